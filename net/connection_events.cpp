@@ -1,0 +1,133 @@
+// The duel socket's events that open and end a connection, and the online-users timer. Each step
+// that fails is passed over and the next one runs.
+#include <string>
+
+#include "cards/duel_log.hpp"
+#include "cards/errors.hpp"
+#include "cards/game_log.hpp"
+#include "cards/helpers.hpp"
+#include "cards/settings_window.hpp"
+#include "cards/tablewright.hpp"
+#include "duel/forma.hpp"
+#include "net/connect3.hpp"
+#include "net/connection.hpp"
+#include "net/handshake.hpp"
+#include "net/site.hpp"
+#include "platform/rt.hpp"
+#include "platform/tcp.hpp"
+#include "table/piles.hpp"
+
+namespace tw::win {
+
+namespace {
+
+template <class F>
+void Step(F&& fn) {
+    rt::try_step(std::forward<F>(fn));
+}
+
+int LiveCards(const rt::Array<Card>& pile) {
+    int n = 0;
+    for (int i = 1; i <= pile.ubound(); ++i) n += IsLiveEntry(pile[i]) ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+void FormA::Winsock1_Connect() {
+    if (tw_.ServerDuel) Step([&] { tw_.SendServerLogin(); });
+    Step([&] {
+        Command3.set_enabled(false);
+        Command2.set_enabled(false);
+        Check1.set_enabled(false);
+        Text3.set_visible(false);
+        Command3.set_visible(true);
+    });
+    Step([&] { LoadWindowPicture(tw_, Command2, "listen normal.jpg"); });
+    Step([&] {
+        cmdCancel.set_visible(false);
+        Combo2.set_visible(false);
+        Text4.set_visible(false);
+    });
+    tw_.AttentionSent = false;
+    Step([&] { SendChallenge(tw_); });
+    Step([&] { SendPlayerInfo(tw_, true); });
+    Step([&] { AddChat(tw_, "Connected!", "Game", false); });
+    // Only a web host has the page; the bundled site is never asked.
+    if (SiteIsWebHost(tw_)) Step([&] { browser.navigate(WhosOnlineUrl(tw_, tw_.UserName)); });
+    Step([&] { Timer2.set_enabled(true); });
+    Step([&] {
+        gameplay.set_enabled(true);
+        HP.set_enabled(true);
+    });
+    Step([&] { ShuffleDeck(tw_); });
+    Step([&] { ShuffleDeck(tw_); });
+    Step([&] { AddChat(tw_, tw_.UserName + " shuffled the deck", "Game", true); });
+    if (tw_.ServerDuel) Step([&] { AddChat(tw_, "Waiting for opponent...", "Game", false); });
+    DialogsDone(tw_);
+    Step([&] { Settings2.set_enabled(false); });
+    if (auto* window = tw_.settings.peek()) Step([&] { window->hide(); });
+}
+
+void FormA::Winsock1_ConnectionRequest(long requestID) {
+    tw_.AttentionSent = false;
+    Step([&] {
+        if (Winsock1.state() != platform::TcpSocket::StateConnected) Winsock1.close();
+        Winsock1.accept(requestID);
+    });
+    Step([&] { AddChat(tw_, "Connected!", "Game", false); });
+    Step([&] { Timer2.set_enabled(true); });
+    if (tw_.PlayerNumber == 1) {
+        Step([&] { SendChallenge(tw_); });
+        IdleListenPanel(tw_);
+        Step([&] {
+            Command2.set_enabled(false);
+            Command3.set_enabled(false);
+            Check1.set_enabled(false);
+        });
+        Step([&] { SendPlayerInfo(tw_, true); });
+    }
+    Step([&] {
+        AddChat(tw_,
+                tw_.UserName + " loaded their deck (" + rt::cstr(LiveCards(tw_.DeckCards)) + " in Deck, " +
+                    rt::cstr(LiveCards(tw_.ExtraDeckCards)) + " in extra)",
+                "Game", true);
+    });
+    for (int i = 0; i < 3; ++i) Step([&] { ShuffleDeck(tw_); });
+    Step([&] { AddChat(tw_, tw_.UserName + " shuffled the deck", "Game", true); });
+    DialogsDone(tw_);
+    Step([&] { gameplay.set_enabled(true); });
+}
+
+// The buttons stay disabled until a reset; the socket lets its descriptor go at once.
+void FormA::Winsock1_Close() {
+    Step([&] { AddChat(tw_, "Disconnected!", "Game", true); });
+    if (tw_.LoggingOn) Step([&] { SaveLog(tw_); });
+    Step([&] { Settings2.set_enabled(true); });
+    Step([&] { gameplay.set_enabled(false); });
+    Winsock1.close();
+}
+
+void FormA::Winsock1_Error(int, const std::string& Description) {
+    // An error that ends a connect attempt gives the panel back, so the player can try again.
+    auto* dialog = tw_.connect3.peek();
+    const bool attempt = dialog && dialog->Timer1.enabled();
+    if (attempt) Step([&] { dialog->Timer1.set_enabled(false); });
+    Step([&] { ShowMessage(tw_, Description); });
+    Step([&] { AddChat(tw_, "Disconnected", "Game", true); });
+    Winsock1.close();
+    if (attempt) RestoreConnectPanel(tw_);
+}
+
+void FormA::Timer2_Timer() {
+    if (Winsock1.state() != platform::TcpSocket::StateConnected) return;
+    if (!SiteIsWebHost(tw_)) return;
+    Step([&] {
+        if (IsOddNumber(tw_.app.clock().local_time().tm_min))
+            browser.navigate(WhosOnlineUrl(tw_));
+        else
+            browser.refresh();
+    });
+}
+
+}  // namespace tw::win
