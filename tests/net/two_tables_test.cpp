@@ -5,7 +5,7 @@
 
 #include "cards/chat_input.hpp"
 #include "cards/duel_log.hpp"
-#include "cards/tablewright.hpp"
+#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "net/send_command.hpp"
 #include "table/piles.hpp"
@@ -30,19 +30,19 @@ TEST(TwoTables, GreetEachOtherAndStayInStep) {
     auto& bob = pair.bob;
 
     // Each side's first frame was number 0: the challenge, dispatched and marked.
-    EXPECT_EQ(ann.tw().ReceiveHistory[0].rfind("DONE hs~", 0), 0u) << ann.tw().ReceiveHistory[0];
-    EXPECT_EQ(bob.tw().ReceiveHistory[0].rfind("DONE hs~", 0), 0u) << bob.tw().ReceiveHistory[0];
+    EXPECT_EQ(ann.tw().net.ReceiveHistory[0].rfind("DONE hs~", 0), 0u) << ann.tw().net.ReceiveHistory[0];
+    EXPECT_EQ(bob.tw().net.ReceiveHistory[0].rfind("DONE hs~", 0), 0u) << bob.tw().net.ReceiveHistory[0];
     ASSERT_TRUE(pair.PumpUntil([&] {
         return ann.Logged("<Game> Your Opponent is Bob") && bob.Logged("<Game> Your Opponent is Ann");
     }));
-    EXPECT_EQ(ann.tw().PlayerNames[2], "Bob");
-    EXPECT_EQ(bob.tw().PlayerNames[1], "Ann");
+    EXPECT_EQ(ann.tw().net.PlayerNames[2], "Bob");
+    EXPECT_EQ(bob.tw().net.PlayerNames[1], "Ann");
     EXPECT_EQ(ann.duel().Player2GY.caption(), "Search Bob GY (Blue)");
     EXPECT_EQ(bob.duel().Player1GY.caption(), "Search Ann GY (Yellow)");
 
     // Life points.
     Send(ann, "nl~7200");
-    ASSERT_TRUE(pair.PumpUntil([&] { return bob.tw().OppLP == 7200; }));
+    ASSERT_TRUE(pair.PumpUntil([&] { return bob.tw().duel.OppLP == 7200; }));
     EXPECT_EQ(bob.duel().Text2.caption(), "7200");
 
     // Pile counts fill the opponent's column.
@@ -58,13 +58,13 @@ TEST(TwoTables, GreetEachOtherAndStayInStep) {
 
     // A ping is answered with the count.
     Send(bob, "ping~x");
-    ASSERT_TRUE(pair.PumpUntil([&] { return bob.tw().LastReceivedCommand.rfind("pong~", 0) == 0; }));
+    ASSERT_TRUE(pair.PumpUntil([&] { return bob.tw().errors.LastReceivedCommand.rfind("pong~", 0) == 0; }));
     EXPECT_EQ(ann.Sent().back().rfind("pong~", 0), 0u);
 
     // Neither side saw a gap, a dropped piece or a box, and the meter shows no tampering.
     for (NetSide* s : {&ann, &bob}) {
-        EXPECT_EQ(s->tw().GarbledCount, 0);
-        EXPECT_EQ(s->tw().HackLevel, 0);
+        EXPECT_EQ(s->tw().net.GarbledCount, 0);
+        EXPECT_EQ(s->tw().net.HackLevel, 0);
         EXPECT_EQ(s->duel().hack.caption(), "0%");
         EXPECT_TRUE(s->host.messages().empty());
         for (const auto& c : s->Sent()) EXPECT_NE(c.rfind("rp~", 0), 0u) << c;
@@ -75,9 +75,9 @@ TEST(TwoTables, FramesRunAroundTheRingWithoutAGap) {
     DuelPair pair;
     ASSERT_TRUE(pair.Connect());
     for (int i = 0; i < 600; ++i) Send(pair.ann, "nl~" + std::to_string(i));
-    ASSERT_TRUE(pair.PumpUntil([&] { return pair.bob.tw().OppLP == 599; }));
-    EXPECT_EQ(pair.bob.tw().ReceivedCount, 600);
-    EXPECT_EQ(pair.bob.tw().ReceiveSeq, 599 % 256);
+    ASSERT_TRUE(pair.PumpUntil([&] { return pair.bob.tw().duel.OppLP == 599; }));
+    EXPECT_EQ(pair.bob.tw().net.ReceivedCount, 600);
+    EXPECT_EQ(pair.bob.tw().net.ReceiveSeq, 599 % 256);
     EXPECT_TRUE(pair.bob.Sent().empty());  // no "rp~" and nothing else went back
 }
 
