@@ -62,6 +62,21 @@ std::vector<std::string_view> Fields(std::string_view s, char sep) {
     }
 }
 
+// Exactly N fields of s split at sep, as views, without building a list.
+template <std::size_t N>
+std::optional<std::array<std::string_view, N>> Split(std::string_view s, char sep) {
+    std::array<std::string_view, N> out;
+    for (std::size_t i = 0; i + 1 < N; ++i) {
+        const std::size_t at = s.find(sep);
+        if (at == std::string_view::npos) return std::nullopt;
+        out[i] = s.substr(0, at);
+        s.remove_prefix(at + 1);
+    }
+    if (s.find(sep) != std::string_view::npos) return std::nullopt;
+    out[N - 1] = s;
+    return out;
+}
+
 bool SlotBefore(std::string_view args, char sep) {
     const std::size_t at = args.find(sep);
     return at != std::string_view::npos && IsSlot(args.substr(0, at));
@@ -84,13 +99,13 @@ bool Ignore(Tablewright&, ReceivedCommand&) { return false; }
 
 bool PileCounts(Tablewright& tw, ReceivedCommand& c) {
     auto& stats = tw.FormA().Stats;
-    const auto counts = Fields(c.args, ':');
-    for (int k = 1; k <= 5; ++k) stats.set_text_matrix(k, 2, std::string(counts[static_cast<std::size_t>(k - 1)]));
+    const auto counts = *Split<5>(c.args, ':');
+    for (int k = 1; k <= 5; ++k) stats.set_text_matrix(k, 2, counts[static_cast<std::size_t>(k - 1)]);
     return true;
 }
 
 bool MoveNote(Tablewright& tw, ReceivedCommand& c) {
-    const auto f = Fields(c.args, ':');
+    const auto f = *Split<3>(c.args, ':');
     auto& duel = tw.FormA();
     const std::int32_t n = *ParseWhole(f[0]);
     if (!IsControlLoaded(duel.StickyNote, n)) return false;
@@ -220,9 +235,8 @@ void Run(Tablewright& tw, const CommandRow& row, ReceivedCommand& c) {
 std::span<const CommandRow> CommandTable() { return kTable; }
 
 const CommandRow* FindCommand(std::string_view code) {
-    const std::string lower = rt::lcase(code);
     for (const CommandRow& row : kTable)
-        if (row.code == lower) return &row;
+        if (rt::equals_ci(code, row.code)) return &row;
     return nullptr;
 }
 
@@ -231,16 +245,16 @@ bool ArgsFit(ArgShape shape, std::string_view args) {
         case ArgShape::Any: return true;
         case ArgShape::WholeNumber: return ParseWhole(args).has_value();
         case ArgShape::FiveCounts: {
-            const auto f = Fields(args, ':');
-            if (f.size() != 5) return false;
-            for (auto x : f)
+            const auto f = Split<5>(args, ':');
+            if (!f) return false;
+            for (auto x : *f)
                 if (!InRange(x, 0, std::numeric_limits<std::int32_t>::max())) return false;
             return true;
         }
         case ArgShape::NoteIndex: return IsNote(args);
         case ArgShape::NotePosition: {
-            const auto f = Fields(args, ':');
-            return f.size() == 3 && IsNote(f[0]) && IsNumber(std::string(f[1])) && IsNumber(std::string(f[2]));
+            const auto f = Split<3>(args, ':');
+            return f && IsNote((*f)[0]) && IsNumber(std::string((*f)[1])) && IsNumber(std::string((*f)[2]));
         }
         case ArgShape::NoteText: {
             const std::size_t at = args.rfind(':');
@@ -306,18 +320,19 @@ void DetermineInfo(Tablewright& tw, std::string& message, std::int32_t& cls) {
     message.resize(mark);
     const std::size_t x = message.find('~');
     if (x == std::string::npos) return;
-    ReceivedCommand c{rt::lcase(std::string_view(message).substr(0, x)), message.substr(x + 1), message, cls, false};
+    const std::string_view args = std::string_view(message).substr(x + 1);
 
     tw.errors.LineMarker = "610";
-    const CommandRow* row = FindCommand(c.code);
+    const CommandRow* row = FindCommand(std::string_view(message).substr(0, x));
     if (!row) {
         DispatchClosingStep(tw);
         return;
     }
-    if (row->sender != Sender::Peer || !ArgsFit(row->shape, c.args)) {
+    if (row->sender != Sender::Peer || !ArgsFit(row->shape, args)) {
         NoteMalformedCommand(tw);
         return;
     }
+    ReceivedCommand c{std::string(row->code), std::string(args), message, cls, false};
     Run(tw, *row, c);
 }
 
@@ -327,10 +342,11 @@ void RunOwnCommand(Tablewright& tw, const std::string& command) {
     if (x == std::string::npos) return;
     std::string message = command;
     std::int32_t cls = 0;
-    ReceivedCommand c{rt::lcase(std::string_view(command).substr(0, x)), command.substr(x + 1), message, cls, true};
+    const std::string_view args = std::string_view(command).substr(x + 1);
     tw.errors.LineMarker = "610";
-    const CommandRow* row = FindCommand(c.code);
-    if (!row || row->sender != Sender::Own || !ArgsFit(row->shape, c.args)) return;
+    const CommandRow* row = FindCommand(std::string_view(command).substr(0, x));
+    if (!row || row->sender != Sender::Own || !ArgsFit(row->shape, args)) return;
+    ReceivedCommand c{std::string(row->code), std::string(args), message, cls, true};
     Run(tw, *row, c);
 }
 

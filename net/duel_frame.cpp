@@ -1,5 +1,7 @@
 #include "net/duel_frame.hpp"
 
+#include <cstring>
+
 #include "cards/log_coding.hpp"
 #include "platform/ansi.hpp"
 #include "platform/rt.hpp"
@@ -58,12 +60,17 @@ std::optional<int> frame_number(std::string_view s) {
 }  // namespace
 
 std::string EncodeWire(std::string_view text) { return std::string(text); }
-std::string DecodeWire(std::string_view text) { return std::string(text); }
+std::string DecodeWire(std::string_view text) {
+    std::string scratch;
+    return std::string(DecodeWire(text, scratch));
+}
+std::string_view DecodeWire(std::string_view text, std::string&) { return text; }
 
 // The two markers are "^" and "~" side by side in either order, so removing them until none is
 // left cancels neighbouring "^" and "~" like brackets: one pass with a stack gives the same text
 // as repeated passes, in linear time. The same holds for any two distinct bytes.
 std::string RemoveFrameMarkers(std::string_view text, std::string_view start, std::string_view end) {
+    if (!HasFrameMarker(text, start, end)) return std::string(text);
     const bool mirrored = start.size() == 2 && end.size() == 2 && start[0] != start[1] && start[0] == end[1] &&
                           start[1] == end[0];
     if (!mirrored) {
@@ -86,6 +93,25 @@ std::string RemoveFrameMarkers(std::string_view text, std::string_view start, st
         }
     }
     return out;
+}
+
+bool HasFrameMarker(std::string_view text, std::string_view start, std::string_view end) {
+    const bool mirrored = start.size() == 2 && end.size() == 2 && start[0] != start[1] && start[0] == end[1] &&
+                          start[1] == end[0];
+    if (!mirrored)
+        return text.find(start) != std::string_view::npos || text.find(end) != std::string_view::npos;
+    // Either marker holds the byte a, so one search for it, looking at its neighbours, finds both.
+    const char a = start[0];
+    const char b = start[1];
+    const char* const begin = text.data();
+    const char* const last = begin + text.size();
+    for (const char* p = begin; p < last;) {
+        p = static_cast<const char*>(std::memchr(p, a, static_cast<std::size_t>(last - p)));
+        if (!p) return false;
+        if ((p + 1 < last && p[1] == b) || (p > begin && p[-1] == b)) return true;
+        ++p;
+    }
+    return false;
 }
 
 std::string CutChatTimestamp(std::string_view command) {
@@ -157,34 +183,58 @@ std::string ExtractFrames(std::string_view text) {
     return out;
 }
 
-std::optional<FrameText> OpenFrame(std::string_view piece, bool server_duel) {
-    std::string text = server_duel ? ExtractFrames(piece) : std::string(piece);
-    if (text.empty()) return std::nullopt;
-    text = RemoveFrameMarkers(text);
-    // A server duel's frame has no tag byte; a blank stands in for it.
-    if (server_duel) text.insert(text.begin(), ' ');
-    if (text.empty()) return std::nullopt;
-    text.erase(0, 1);  // the tag byte: nothing depends on its value
+std::optional<FrameView> OpenFrameView(std::string_view piece, bool server_duel, std::string& scratch) {
+    std::string_view text;
     if (server_duel) {
-        auto decoded = FromDottedDecimal(text);
+        std::string frames = ExtractFrames(piece);
+        if (frames.empty()) return std::nullopt;
+        // A server duel's frame has no tag byte.
+        auto decoded = FromDottedDecimal(RemoveFrameMarkers(frames));
         if (!decoded) return std::nullopt;  // not a body this program writes
-        text = DecodeWire(*decoded);
+        scratch = std::move(*decoded);
+        text = DecodeWire(scratch, scratch);
     } else {
-        text = DecodeWire(text);
+        // Taking the outer markers off first changes nothing: the removal cancels neighbouring
+        // markers like brackets, and these two cancel each other whatever stands between them.
+        const bool framed = piece.size() >= kFrameStart.size() + kFrameEnd.size() && piece.starts_with(kFrameStart) &&
+                            piece.ends_with(kFrameEnd);
+        const std::string_view body =
+            framed ? piece.substr(kFrameStart.size(), piece.size() - kFrameStart.size() - kFrameEnd.size()) : piece;
+        if (!framed || HasFrameMarker(body)) {
+            scratch = RemoveFrameMarkers(body);
+            text = scratch;
+        } else {
+            text = body;
+        }
+        if (text.empty()) return std::nullopt;
+        text.remove_prefix(1);  // the tag byte: nothing depends on its value
+        text = DecodeWire(text, scratch);
     }
-    text = rt::replace_all(RemoveFrameMarkers(text), "&apos;", "'");
+    if (HasFrameMarker(text)) {
+        scratch = RemoveFrameMarkers(text);
+        text = scratch;
+    }
+    if (text.find("&apos;") != std::string_view::npos) {
+        scratch = rt::replace_all(text, "&apos;", "'");
+        text = scratch;
+    }
     if (text.empty()) return std::nullopt;
 
-    FrameText out;
+    FrameView out;
     const std::size_t tilde = text.rfind('~');
-    if (tilde == std::string::npos) {
-        out.text = std::move(text);
-        return out;
+    if (tilde != std::string_view::npos) {
+        out.number = frame_number(text.substr(tilde + 1));
+        text = text.substr(0, tilde);
     }
-    out.number = frame_number(std::string_view(text).substr(tilde + 1));
-    text.resize(tilde);
-    out.text = std::move(text);
+    out.text = text;
     return out;
+}
+
+std::optional<FrameText> OpenFrame(std::string_view piece, bool server_duel) {
+    std::string scratch;
+    const auto view = OpenFrameView(piece, server_duel, scratch);
+    if (!view) return std::nullopt;
+    return FrameText{std::string(view->text), view->number};
 }
 
 std::size_t DuelFrameReader::first(Finder& f, std::string_view marker) {
@@ -219,9 +269,8 @@ void DuelFrameReader::append(std::string_view bytes) {
     buf_.append(bytes);
 }
 
-void DuelFrameReader::consume(std::size_t n) {
-    start_ += n;
-    if (start_ == buf_.size()) {
+void DuelFrameReader::settle() {
+    if (start_ > 0 && start_ == buf_.size()) {
         buf_.clear();
         start_ = 0;
         open_ = Finder{};
@@ -238,10 +287,17 @@ void DuelFrameReader::clear() {
     skipping_ = false;
 }
 
+std::optional<DuelFrameReader::Piece> DuelFrameReader::next() {
+    const auto view = next_view();
+    if (!view) return std::nullopt;
+    return Piece{view->kind, std::string(view->text)};
+}
+
 // Each cut falls at a place that the bytes alone decide (a marker, or a fixed distance from one
 // or from the last piece), so a stream split anywhere is cut as the same stream in one piece.
-std::optional<DuelFrameReader::Piece> DuelFrameReader::next() {
+std::optional<DuelFrameReader::PieceView> DuelFrameReader::next_view() {
     constexpr std::size_t npos = std::string::npos;
+    settle();
     const std::size_t end_size = end_marker_.size();
     for (;;) {
         const std::size_t z = first(close_, end_marker_);
@@ -263,7 +319,7 @@ std::optional<DuelFrameReader::Piece> DuelFrameReader::next() {
         if (unmarked_ + (unmarked_end - start_) > kMaxUnended) {
             consume(kMaxUnended + 1 - unmarked_);
             unmarked_ = 0;
-            return Piece{Piece::Garbled, {}};
+            return PieceView{Piece::Garbled, {}};
         }
         if (marker == npos) {
             unmarked_ += unmarked_end - start_;
@@ -278,16 +334,15 @@ std::optional<DuelFrameReader::Piece> DuelFrameReader::next() {
             if (held > kMaxUnended || (z != npos && held == kMaxUnended)) {
                 consume(kMaxUnended);
                 skipping_ = true;
-                return Piece{Piece::Garbled, {}};
+                return PieceView{Piece::Garbled, {}};
             }
             if (z == npos) return std::nullopt;
-            Piece p{Piece::Frame, buf_.substr(y, z + end_size - y)};
             consume(z + end_size - start_);
-            return p;
+            return PieceView{Piece::Frame, std::string_view(buf_).substr(y, z + end_size - y)};
         }
         // An end marker before any start: counted when no start marker is held at all.
         consume(z + end_size - start_);
-        return Piece{y == npos ? Piece::Garbled : Piece::Frame, {}};
+        return PieceView{y == npos ? Piece::Garbled : Piece::Frame, {}};
     }
 }
 

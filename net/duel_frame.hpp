@@ -19,12 +19,17 @@ inline constexpr std::string_view kFrameEnd = "~^";
 // The hooks every frame body passes through on its way out and in: both give back their text.
 std::string EncodeWire(std::string_view text);
 std::string DecodeWire(std::string_view text);
+// The same, decoding into scratch only when the text changes; else the view given comes back.
+std::string_view DecodeWire(std::string_view text, std::string& scratch);
 
 // Removes every start and end marker, again and again, until neither is left: one pass over
 // "~~^^" would leave "~^", and the peer would then cut the frame early. Two-byte markers that
 // are each other's reverse (ours and the relay's) take linear time.
 std::string RemoveFrameMarkers(std::string_view text, std::string_view start = kFrameStart,
                                std::string_view end = kFrameEnd);
+
+// Whether RemoveFrameMarkers would find anything to remove: a start or an end marker in text.
+bool HasFrameMarker(std::string_view text, std::string_view start = kFrameStart, std::string_view end = kFrameEnd);
 
 // Removes the duel log's time stamp from a chat command: "(h:mm:ss AM) " or "(h:mm:ss PM) "
 // standing right after the first "> ". Anything else is the user's text and stays.
@@ -62,6 +67,14 @@ struct FrameText {
 // decodes the body and takes the frame number off. nullopt when nothing is left of it.
 std::optional<FrameText> OpenFrame(std::string_view piece, bool server_duel);
 
+// The same opening without copies where none is needed: the text is a view into the piece when
+// nothing had to be taken out of its body, else into scratch. Valid while both are.
+struct FrameView {
+    std::string_view text;
+    std::optional<int> number;
+};
+std::optional<FrameView> OpenFrameView(std::string_view piece, bool server_duel, std::string& scratch);
+
 // The receiving side's byte stream, cut into pieces at the end markers. Bytes are appended as
 // they come; next() hands out one piece at a time. Every byte is looked at a bounded number of
 // times however the stream is split, and what is held is bounded: bytes that stand before any
@@ -84,9 +97,17 @@ public:
         std::string text;
     };
 
+    // A piece whose text is a view into the reader's buffer, valid until the next call of
+    // append(), next(), next_view() or clear().
+    struct PieceView {
+        Piece::Kind kind;
+        std::string_view text;
+    };
+
     void append(std::string_view bytes);
     // The next piece, or nullopt when no end marker is held.
     std::optional<Piece> next();
+    std::optional<PieceView> next_view();
     void clear();
 
     std::size_t pending() const { return buf_.size() - start_; }
@@ -101,7 +122,10 @@ private:
         std::size_t scanned = 0;  // every start position before this has been looked at
     };
     std::size_t first(Finder& f, std::string_view marker);
-    void consume(std::size_t n);
+    void consume(std::size_t n) { start_ += n; }
+    // Lets go of a buffer that was taken whole; pieces handed out before may still view it
+    // until then.
+    void settle();
 
     std::string start_marker_{kFrameStart};
     std::string end_marker_{kFrameEnd};

@@ -33,10 +33,10 @@ void Disconnected(Tablewright& tw, platform::TcpSocket& socket) {
 
 // The frame number's place in the ring: a gap before it is asked for, and the half of the ring
 // that the next pass will use is emptied in time.
-void Number(Tablewright& tw, int n, const std::string& text) {
+void Number(Tablewright& tw, int n, std::string_view text) {
     auto& history = tw.net.ReceiveHistory;
     tw.net.ReceiveSeq = n;
-    if (history[n].empty()) history[n] = text;
+    if (history[n].empty()) history[n].assign(text);
     if (n >= 1 && history[n - 1].empty()) {
         std::int32_t cls = 0;
         SendCommand(tw, "rp~" + rt::cstr(n - 1), cls);
@@ -74,6 +74,10 @@ void ReceiveDuelData(Tablewright& tw) {
     rt::try_step([&] { duel.gameplay.set_enabled(true); });
     rt::try_step([&] { duel.HP.set_enabled(true); });
 
+    // Reused from frame to frame. A frame opens as a view into the reader's buffer (or into
+    // scratch) and is copied into message before anything runs that might read more.
+    std::string scratch;
+    std::string message;
     for (;;) {
         if (socket.state() != platform::TcpSocket::StateConnected) {
             Disconnected(tw, socket);
@@ -86,7 +90,7 @@ void ReceiveDuelData(Tablewright& tw) {
             if (tw.net.ServerDuel) tw.net.ReceiveBuffer.append(TakeServerDuelFrames(tw, socket.get_data()));
             else tw.net.ReceiveBuffer.append(socket.get_data());
         }
-        auto piece = tw.net.ReceiveBuffer.next();
+        auto piece = tw.net.ReceiveBuffer.next_view();
         if (!piece) {
             // The frames that came before it are in; a stream that can no longer be read ends
             // the duel as the server's own end would.
@@ -98,20 +102,21 @@ void ReceiveDuelData(Tablewright& tw) {
             continue;
         }
         tw.errors.LineMarker = "2678B";
-        auto frame = OpenFrame(piece->text, tw.net.ServerDuel);
+        auto frame = OpenFrameView(piece->text, tw.net.ServerDuel, scratch);
         tw.errors.LineMarker = "2691B";
         if (!frame) continue;
+        message.assign(frame->text);
+        const std::optional<int> number = frame->number;
         // A number outside the ring is still dispatched, but touches neither the ring nor the peer.
-        if (frame->number) Number(tw, *frame->number, frame->text);
+        if (number) Number(tw, *number, message);
         tw.errors.LineMarker = "2710B";
-        if (frame->text.empty()) continue;
+        if (message.empty()) continue;
         if (tw.log.LoggingOn) SaveLog(tw);
-        tw.errors.LastReceivedCommand = frame->text;
-        std::string message = frame->text;
+        tw.errors.LastReceivedCommand.assign(message);
         std::int32_t cls = 0;
         DetermineInfo(tw, message, cls);
-        if (frame->number) {
-            std::string& entry = tw.net.ReceiveHistory[*frame->number];
+        if (number) {
+            std::string& entry = tw.net.ReceiveHistory[*number];
             if (entry.compare(0, kDone.size(), kDone) != 0) entry.insert(0, kDone);
         }
     }

@@ -3,6 +3,7 @@
 // reach each other connect to it, one on the host port and one on the client port, and it
 // passes their messages across.
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <cstddef>
 #include <functional>
@@ -59,6 +60,10 @@ struct Link {
     std::size_t held_bytes = 0;
     bool held_loss_told = false;
     platform::Reactor::TimerId probation_timer = 0;
+    // While the other client's read is worked through, what goes to this client gathers here
+    // and leaves in one send at the read's end (or whenever it reaches the send cap).
+    bool gathering = false;
+    std::string outbox;
 };
 
 class Bridgehall {
@@ -79,6 +84,11 @@ public:
     // The player name last announced on each socket; made at the window's load.
     std::array<std::string, 2> RelayPlayerNames;
     std::array<Link, 2> links;
+
+    // Reads of a client that passed something on to its partner, and the send calls that took
+    // it there: how well each read's frames leave together.
+    std::uint64_t forwarded_reads = 0;
+    std::uint64_t forward_sends = 0;
 
     // Declared last: the window's sockets use the state above until they are gone.
     platform::FormSlot<win::Form1> Form1;

@@ -160,7 +160,8 @@ void Form1::WinsockSend(std::string& texty, int from, int target) {
 
 void Form1::WinsockSend(Outgoing& out, int from, int target) {
     if (out.message.empty() || out.message.back() == '~' || rt::trim(out.message).empty()) return;
-    out.message = tw::RemoveFrameMarkers(out.message, kRelayFrameStart, kRelayFrameEnd);
+    if (tw::HasFrameMarker(out.message, kRelayFrameStart, kRelayFrameEnd))
+        out.message = tw::RemoveFrameMarkers(out.message, kRelayFrameStart, kRelayFrameEnd);
     if (target == -1) {
         for (int i = 0; i < 2; ++i)
             if (i != from && Connected(Winsock1[i])) SendTo(bh_, i, out);

@@ -13,9 +13,8 @@ namespace {
 constexpr std::string_view kCountMark = "|$|";
 
 // The command of a duel frame's text, its sender's count taken off.
-std::string WithoutCount(const std::string& text) {
-    const std::size_t at = text.rfind(kCountMark);
-    return at == std::string::npos ? text : text.substr(0, at);
+std::string_view WithoutCount(std::string_view text) {
+    return text.substr(0, text.rfind(kCountMark));
 }
 
 // The first start marker of either kind tells how the client frames; the bytes before it wait
@@ -44,6 +43,55 @@ void Detect(Link& link, const std::string& bytes) {
 }
 
 bool Connected(const platform::TcpSocket& s) { return s.state() == platform::TcpSocket::StateConnected; }
+
+// Sends what gathered for client Index in one call.
+void SendGathered(Bridgehall& bh, int Index) {
+    auto& link = bh.links[Index];
+    if (link.outbox.empty()) return;
+    auto& socket = bh.Form1().Winsock1[Index];
+    if (Connected(socket)) {
+        socket.send_data(link.outbox);
+        ++bh.forward_sends;
+    }
+    link.outbox.clear();
+}
+
+// Bytes for client Index: sent at once, or gathered while the other client's read is worked.
+void Put(Bridgehall& bh, int Index, std::string_view bytes) {
+    auto& link = bh.links[Index];
+    auto& socket = bh.Form1().Winsock1[Index];
+    if (!link.gathering) {
+        socket.send_data(bytes);
+        return;
+    }
+    link.outbox.append(bytes);
+    // No more is held here than the socket itself would let wait.
+    if (link.outbox.size() >= socket.send_cap()) SendGathered(bh, Index);
+}
+
+// For the length of one read of client from: what goes to its partner gathers, and leaves in
+// one send when the read is done, however the work on it ends.
+class Gathering {
+public:
+    Gathering(Bridgehall& bh, int from) : bh_(bh), to_(1 - from) {
+        sends_ = bh_.forward_sends;
+        bh_.links[to_].gathering = true;
+    }
+    ~Gathering() {
+        auto& link = bh_.links[to_];
+        link.gathering = false;
+        const bool gathered = !link.outbox.empty() || bh_.forward_sends != sends_;
+        SendGathered(bh_, to_);
+        if (gathered) ++bh_.forwarded_reads;
+    }
+    Gathering(const Gathering&) = delete;
+    Gathering& operator=(const Gathering&) = delete;
+
+private:
+    Bridgehall& bh_;
+    int to_;
+    std::uint64_t sends_ = 0;
+};
 
 }  // namespace
 
@@ -86,7 +134,6 @@ void PassOnHeld(Bridgehall& bh, int Index) {
 
 void SendTo(Bridgehall& bh, int Index, const Outgoing& out) {
     auto& form = bh.Form1();
-    auto& socket = form.Winsock1[Index];
     auto& link = bh.links[Index];
     switch (link.kind) {
         case FrameKind::Unknown: {
@@ -105,12 +152,12 @@ void SendTo(Bridgehall& bh, int Index, const Outgoing& out) {
                 form.Log("<Relay> A message could not be sent.");
                 return;
             }
-            socket.send_data(*frame);
+            Put(bh, Index, *frame);
             return;
         }
         case FrameKind::Duel: {
             if (!out.duel_frame.empty()) {
-                socket.send_data(out.duel_frame);
+                Put(bh, Index, out.duel_frame);
                 if (out.frame_number) link.last_frame_number = *out.frame_number;
                 return;
             }
@@ -119,7 +166,7 @@ void SendTo(Bridgehall& bh, int Index, const Outgoing& out) {
             // no resend.
             const std::string body =
                 tw::FrameBody(tw::RemoveFrameMarkers(out.message), -1, link.last_frame_number);
-            socket.send_data(tw::DuelFrame(0, tw::EncodeWire(body)));
+            Put(bh, Index, tw::DuelFrame(0, tw::EncodeWire(body)));
             return;
         }
     }
@@ -134,6 +181,8 @@ void ReceiveRelayData(Bridgehall& bh, int Index) {
         return;
     }
     const std::string bytes = socket.get_data();
+    // Reused from frame to frame for text that had to be changed to be read.
+    std::string scratch;
     if (link.kind == FrameKind::Unknown) {
         Detect(link, bytes);
         if (link.kind == FrameKind::Unknown) return;
@@ -147,19 +196,20 @@ void ReceiveRelayData(Bridgehall& bh, int Index) {
         link.reader.append(bytes);
     }
 
+    Gathering gathering(bh, Index);
     for (;;) {
         if (!Connected(socket)) {
             socket.close();
             return;
         }
-        auto piece = link.reader.next();
+        auto piece = link.reader.next_view();
         if (!piece) return;  // the rest comes with a later event
         if (piece->kind != tw::DuelFrameReader::Piece::Frame) continue;
         Outgoing out;
         if (link.kind == FrameKind::Duel) {
-            auto frame = tw::OpenFrame(piece->text, false);
+            auto frame = tw::OpenFrameView(piece->text, false, scratch);
             if (!frame) continue;
-            out = {WithoutCount(frame->text), std::move(piece->text), frame->number};
+            out = {std::string(WithoutCount(frame->text)), std::string(piece->text), frame->number};
         } else {
             out.message = OpenRelayFrame(piece->text);
         }
@@ -171,25 +221,29 @@ void ReceiveRelayData(Bridgehall& bh, int Index) {
             else Hold(bh, Index, out);
         }
         if (form.List1.list_count() > 0) form.List1.set_list_index(form.List1.list_count() - 1);
-        const std::string message = tw::RemoveFrameMarkers(out.message, kRelayFrameStart, kRelayFrameEnd);
+        std::string_view message = out.message;
+        if (tw::HasFrameMarker(message, kRelayFrameStart, kRelayFrameEnd)) {
+            scratch = tw::RemoveFrameMarkers(message, kRelayFrameStart, kRelayFrameEnd);
+            message = scratch;
+        }
         if (!message.empty()) InspectMessage(bh, message, Index);
     }
 }
 
-void InspectMessage(Bridgehall& bh, const std::string& text, int socket) {
+void InspectMessage(Bridgehall& bh, std::string_view text, int socket) {
     const std::size_t x = text.find('~');
     if (x == std::string::npos) return;
-    const std::string code = rt::lcase(std::string_view(text).substr(0, x));
-    if (code == "ch") {
+    const std::string_view code = text.substr(0, x);
+    if (rt::equals_ci(code, "ch")) {
         const std::size_t a = text.find('<');
         const std::size_t b = text.find('>');
         // Only a line that names its speaker in brackets, "<" first, is chat to show.
         if (a == std::string::npos || b == std::string::npos || b < a) return;
-        std::string chat = b + 2 <= text.size() ? text.substr(b + 2) : std::string();
+        std::string chat = b + 2 <= text.size() ? std::string(text.substr(b + 2)) : std::string();
         chat = rt::replace_all(rt::replace_all(chat, "&tilde&", "~"), "&clolon&", ":");
         bh.Form1().Log("<" + bh.RelayPlayerNames[socket] + ">" + chat);
-    } else if (code == "mi") {
-        const std::string args = text.substr(x + 1);
+    } else if (rt::equals_ci(code, "mi")) {
+        const std::string_view args = text.substr(x + 1);
         bh.RelayPlayerNames[socket] = args.substr(0, args.find(':'));
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What the relay does with the bytes of its clients: frames taken, passed across and looked at.
 #include <string>
+#include <string_view>
 
 #include "relay/bridgehall.hpp"
 
@@ -12,7 +13,7 @@ void ReceiveRelayData(Bridgehall& bh, int Index);
 
 // The relay's look at a message that passed: chat shows in its log under the name the socket
 // announced last; "mi" announces that name.
-void InspectMessage(Bridgehall& bh, const std::string& text, int socket);
+void InspectMessage(Bridgehall& bh, std::string_view text, int socket);
 
 // One message to client Index in the client's frame kind; held until the kind is known.
 void SendTo(Bridgehall& bh, int Index, const Outgoing& out);

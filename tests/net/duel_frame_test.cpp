@@ -280,5 +280,108 @@ TEST(DuelFrame, AServerStreamYieldsOnlyTheFramesOfItsMessages) {
     EXPECT_EQ(ExtractFrames("<a>^~1.2~^</a><b>x</b>^~3~^"), "^~1.2~^^~3~^");
 }
 
+// Whether there is anything to remove is told without removing: for both marker pairs, on every
+// short text over the marker bytes and one other, the check agrees with the removal itself.
+TEST(DuelFrame, AMarkerIsFoundExactlyWhereRemovalWouldChangeTheText) {
+    for (const auto& [start, end] : {std::pair{kFrameStart, kFrameEnd}, std::pair{std::string_view("\xFE\xFF"),
+                                                                               std::string_view("\xFF\xFE")}}) {
+        const char alphabet[] = {start[0], start[1], 'a'};
+        for (int length = 0; length <= 7; ++length) {
+            int combos = 1;
+            for (int i = 0; i < length; ++i) combos *= 3;
+            for (int n = 0; n < combos; ++n) {
+                std::string text;
+                for (int i = 0, m = n; i < length; ++i, m /= 3) text += alphabet[m % 3];
+                EXPECT_EQ(HasFrameMarker(text, start, end), RemoveFrameMarkers(text, start, end) != text) << text;
+            }
+        }
+    }
+}
+
+// Opened in place, a frame's text views the piece itself unless something had to be taken out
+// of the body; either way it reads as the copying opener's.
+TEST(DuelFrame, OpeningInPlaceCopiesOnlyWhatChanges) {
+    struct Case {
+        const char* name;
+        std::string piece;
+        bool in_place;
+    } cases[] = {
+        {"plain", "^~\nus~5:33:1:0:2|$|15~14~^", true},
+        {"a marker inside the body", "^~\nch~<Ann> a^~b~^c|$|3~2~^", false},
+        {"markers nested inside the body", "^~\nch~<Ann> x~~^^y|$|3~2~^", false},
+        {"a start marker standing for the tag", "^~^~nl~1|$|1~0~^", false},
+        {"an end marker right after the start", "^~~^nl~1|$|1~0~^", false},
+        {"a marker byte beside the end marker", "^~\nnl~1|$|1~0^~^", true},
+        {"a quote entity", "^~\nch~<Ann> it&apos;s|$|3~2~^", false},
+        {"no start marker", "\nnl~1|$|1~0~^", false},
+        {"only the markers", "^~~^", false},
+        {"overlapping markers", "^~^", false},
+        {"a tilde standing for the tag", "^~~nl~1|$|1~0~^", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string scratch;
+        const auto view = OpenFrameView(c.piece, false, scratch);
+        const auto copy = OpenFrame(c.piece, false);
+        ASSERT_EQ(view.has_value(), copy.has_value());
+        if (!view) continue;
+        EXPECT_EQ(view->text, copy->text);
+        EXPECT_EQ(view->number, copy->number);
+        const bool in_piece = view->text.data() >= c.piece.data() && view->text.data() < c.piece.data() + c.piece.size();
+        EXPECT_EQ(in_piece, c.in_place);
+    }
+    // The removal inside the body is the whole removal: the marker pair that hides inside is gone.
+    std::string scratch;
+    EXPECT_EQ(OpenFrameView("^~\nch~<Ann> a^~b~^c|$|3~2~^", false, scratch)->text, "ch~<Ann> abc|$|3");
+    EXPECT_EQ(OpenFrameView("^~^~nl~1|$|1~0~^", false, scratch)->text, "l~1|$|1");
+}
+
+// A stream of frames, some of them with markers inside, split into two reads at every offset:
+// the frames opened from the views the reader hands out are those of the stream in one read,
+// also when the last piece empties the reader's buffer. (Whether the piece that is only an end
+// marker counts as garbled depends on what had arrived, as the reader's rules say.)
+TEST(DuelFrameReader, AFrameSplitAtEveryOffsetOpensTheSame) {
+    const std::string stream = "junk^~\nnl~7200|$|1~0~^" + DuelFrame(20, FrameBody("ch~<Ann> it&apos;s", 2, 1)) +
+                               "^~\nch~<Ann> a^~b|$|3~2~^~^" + std::string(3, '^') +
+                               DuelFrame(20, FrameBody("us~5:33:1:0:2", 4, 3));
+    auto open_all = [](DuelFrameReader& r, std::vector<std::string>& out) {
+        std::string scratch;
+        while (auto piece = r.next_view()) {
+            if (piece->kind != DuelFrameReader::Piece::Frame) continue;
+            if (auto f = OpenFrameView(piece->text, false, scratch))
+                out.push_back(std::string(f->text) + "#" + (f->number ? std::to_string(*f->number) : "-"));
+        }
+    };
+    DuelFrameReader whole;
+    whole.append(stream);
+    std::vector<std::string> expected;
+    open_all(whole, expected);
+    ASSERT_EQ(expected, (std::vector<std::string>{"nl~7200|$|1#0", "ch~<Ann> it's|$|2#1", "ch~<Ann> ab|$|3#2",
+                                                  "us~5:33:1:0:2|$|4#3"}));
+    for (std::size_t at = 0; at <= stream.size(); ++at) {
+        SCOPED_TRACE(at);
+        DuelFrameReader split;
+        std::vector<std::string> got;
+        split.append(std::string_view(stream).substr(0, at));
+        open_all(split, got);
+        split.append(std::string_view(stream).substr(at));
+        open_all(split, got);
+        EXPECT_EQ(got, expected);
+        EXPECT_EQ(split.pending(), 0u);
+    }
+    // The copying reader hands out the same pieces.
+    DuelFrameReader views, copies;
+    views.append(stream);
+    copies.append(stream);
+    while (auto v = views.next_view()) {
+        const std::string text(v->text);
+        auto c = copies.next();
+        ASSERT_TRUE(c);
+        EXPECT_EQ(c->kind, v->kind);
+        EXPECT_EQ(c->text, text);
+    }
+    EXPECT_FALSE(copies.next());
+}
+
 }  // namespace
 }  // namespace tw

@@ -501,5 +501,54 @@ TEST(Bridgehall, WhatAClientSaysAloneReachesItsPartnerAfterPdc) {
     EXPECT_EQ(told, 1);
 }
 
+// Every whole frame of one read leaves for the partner in one send, in order and in the
+// partner's kind; a frame cut off at the read's end waits for its rest and leaves with the read
+// that completes it.
+TEST(Bridgehall, TheFramesOfOneReadLeaveInOneSend) {
+    for (const auto& [from, to] : {std::pair{K::Duel, K::Duel}, std::pair{K::Duel, K::Relay}, std::pair{K::Relay, K::Duel},
+                                   std::pair{K::Relay, K::Relay}}) {
+        SCOPED_TRACE(std::string(from == K::Duel ? "duel" : "relay") + " to " + (to == K::Duel ? "duel" : "relay"));
+        Rig rig;
+        Client ann(rig.reactor, from), bob(rig.reactor, to);
+        ASSERT_TRUE(rig.Pair(ann, bob));
+        bob.Poll();
+        const std::size_t had = bob.got.size();
+        const auto sends = rig.relay->forward_sends;
+        const auto reads = rig.relay->forwarded_reads;
+
+        constexpr int kWhole = 300;
+        std::string bytes;
+        std::vector<std::string> want;
+        for (int i = 0; i <= kWhole; ++i) {
+            const std::string message = "nl~" + std::to_string(7000 + i);
+            bytes += ann.Frame(message);
+            want.push_back(Rig::Expect(bob, message, Rig::Count(ann)));
+        }
+        const std::string last = ann.Frame("ch~<X> end");
+        want.push_back(Rig::Expect(bob, "ch~<X> end", Rig::Count(ann)));
+        const std::size_t cut = bytes.size() + last.size() / 2;
+        bytes += last;
+
+        ann.Write(std::string_view(bytes).substr(0, cut));
+        ASSERT_TRUE(rig.PumpUntil([&] {
+            bob.Poll();
+            return bob.got.size() >= had + kWhole + 1;
+        }));
+        rig.reactor.pump(10);
+        bob.Poll();
+        EXPECT_EQ(bob.got.size(), had + kWhole + 1) << "the cut frame waits";
+        EXPECT_EQ(rig.relay->forward_sends - sends, 1u);
+        EXPECT_EQ(rig.relay->forwarded_reads - reads, 1u);
+
+        ann.Write(std::string_view(bytes).substr(cut));
+        ASSERT_TRUE(rig.PumpUntil([&] { return bob.Has(want.back()); }));
+        EXPECT_EQ(From(bob.got, had), want);
+        EXPECT_EQ(rig.relay->forward_sends - sends, 2u);
+        EXPECT_EQ(rig.relay->forwarded_reads - reads, 2u);
+        EXPECT_TRUE(rig.relay->links[1].outbox.empty());
+        EXPECT_TRUE(rig.Connected(0) && rig.Connected(1));
+    }
+}
+
 }  // namespace
 }  // namespace bh

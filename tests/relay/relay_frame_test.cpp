@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "net/duel_frame.hpp"
 
 namespace bh {
 namespace {
@@ -133,6 +136,46 @@ TEST(RelayFrame, NoFrameWithAMarkerInsideItsPayload) {
         EXPECT_FALSE(RelayFrame(m, o)) << m;
     }
     EXPECT_TRUE(RelayFrame("ch~ ab", o));
+}
+
+// A piece is opened in one pass unless a marker stands inside its body; then, as before, every
+// marker goes and what is left is decoded. Pieces with markers inside, nested, in the tag's place
+// or missing at the ends open as that removal says.
+TEST(RelayFrame, AMarkerInsideThePieceIsRemovedBeforeDecoding) {
+    const std::string frame = *RelayFrame("ch~<Ann> hello there", {33, 34, 35, 36, 37});
+    const std::string start(kRelayFrameStart), end(kRelayFrameEnd);
+    const std::string inner = frame.substr(2, frame.size() - 4);
+    const std::vector<std::string> pieces = {
+        frame,
+        start + inner.substr(0, 9) + start + end + inner.substr(9) + end,
+        start + inner.substr(0, 9) + "\xFE\xFE\xFF\xFF" + inner.substr(9) + end,
+        start + end + start + inner + end,
+        start + start + inner + end + end,
+        inner,
+        "x" + frame,
+        frame.substr(0, frame.size() - 1),
+        start + end,
+        start + "\xFF" + end,
+    };
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const std::string removed = tw::RemoveFrameMarkers(pieces[i], kRelayFrameStart, kRelayFrameEnd);
+        const std::string expected = removed.empty() ? "" : DecodeMessage(removed.substr(1));
+        EXPECT_EQ(OpenRelayFrame(pieces[i]), expected) << "piece " << i;
+    }
+    EXPECT_EQ(OpenRelayFrame(pieces[1]), "ch~<Ann> hello there");
+    EXPECT_EQ(OpenRelayFrame(pieces[2]), "ch~<Ann> hello there");
+}
+
+// The digest's context is made once and used again: digests in a row, and from another thread,
+// are each the digest of their own text.
+TEST(RelayFrame, TheReusedDigestGivesEachTextItsOwn) {
+    EXPECT_EQ(MD5String("pd~c"), "c425661cf596c01b0dba8c825ef6f3a3");
+    EXPECT_EQ(MD5String(""), "d41d8cd98f00b204e9800998ecf8427e");
+    EXPECT_EQ(MD5String("pd~c"), "c425661cf596c01b0dba8c825ef6f3a3");
+    std::string other;
+    std::thread([&] { other = MD5String("\x92\xff"); }).join();
+    EXPECT_EQ(other, "311cd1a2d5cfe3b7b548e84d78c710ab");
+    EXPECT_EQ(*EncodeMessage("pd~c", {33, 34, 35, 36, 37}), RelayFrame("pd~c", {33, 34, 35, 36, 37})->substr(3, 41));
 }
 
 }  // namespace

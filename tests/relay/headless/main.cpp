@@ -9,7 +9,8 @@
 //   say:TEXT        type TEXT into the operator's line and press Send
 //   quit            press Quit
 //   sleep:MS        let MS milliseconds pass
-// Output lines: "LOG <line>", "PORT <socket> <n>", "BOX <text>", "END <how>". Exit status 0 after
+//   counts          prints "COUNTS forwarded_reads n forward_sends n"
+// Output lines: "LOG <line>", "PORT <socket> <n>", "BOX <text>", "COUNTS ...", "END <how>". Exit status 0 after
 // the script, 2 for a bad argument, 3 when a wait timed out.
 #include <cstdlib>
 #include <iostream>
@@ -143,6 +144,9 @@ int main(int argc, char** argv) {
             form.Command3.user_click();
         } else if (verb == "quit") {
             form.Command2.user_click();
+        } else if (verb == "counts") {
+            Out("COUNTS", "forwarded_reads " + std::to_string(h.relay->forwarded_reads) + " forward_sends " +
+                              std::to_string(h.relay->forward_sends));
         } else if (verb == "sleep") {
             const std::int64_t until = RealMs() + ToInt(arg);
             while (RealMs() < until) h.Pump(10);
