@@ -273,10 +273,10 @@ private:
     FILE* out_ = nullptr;
 };
 
-// Writes bytes to `to` while reading `from` until `from` has seen `expected` end markers; false
-// when nothing moves for ten seconds.
+// Writes bytes to `to` while reading `from`, until all is written and `from` has seen `expected`
+// end markers; false when nothing moves for ten seconds.
 bool Pass(int to, std::string_view bytes, int from, EndCounter& seen, long expected) {
-    while (seen.count < expected) {
+    while (!bytes.empty() || seen.count < expected) {
         pollfd p[2] = {{to, static_cast<short>(bytes.empty() ? 0 : POLLOUT), 0}, {from, POLLIN, 0}};
         if (::poll(p, 2, 10000) <= 0) return false;
         if (p[0].revents & POLLOUT) {

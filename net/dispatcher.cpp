@@ -62,19 +62,46 @@ std::vector<std::string_view> Fields(std::string_view s, char sep) {
     }
 }
 
-// Exactly N fields of s split at sep, as views, without building a list.
+// Exactly N fields of s split at sep, as views, without building a list. The fields are short,
+// so one loop over the bytes beats a search per field.
 template <std::size_t N>
 std::optional<std::array<std::string_view, N>> Split(std::string_view s, char sep) {
     std::array<std::string_view, N> out;
-    for (std::size_t i = 0; i + 1 < N; ++i) {
-        const std::size_t at = s.find(sep);
-        if (at == std::string_view::npos) return std::nullopt;
-        out[i] = s.substr(0, at);
-        s.remove_prefix(at + 1);
+    std::size_t field = 0;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != sep) continue;
+        if (field + 1 == N) return std::nullopt;
+        out[field++] = s.substr(from, i - from);
+        from = i + 1;
     }
-    if (s.find(sep) != std::string_view::npos) return std::nullopt;
-    out[N - 1] = s;
+    if (field + 1 != N) return std::nullopt;
+    out[field] = s.substr(from);
     return out;
+}
+
+// Where the count's mark begins: its last occurrence, or npos. The count is a few digits from
+// the end, so a byte-wise look back finds it sooner than a search.
+std::size_t CountMark(std::string_view s) {
+    static_assert(kCountMark == "|$|");
+    for (std::size_t i = s.size(); i >= 3; --i)
+        if (s[i - 1] == '|' && s[i - 2] == '$' && s[i - 3] == '|') return i - 3;
+    return std::string_view::npos;
+}
+
+// Whether s is a whole number from 0 to the largest 32-bit one, as ParseWhole reads it (so "-0"
+// is one), looking at each byte once.
+bool IsCount(std::string_view s) {
+    std::size_t i = !s.empty() && s[0] == '-' ? 1 : 0;
+    const bool negative = i == 1;
+    if (i == s.size()) return false;
+    std::int64_t value = 0;
+    for (; i < s.size(); ++i) {
+        if (s[i] < '0' || s[i] > '9') return false;
+        value = value * 10 + (s[i] - '0');
+        if (value > std::numeric_limits<std::int32_t>::max()) return false;
+    }
+    return !negative || value == 0;
 }
 
 bool SlotBefore(std::string_view args, char sep) {
@@ -219,6 +246,14 @@ constexpr std::array kTable = {
     CommandRow{"lc", Sender::Peer, ArgShape::SlotTilde, "3~Ember Drake:BWX", ArgsCls<DI_LC>},
 };
 
+// FindCommand lowers only ASCII capitals, so every code is written in lower-case ASCII.
+static_assert([] {
+    for (const CommandRow& row : kTable)
+        for (char c : row.code)
+            if (static_cast<unsigned char>(c) > 127 || (c >= 'A' && c <= 'Z')) return false;
+    return true;
+}());
+
 // Runs a row's handler; an error in it is a fault of ours, reported as the dispatcher's.
 void Run(Tablewright& tw, const CommandRow& row, ReceivedCommand& c) {
     bool closing = false;
@@ -235,8 +270,15 @@ void Run(Tablewright& tw, const CommandRow& row, ReceivedCommand& c) {
 std::span<const CommandRow> CommandTable() { return kTable; }
 
 const CommandRow* FindCommand(std::string_view code) {
-    for (const CommandRow& row : kTable)
-        if (rt::equals_ci(code, row.code)) return &row;
+    // The codes are ASCII, and no byte outside ASCII lowers into it, so lowering the ASCII
+    // capitals in place finds the same rows as lowering the whole code first.
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (const CommandRow& row : kTable) {
+        if (row.code.size() != code.size()) continue;
+        std::size_t i = 0;
+        while (i < code.size() && lower(code[i]) == row.code[i]) ++i;
+        if (i == code.size()) return &row;
+    }
     return nullptr;
 }
 
@@ -246,10 +288,7 @@ bool ArgsFit(ArgShape shape, std::string_view args) {
         case ArgShape::WholeNumber: return ParseWhole(args).has_value();
         case ArgShape::FiveCounts: {
             const auto f = Split<5>(args, ':');
-            if (!f) return false;
-            for (auto x : *f)
-                if (!InRange(x, 0, std::numeric_limits<std::int32_t>::max())) return false;
-            return true;
+            return f && IsCount((*f)[0]) && IsCount((*f)[1]) && IsCount((*f)[2]) && IsCount((*f)[3]) && IsCount((*f)[4]);
         }
         case ArgShape::NoteIndex: return IsNote(args);
         case ArgShape::NotePosition: {
@@ -302,7 +341,7 @@ void DetermineInfo(Tablewright& tw, std::string& message, std::int32_t& cls) {
     if (message.find('~') == std::string::npos) return;
 
     // The sender appends exactly one count, so a chat line holding the mark keeps it.
-    const std::size_t mark = message.rfind(kCountMark);
+    const std::size_t mark = CountMark(message);
     const auto count = mark == std::string::npos
                            ? std::nullopt
                            : ParseWhole(std::string_view(message).substr(mark + kCountMark.size()));

@@ -185,6 +185,7 @@ std::string ExtractFrames(std::string_view text) {
 
 std::optional<FrameView> OpenFrameView(std::string_view piece, bool server_duel, std::string& scratch) {
     std::string_view text;
+    bool clean = false;
     if (server_duel) {
         std::string frames = ExtractFrames(piece);
         if (frames.empty()) return std::nullopt;
@@ -208,9 +209,13 @@ std::optional<FrameView> OpenFrameView(std::string_view piece, bool server_duel,
         }
         if (text.empty()) return std::nullopt;
         text.remove_prefix(1);  // the tag byte: nothing depends on its value
-        text = DecodeWire(text, scratch);
+        // No marker is left in text, nor in any part of it: unless decoding changed it, there is
+        // nothing to look for again.
+        const std::string_view decoded = DecodeWire(text, scratch);
+        clean = decoded.data() == text.data() && decoded.size() == text.size();
+        text = decoded;
     }
-    if (HasFrameMarker(text)) {
+    if (!clean && HasFrameMarker(text)) {
         scratch = RemoveFrameMarkers(text);
         text = scratch;
     }
@@ -240,7 +245,7 @@ std::optional<FrameText> OpenFrame(std::string_view piece, bool server_duel) {
 std::size_t DuelFrameReader::first(Finder& f, std::string_view marker) {
     if (f.found != std::string::npos && f.found >= start_) return f.found;
     const std::size_t from = std::max(f.scanned, start_);
-    const std::size_t at = buf_.find(marker, from);
+    const std::size_t at = find_marker(marker, from);
     if (at == std::string::npos) {
         // The last byte may begin a marker that the next bytes complete.
         f.scanned = buf_.size() > from ? buf_.size() - 1 : from;
@@ -250,6 +255,29 @@ std::size_t DuelFrameReader::first(Finder& f, std::string_view marker) {
         f.found = at;
     }
     return f.found;
+}
+
+// Both of a mirrored pair's markers hold the start marker's first byte, which is rare in what a
+// frame carries, so searching for that byte alone passes over a frame's body in one search
+// instead of stopping at each of its "~".
+std::size_t DuelFrameReader::find_marker(std::string_view marker, std::size_t from) const {
+    const char key = start_marker_.empty() ? '\0' : start_marker_[0];
+    if (marker.size() != 2 || (marker[0] == key) == (marker[1] == key)) return buf_.find(marker, from);
+    const bool key_first = marker[0] == key;
+    const char other = key_first ? marker[1] : marker[0];
+    const char* const data = buf_.data();
+    const std::size_t size = buf_.size();
+    for (std::size_t p = key_first ? from : from + 1; p < size; ++p) {
+        const void* hit = std::memchr(data + p, key, size - p);
+        if (!hit) break;
+        p = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
+        if (key_first) {
+            if (p + 1 < size && data[p + 1] == other) return p;
+        } else if (data[p - 1] == other) {
+            return p - 1;
+        }
+    }
+    return std::string::npos;
 }
 
 void DuelFrameReader::append(std::string_view bytes) {

@@ -122,6 +122,7 @@ private:
         std::size_t scanned = 0;  // every start position before this has been looked at
     };
     std::size_t first(Finder& f, std::string_view marker);
+    std::size_t find_marker(std::string_view marker, std::size_t from) const;
     void consume(std::size_t n) { start_ += n; }
     // Lets go of a buffer that was taken whole; pieces handed out before may still view it
     // until then.

@@ -140,5 +140,48 @@ TEST(CommandTable, EveryExampleFitsItsShapeAndEveryCodeIsListedOnce) {
     EXPECT_EQ(FindCommand("rp"), nullptr);
 }
 
+// The lookup lowers only what can match (ASCII capitals) and the count shape reads each field
+// once; both must give the answers of lowering everything and reading each field as a number.
+TEST(CommandTable, CodesInAnyCaseAndCountsAtTheirBounds) {
+    struct Code {
+        std::string code;
+        const char* row;  // nullptr: no row
+    } codes[] = {{"PiNg", "ping"}, {"US", "us"}, {"uS", "us"}, {"M2", "m2"}, {"u", nullptr}, {"", nullptr},
+                 {"usx", nullptr}, {"pin", nullptr}, {"\xD5S", nullptr}, {"u\xD3", nullptr}, {"u s", nullptr}};
+    for (const auto& c : codes) {
+        const CommandRow* row = FindCommand(c.code);
+        if (c.row) {
+            ASSERT_NE(row, nullptr) << c.code;
+            EXPECT_EQ(row->code, c.row);
+        } else {
+            EXPECT_EQ(row, nullptr) << c.code;
+        }
+    }
+    struct Shape {
+        ArgShape shape;
+        const char* args;
+        bool fits;
+    } shapes[] = {
+        {ArgShape::FiveCounts, "5:33:1:0:2", true},
+        {ArgShape::FiveCounts, "0:0:0:0:2147483647", true},
+        {ArgShape::FiveCounts, "0:0:0:0:2147483648", false},
+        {ArgShape::FiveCounts, "0:0:0:0:99999999999999999999", false},
+        {ArgShape::FiveCounts, "-0:0:0:0:0", true},  // read as a number, "-0" is 0
+        {ArgShape::FiveCounts, "-1:0:0:0:0", false},
+        {ArgShape::FiveCounts, "-:0:0:0:0", false},
+        {ArgShape::FiveCounts, "1:2:3:4:", false},
+        {ArgShape::FiveCounts, ":1:2:3:4", false},
+        {ArgShape::FiveCounts, "1:2:3:4:5:", false},
+        {ArgShape::FiveCounts, "1:2:3:4", false},
+        {ArgShape::FiveCounts, "1:2:3:4:+5", false},
+        {ArgShape::FiveCounts, "1:2:3:4: 5", false},
+        {ArgShape::NotePosition, "1:2985:4005", true},
+        {ArgShape::NotePosition, "1:2985", false},
+        {ArgShape::NotePosition, "1:2985:4005:1", false},
+        {ArgShape::NotePosition, "26:2985:4005", false},
+    };
+    for (const auto& c : shapes) EXPECT_EQ(ArgsFit(c.shape, c.args), c.fits) << c.args;
+}
+
 }  // namespace
 }  // namespace tw
