@@ -287,8 +287,15 @@ bool ArgsFit(ArgShape shape, std::string_view args) {
         case ArgShape::Any: return true;
         case ArgShape::WholeNumber: return ParseWhole(args).has_value();
         case ArgShape::FiveCounts: {
-            const auto f = Split<5>(args, ':');
-            return f && IsCount((*f)[0]) && IsCount((*f)[1]) && IsCount((*f)[2]) && IsCount((*f)[3]) && IsCount((*f)[4]);
+            // Every pile count there is passes here, so the fields are checked where they stand.
+            int fields = 0;
+            std::size_t from = 0;
+            for (std::size_t i = 0; i <= args.size(); ++i) {
+                if (i < args.size() && args[i] != ':') continue;
+                if (++fields > 5 || !IsCount(args.substr(from, i - from))) return false;
+                from = i + 1;
+            }
+            return fields == 5;
         }
         case ArgShape::NoteIndex: return IsNote(args);
         case ArgShape::NotePosition: {
