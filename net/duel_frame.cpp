@@ -225,13 +225,15 @@ std::optional<FrameView> OpenFrameView(std::string_view piece, bool server_duel,
     }
     if (text.empty()) return std::nullopt;
 
-    FrameView out;
+    // Written in place in what is returned: a frame view assembled aside and copied over cost
+    // as much as the rest of the opening.
+    std::optional<FrameView> out(std::in_place);
     const std::size_t tilde = text.rfind('~');
     if (tilde != std::string_view::npos) {
-        out.number = frame_number(text.substr(tilde + 1));
+        out->number = frame_number(text.substr(tilde + 1));
         text = text.substr(0, tilde);
     }
-    out.text = text;
+    out->text = text;
     return out;
 }
 
