@@ -126,8 +126,15 @@ bool Ignore(Tablewright&, ReceivedCommand&) { return false; }
 
 bool PileCounts(Tablewright& tw, ReceivedCommand& c) {
     auto& stats = tw.FormA().Stats;
-    const auto counts = *Split<5>(c.args, ':');
-    for (int k = 1; k <= 5; ++k) stats.set_text_matrix(k, 2, counts[static_cast<std::size_t>(k - 1)]);
+    // The row checked that five fields stand here; each goes to its pile as it is found.
+    const std::string_view args = c.args;
+    int pile = 1;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i <= args.size() && pile <= 5; ++i) {
+        if (i < args.size() && args[i] != ':') continue;
+        stats.set_text_matrix(pile++, 2, args.substr(from, i - from));
+        from = i + 1;
+    }
     return true;
 }
 
