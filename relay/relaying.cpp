@@ -54,6 +54,8 @@ void SendGathered(Bridgehall& bh, int Index) {
         ++bh.forward_sends;
     }
     link.outbox.clear();
+    // The room a burst needed is not kept for a client that may go quiet.
+    if (link.outbox.capacity() > Link::kMaxHeld) std::string().swap(link.outbox);
 }
 
 // Bytes for client Index: sent at once, or gathered while the other client's read is worked.
