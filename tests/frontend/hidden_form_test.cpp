@@ -46,13 +46,6 @@ public:
 
 class HiddenForm : public frontend::test::Mirrored<Window> {
 protected:
-    // Runs Qt's own loop (zero timers, deferred deletes) once.
-    static void settle() {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-
     // The top-level windows with this title, as Qt has them (not through the mirror, which would
     // make the window when asked).
     static int windows_titled(const QString& title) {
