@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTableView>
+#include <QWindow>
 #include <string>
 
 #include "frontend/mirror.hpp"
@@ -148,6 +149,33 @@ TEST_F(HiddenForm, AHiddenFormUnloadedLeavesNothingBehind) {
     settle();
     EXPECT_EQ(windows_titled("Hidden Window"), 0);
     EXPECT_FALSE(mirror.alive(&w));
+}
+
+// Counts the paint events a widget gets.
+struct Paints : QObject {
+    int n = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++n;
+        return false;
+    }
+};
+
+TEST_F(HiddenForm, ARefreshOfAWindowOnTheScreenPaintsAtOnce) {
+    Window& w = window();
+    w.Label1.set_caption("Counting");
+    w.show();
+    QWidget* label = mirror.widget(w.Label1);
+    ASSERT_NE(label, nullptr);
+    Paints paints;
+    label->installEventFilter(&paints);
+    settle();
+    ASSERT_TRUE(label->window()->windowHandle()->isExposed());
+    const int shown = paints.n;
+    EXPECT_GT(shown, 0);
+    // A program busy in a loop refreshes to show its progress: painted now, not when its loop ends.
+    w.Label1.set_caption("Counted");
+    w.refresh();
+    EXPECT_GT(paints.n, shown);
 }
 
 }  // namespace
