@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Times the real program under a virtual X server: from exec to the moment the deck editor's
-window ("Deck Shop") is mapped on the screen, on the generated 100,000-entry set file, and its
-peak memory (VmHWM) by then. Each run starts from a scratch copy of the program folder with
+window ("Deck Shop") is mapped on the screen, on the generated 100,000-entry set file, with the
+processor time its threads had by then and its peak memory (VmHWM). Each run starts from a scratch copy of the program folder with
 stored settings, so that no first-run box waits for a person.
 
 With --plain, the plain Qt program of bench/xvfb/plain_table.cpp (it reads the same set file and
@@ -83,6 +83,19 @@ def copy_program(folder, copy, set_text):
     return [os.path.join(copy, "Tablewright")]
 
 
+def cpu_seconds(pid):
+    """The processor time all threads of the process have had so far (less noisy than the wall
+    clock on a busy machine)."""
+    total = 0
+    try:
+        for task in os.listdir("/proc/%d/task" % pid):
+            with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
+                total += int(f.read().split()[0])
+    except (OSError, ValueError, IndexError):
+        pass
+    return total / 1e9
+
+
 def load():
     return "load average %s" % " ".join(open("/proc/loadavg").read().split()[:3])
 
@@ -126,6 +139,7 @@ def main():
     x11.XSelectInput(dpy, root, SUBSTRUCTURE_NOTIFY)
     times = {label: [] for label, _ in programs}
     peaks = {label: [] for label, _ in programs}
+    cpus = {label: [] for label, _ in programs}
     load_before = load()
     try:
         for run in range(args.runs):
@@ -155,6 +169,7 @@ def main():
                     name = ctypes.c_char_p()
                     if window in mapped and x11.XFetchName(dpy, window, ctypes.byref(name)) and name.value == b"Deck Shop":
                         shown = time.monotonic() - start
+                cpu = cpu_seconds(program.pid)
                 peak = 0
                 try:
                     with open("/proc/%d/status" % program.pid) as f:
@@ -170,7 +185,9 @@ def main():
                     continue
                 times[label].append(shown)
                 peaks[label].append(peak)
-                print("run %d, %s: %.3f s to the deck editor, peak %.0f MiB" % (run + 1, label, shown, peak), flush=True)
+                cpus[label].append(cpu)
+                print("run %d, %s: %.3f s to the deck editor (%.3f s of processor time), peak %.0f MiB"
+                      % (run + 1, label, shown, cpu, peak), flush=True)
     finally:
         shutil.rmtree(work, ignore_errors=True)
         xvfb.terminate()
@@ -180,7 +197,8 @@ def main():
     for label, _ in programs:
         if times[label]:
             medians[label] = (statistics.median(times[label]), statistics.median(peaks[label]))
-            print("%s: median of %d: %.3f s, peak %.0f MiB" % (label, len(times[label]), *medians[label]))
+            print("%s: median of %d: %.3f s (%.3f s of processor time), peak %.0f MiB"
+                  % (label, len(times[label]), medians[label][0], statistics.median(cpus[label]), medians[label][1]))
     if "plain" in medians:
         plain_time, plain_peak = medians["plain"]
         for label, (t, peak) in medians.items():
