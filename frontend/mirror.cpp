@@ -1,6 +1,7 @@
 #include "frontend/mirror.hpp"
 
 #include <cstring>
+#include <utility>
 
 #include "frontend/boundary.hpp"
 #include "frontend/qt_host.hpp"
@@ -36,6 +37,8 @@ struct Mirror::Entry : Binding {
     bool is_menu = false;
     // A form whose window is not made yet.
     bool windowless = false;
+    // Shown (brought forward) while it had no window: its window is brought forward once made.
+    bool bring_forward = false;
 };
 
 namespace {
@@ -236,6 +239,10 @@ void Mirror::make_window(platform::Form& f) {
         apply_form(f, Prop::Other);
     }
     rebuild_menu_bar(f);
+    if (auto made = entries_.find(&f); made != entries_.end() && std::exchange(made->second->bring_forward, false)) {
+        Applying quiet(*this);
+        apply_form(f, Prop::ZOrder);
+    }
 }
 
 void Mirror::build_tree(platform::Container& k, platform::Form& f) {
@@ -353,6 +360,7 @@ void Mirror::apply_form(platform::Form& f, Prop p) {
     auto* w = built_window(f);
     if (!w) {
         // Without a window, only its showing matters: the window is made from the form as it is.
+        if (p == Prop::ZOrder && f.visible()) entries_.at(&f)->bring_forward = true;
         if (p == Prop::Visible || p == Prop::Other) {
             std::erase(to_show_, &f);
             if (f.visible()) {
