@@ -1,6 +1,7 @@
 #include "frontend/mirror.hpp"
 
 #include <cstring>
+#include <utility>
 
 #include "frontend/boundary.hpp"
 #include "frontend/qt_host.hpp"
@@ -34,6 +35,10 @@ struct Mirror::Entry : Binding {
     platform::Form* form = nullptr;
     bool is_form = false;
     bool is_menu = false;
+    // A form whose window is not made yet.
+    bool windowless = false;
+    // Shown (brought forward) while it had no window: its window is brought forward once made.
+    bool bring_forward = false;
 };
 
 namespace {
@@ -52,7 +57,10 @@ Mirror::Mirror(platform::App& app, QtHost& host) : app_(app), host_(host) {
     host_.set_mirror(this);
     host_.boundary().app = &app_;
     pending_timer_.setSingleShot(true);
-    QObject::connect(&pending_timer_, &QTimer::timeout, [this] { flush_pending(); });
+    QObject::connect(&pending_timer_, &QTimer::timeout, [this] {
+        flush_pending();
+        make_shown_windows();
+    });
     menu_timer_.setSingleShot(true);
     QObject::connect(&menu_timer_, &QTimer::timeout, [this] {
         auto dirty = std::move(menus_dirty_);
@@ -86,19 +94,29 @@ int Mirror::tpp() const { return host_.twips_per_pixel(); }
 
 void Mirror::deliver(const std::function<void()>& fn) const { boundary().call(fn, true); }
 
-bool Mirror::alive(const platform::Control* c) const { return c && entries_.count(c) != 0; }
+bool Mirror::alive(const platform::Control* c) const {
+    return c && (entries_.count(c) != 0 || windowless_controls_.count(c) != 0);
+}
 
-QWidget* Mirror::widget(const platform::Control& c) const {
+QWidget* Mirror::built_widget(const platform::Control& c) const {
     auto it = entries_.find(&c);
     return it == entries_.end() ? nullptr : it->second->widget.data();
 }
 
-QWidget* Mirror::client_area(const platform::Form& f) const {
+FormWindow* Mirror::built_window(const platform::Form& f) const { return dynamic_cast<FormWindow*>(built_widget(f)); }
+
+QWidget* Mirror::widget(const platform::Control& c) {
+    if (auto it = windowless_controls_.find(&c); it != windowless_controls_.end()) make_window(*it->second);
+    else if (auto e = entries_.find(&c); e != entries_.end() && e->second->windowless) make_window(*e->second->form);
+    return built_widget(c);
+}
+
+QWidget* Mirror::client_area(const platform::Form& f) {
     auto* w = dynamic_cast<FormWindow*>(widget(f));
     return w ? w->client : nullptr;
 }
 
-QMenuBar* Mirror::menu_bar(const platform::Form& f) const {
+QMenuBar* Mirror::menu_bar(const platform::Form& f) {
     auto* w = dynamic_cast<FormWindow*>(widget(f));
     return w ? w->bar : nullptr;
 }
@@ -110,6 +128,12 @@ void Mirror::created(platform::Control& c) {
     // begun, so it is built later.
     if (c.parent() == nullptr) {
         if (auto* f = dynamic_cast<platform::Form*>(&c)) build_form(*f);
+        return;
+    }
+    // Its parent is complete: the form above it is known.
+    platform::Form* f = form_of(*c.parent());
+    if (auto it = entries_.find(f); f && it != entries_.end() && it->second->windowless) {
+        windowless_controls_[&c] = f;
         return;
     }
     pending_.insert(&c);
@@ -127,6 +151,8 @@ void Mirror::flush_pending() {
 void Mirror::destroyed(platform::Control& c) {
     // Called while c is being torn down: only its address may be used.
     pending_.erase(&c);
+    std::erase(to_show_, &c);
+    windowless_controls_.erase(&c);
     auto it = entries_.find(&c);
     if (it == entries_.end()) return;
     if (it->second->is_form) {
@@ -155,6 +181,7 @@ void Mirror::drop_form(platform::Form& f) {
         }
     }
     menus_dirty_.erase(&f);
+    forget_windowless(f);
     // The window may be the one whose event handler is running now.
     if (window) {
         window->hide();
@@ -164,22 +191,58 @@ void Mirror::drop_form(platform::Form& f) {
 
 void Mirror::build_form(platform::Form& f) {
     if (entries_.count(&f)) return;
-    auto* w = new FormWindow(*this, f);
     auto e = std::make_unique<Entry>();
     e->form = &f;
     e->is_form = true;
-    e->widget = w;
-    e->detach = [w = QPointer<FormWindow>(w)] {
-        if (w) w->detach();
-    };
+    e->windowless = true;
     e->apply = [this, &f](Prop p) { apply_form(f, p); };
     entries_[&f] = std::move(e);
+    note_windowless(f, f);
+    // Loaded while shown (a form loaded before the mirror was made).
+    if (f.visible()) make_window(f);
+}
+
+void Mirror::note_windowless(platform::Container& k, platform::Form& f) {
+    for (auto* c : k.children()) {
+        pending_.erase(c);
+        windowless_controls_[c] = &f;
+        if (auto* sub = dynamic_cast<platform::Container*>(c)) note_windowless(*sub, f);
+    }
+}
+
+void Mirror::forget_windowless(const platform::Form& f) {
+    std::erase_if(windowless_controls_, [&f](const auto& kv) { return kv.second == &f; });
+}
+
+void Mirror::make_shown_windows() {
+    auto shown = std::move(to_show_);
+    to_show_.clear();
+    for (auto* f : shown)
+        if (alive(f)) make_window(*f);
+}
+
+void Mirror::make_window(platform::Form& f) {
+    auto it = entries_.find(&f);
+    if (it == entries_.end() || !it->second->windowless) return;
+    std::erase(to_show_, &f);
+    forget_windowless(f);
+    Entry& e = *it->second;
+    auto* w = new FormWindow(*this, f);
+    e.windowless = false;
+    e.widget = w;
+    e.detach = [w = QPointer<FormWindow>(w)] {
+        if (w) w->detach();
+    };
     build_tree(f, f);
     {
         Applying quiet(*this);
         apply_form(f, Prop::Other);
     }
     rebuild_menu_bar(f);
+    if (auto made = entries_.find(&f); made != entries_.end() && std::exchange(made->second->bring_forward, false)) {
+        Applying quiet(*this);
+        apply_form(f, Prop::ZOrder);
+    }
 }
 
 void Mirror::build_tree(platform::Container& k, platform::Form& f) {
@@ -193,14 +256,18 @@ void Mirror::build_tree(platform::Container& k, platform::Form& f) {
 void Mirror::build(platform::Control& c) {
     if (entries_.count(&c)) return;
     platform::Form* f = form_of(c);
-    if (!f || !entries_.count(f)) return;
+    // The controls of a form without a window are built with it.
+    if (!f || !entries_.count(f) || entries_.at(f)->windowless) return;
     if (c.parent() && c.parent() != f && !entries_.count(c.parent())) {
         pending_.erase(c.parent());
         build(*c.parent());
     }
     QWidget* parent = nullptr;
-    if (c.parent() == f) parent = client_area(*f);
-    else if (c.parent()) parent = widget(*c.parent());
+    if (c.parent() == f) {
+        if (FormWindow* w = built_window(*f)) parent = w->client;
+    } else if (c.parent()) {
+        parent = built_widget(*c.parent());
+    }
 
     auto e = std::make_unique<Entry>();
     e->form = f;
@@ -290,18 +357,30 @@ void Mirror::changed(platform::Control& c, Prop p) {
 }
 
 void Mirror::apply_form(platform::Form& f, Prop p) {
-    auto* w = dynamic_cast<FormWindow*>(widget(f));
-    if (!w) return;
+    auto* w = built_window(f);
+    if (!w) {
+        // Without a window, only its showing matters: the window is made from the form as it is.
+        if (p == Prop::ZOrder && f.visible()) entries_.at(&f)->bring_forward = true;
+        if (p == Prop::Visible || p == Prop::Other) {
+            std::erase(to_show_, &f);
+            if (f.visible()) {
+                to_show_.push_back(&f);
+                if (!pending_timer_.isActive()) pending_timer_.start(0);
+            }
+        }
+        return;
+    }
     apply_form_window(*this, w, f, p);
 }
 
 void Mirror::schedule_menu_rebuild(platform::Form& f) {
+    if (!built_window(f)) return;
     menus_dirty_.insert(&f);
     if (!menu_timer_.isActive()) menu_timer_.start(0);
 }
 
 void Mirror::rebuild_menu_bar(platform::Form& f) {
-    auto* w = dynamic_cast<FormWindow*>(widget(f));
+    auto* w = built_window(f);
     if (!w) return;
     fill_menu_bar(*this, w, f);
 }

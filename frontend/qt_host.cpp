@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QUrl>
+#include <QWindow>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -317,7 +318,12 @@ std::string QtHost::clipboard_text() {
 }
 
 void QtHost::repaint(platform::Control& c) {
-    if (QWidget* w = mirror_ ? mirror_->widget(c) : nullptr) w->repaint();
+    QWidget* w = mirror_ ? mirror_->widget(c) : nullptr;
+    if (!w) return;
+    // A window not on the screen yet has nothing to show now: it is painted whole once it is.
+    const QWindow* window = w->window()->windowHandle();
+    if (window && window->isExposed()) w->repaint();
+    else w->update();
 }
 
 bool QtHost::register_font(const std::filesystem::path& file) {

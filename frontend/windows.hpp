@@ -15,10 +15,11 @@ namespace frontend {
 
 class WindowMap {
 public:
-    // The widget of a control (a form: its top-level window); null when it has none.
-    virtual QWidget* widget(const platform::Control& c) const = 0;
+    // The widget of a control (a form: its top-level window); null when it has none. A form
+    // that has had no window yet gets it now.
+    virtual QWidget* widget(const platform::Control& c) = 0;
     // The area below a form's menu bar, where its controls lie.
-    virtual QWidget* client_area(const platform::Form& f) const = 0;
+    virtual QWidget* client_area(const platform::Form& f) = 0;
     // Whether the control is still known.
     virtual bool alive(const platform::Control* c) const = 0;
     // Fills a Qt menu with the reachable items of a model menu; choosing a leaf calls on_leaf with it.

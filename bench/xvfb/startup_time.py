@@ -1,11 +1,19 @@
 #!/usr/bin/env python3
 """Times the real program under a virtual X server: from exec to the moment the deck editor's
-window ("Deck Shop") is mapped on the screen, on the generated 100,000-entry set file, and its
-peak memory (VmHWM) by then. Each run starts from a scratch copy of the program folder with
+window ("Deck Shop") is mapped on the screen, on the generated 100,000-entry set file, with the
+processor time its threads had by then and its peak memory (VmHWM). Each run starts from a scratch copy of the program folder with
 stored settings, so that no first-run box waits for a person.
 
-Usage: bench/xvfb/startup_time.py PROGRAM-FOLDER [RUNS]   (prints one line per run, then medians)
+With --plain, the plain Qt program of bench/xvfb/plain_table.cpp (it reads the same set file and
+shows it in a QTableView) is timed the same way, to its window; with --also, a second program
+folder (another build of the program). The programs take turns run by run, each the same number of
+runs, and the summary gives each one's medians, their ratios to the plain program and the load
+average before and after.
+
+Usage: bench/xvfb/startup_time.py PROGRAM-FOLDER [RUNS] [--plain EXECUTABLE] [--also PROGRAM-FOLDER]
+(prints one line per run, then medians)
 Needs Xvfb and libX11; the set file is written as the card benchmarks write it."""
+import argparse
 import ctypes
 import ctypes.util
 import os
@@ -56,9 +64,60 @@ def start_xvfb():
     return xvfb, ":" + display.decode().strip()
 
 
+def copy_program(folder, copy, set_text):
+    """A scratch copy of the program folder with the generated set and stored settings."""
+    shutil.rmtree(copy, ignore_errors=True)
+    os.mkdir(copy)
+    for name in os.listdir(folder):
+        src = os.path.join(folder, name)
+        if name in ("Tablewright", "Utilities"):
+            subprocess.run(["cp", "-al", src, copy], check=True)
+        elif os.path.isdir(src):
+            shutil.copytree(src, os.path.join(copy, name))
+        else:
+            shutil.copy2(src, copy)
+    with open(os.path.join(copy, "zqm.set"), "wb") as f:
+        f.write(set_text)
+    with open(os.path.join(copy, "settings.ini"), "wb") as f:
+        f.write(b"[settings]\r\nfirsttime=no\r\nusername=Timer\r\n")
+    return [os.path.join(copy, "Tablewright")]
+
+
+def cpu_seconds(pid):
+    """The processor time all threads of the process have had so far (less noisy than the wall
+    clock on a busy machine)."""
+    total = 0
+    try:
+        for task in os.listdir("/proc/%d/task" % pid):
+            with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
+                total += int(f.read().split()[0])
+    except (OSError, ValueError, IndexError):
+        pass
+    return total / 1e9
+
+
+def load():
+    return "load average %s" % " ".join(open("/proc/loadavg").read().split()[:3])
+
+
 def main():
-    folder = os.path.abspath(sys.argv[1])
-    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
+    parser = argparse.ArgumentParser()
+    parser.add_argument("folder")
+    parser.add_argument("runs", nargs="?", type=int, default=5)
+    parser.add_argument("--plain", help="the plain Qt program (tw_plain_table) to time alongside")
+    parser.add_argument("--also", help="a second program folder to time alongside")
+    args = parser.parse_args()
+    # (label, how to prepare one run: returns its command line)
+    work = tempfile.mkdtemp()
+    set_text = make_set_text()
+    set_file = os.path.join(work, "plain.set")
+    with open(set_file, "wb") as f:
+        f.write(set_text)
+    programs = [(args.folder, lambda folder=os.path.abspath(args.folder): copy_program(folder, os.path.join(work, "run"), set_text))]
+    if args.also:
+        programs.append((args.also, lambda folder=os.path.abspath(args.also): copy_program(folder, os.path.join(work, "run"), set_text)))
+    if args.plain:
+        programs.append(("plain", lambda exe=os.path.abspath(args.plain): [exe, set_file]))
     xvfb, display = start_xvfb()
     os.environ["DISPLAY"] = display
     os.environ["QT_QPA_PLATFORM"] = "xcb"
@@ -78,73 +137,73 @@ def main():
     PROPERTY_CHANGE = 1 << 22
     MAP_NOTIFY, PROPERTY_NOTIFY = 19, 28
     x11.XSelectInput(dpy, root, SUBSTRUCTURE_NOTIFY)
-    set_text = make_set_text()
-    times, peaks = [], []
-    work = tempfile.mkdtemp()
+    times = {label: [] for label, _ in programs}
+    peaks = {label: [] for label, _ in programs}
+    cpus = {label: [] for label, _ in programs}
+    load_before = load()
     try:
-        for run in range(runs):
-            copy = os.path.join(work, "run")
-            shutil.rmtree(copy, ignore_errors=True)
-            os.mkdir(copy)
-            for name in os.listdir(folder):
-                src = os.path.join(folder, name)
-                if name in ("Tablewright", "Utilities"):
-                    subprocess.run(["cp", "-al", src, copy], check=True)
-                elif os.path.isdir(src):
-                    shutil.copytree(src, os.path.join(copy, name))
-                else:
-                    shutil.copy2(src, copy)
-            with open(os.path.join(copy, "zqm.set"), "wb") as f:
-                f.write(set_text)
-            with open(os.path.join(copy, "settings.ini"), "wb") as f:
-                f.write(b"[settings]\r\nfirsttime=no\r\nusername=Timer\r\n")
-            while x11.XPending(dpy):
-                x11.XNextEvent(dpy, ctypes.byref(XEvent()))
-            start = time.monotonic()
-            program = subprocess.Popen([os.path.join(copy, "Tablewright")], stdout=subprocess.DEVNULL,
-                                       stderr=subprocess.DEVNULL)
-            shown = None
-            mapped = set()
-            ev = XEvent()
-            while shown is None and program.poll() is None and time.monotonic() - start < 60:
-                if not x11.XPending(dpy):
-                    time.sleep(0.0005)
+        for run in range(args.runs):
+            for label, prepare in programs:
+                command = prepare()
+                while x11.XPending(dpy):
+                    x11.XNextEvent(dpy, ctypes.byref(XEvent()))
+                start = time.monotonic()
+                program = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                shown = None
+                mapped = set()
+                ev = XEvent()
+                while shown is None and program.poll() is None and time.monotonic() - start < 60:
+                    if not x11.XPending(dpy):
+                        time.sleep(0.0005)
+                        continue
+                    x11.XNextEvent(dpy, ctypes.byref(ev))
+                    if ev.type == MAP_NOTIFY:
+                        # XMapEvent: type, serial, send_event, display, event, window, ...
+                        window = ctypes.cast(ctypes.byref(ev), ctypes.POINTER(ctypes.c_ulong))[5]
+                        mapped.add(window)
+                        x11.XSelectInput(dpy, window, PROPERTY_CHANGE)
+                    elif ev.type == PROPERTY_NOTIFY:
+                        window = ctypes.cast(ctypes.byref(ev), ctypes.POINTER(ctypes.c_ulong))[4]
+                    else:
+                        continue
+                    name = ctypes.c_char_p()
+                    if window in mapped and x11.XFetchName(dpy, window, ctypes.byref(name)) and name.value == b"Deck Shop":
+                        shown = time.monotonic() - start
+                cpu = cpu_seconds(program.pid)
+                peak = 0
+                try:
+                    with open("/proc/%d/status" % program.pid) as f:
+                        for line in f:
+                            if line.startswith("VmHWM:"):
+                                peak = int(line.split()[1]) / 1024
+                except OSError:
+                    pass
+                program.kill()
+                program.wait()
+                if shown is None:
+                    print("run %d, %s: the deck editor did not show" % (run + 1, label))
                     continue
-                x11.XNextEvent(dpy, ctypes.byref(ev))
-                if ev.type == MAP_NOTIFY:
-                    # XMapEvent: type, serial, send_event, display, event, window, ...
-                    window = ctypes.cast(ctypes.byref(ev), ctypes.POINTER(ctypes.c_ulong))[5]
-                    mapped.add(window)
-                    x11.XSelectInput(dpy, window, PROPERTY_CHANGE)
-                elif ev.type == PROPERTY_NOTIFY:
-                    window = ctypes.cast(ctypes.byref(ev), ctypes.POINTER(ctypes.c_ulong))[4]
-                else:
-                    continue
-                name = ctypes.c_char_p()
-                if window in mapped and x11.XFetchName(dpy, window, ctypes.byref(name)) and name.value == b"Deck Shop":
-                    shown = time.monotonic() - start
-            peak = 0
-            try:
-                with open("/proc/%d/status" % program.pid) as f:
-                    for line in f:
-                        if line.startswith("VmHWM:"):
-                            peak = int(line.split()[1]) / 1024
-            except OSError:
-                pass
-            program.kill()
-            program.wait()
-            if shown is None:
-                print("run %d: the deck editor did not show" % (run + 1))
-                continue
-            times.append(shown)
-            peaks.append(peak)
-            print("run %d: %.3f s to the deck editor, peak %.0f MiB" % (run + 1, shown, peak), flush=True)
+                times[label].append(shown)
+                peaks[label].append(peak)
+                cpus[label].append(cpu)
+                print("run %d, %s: %.3f s to the deck editor (%.3f s of processor time), peak %.0f MiB"
+                      % (run + 1, label, shown, cpu, peak), flush=True)
     finally:
         shutil.rmtree(work, ignore_errors=True)
         xvfb.terminate()
         xvfb.wait()
-    if times:
-        print("median of %d: %.3f s, peak %.0f MiB" % (len(times), statistics.median(times), statistics.median(peaks)))
+    print("%s before, %s after" % (load_before, load()))
+    medians = {}
+    for label, _ in programs:
+        if times[label]:
+            medians[label] = (statistics.median(times[label]), statistics.median(peaks[label]))
+            print("%s: median of %d: %.3f s (%.3f s of processor time), peak %.0f MiB"
+                  % (label, len(times[label]), medians[label][0], statistics.median(cpus[label]), medians[label][1]))
+    if "plain" in medians:
+        plain_time, plain_peak = medians["plain"]
+        for label, (t, peak) in medians.items():
+            if label != "plain" and plain_time > 0 and plain_peak > 0:
+                print("%s / plain: %.2fx the time, %.2fx the memory" % (label, t / plain_time, peak / plain_peak))
 
 
 main()

@@ -24,7 +24,7 @@ public:
     // Whether the control is still known (events from widgets check before touching it).
     virtual bool alive(const platform::Control* c) const = 0;
     // The widget of a control; null when it has none.
-    virtual QWidget* widget(const platform::Control& c) const = 0;
+    virtual QWidget* widget(const platform::Control& c) = 0;
     // Runs a user action on the program.
     virtual void deliver(const std::function<void()>& fn) const = 0;
     // The picture as a QImage, converted once per picture.

@@ -53,7 +53,8 @@ private:
     double widest_word(const QFont& f) const {
         const QFontMetricsF fm(f);
         double widest = 0;
-        for (const QString& word : text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        static const QRegularExpression space(QStringLiteral("\\s+"));
+        for (const QString& word : text().split(space, Qt::SkipEmptyParts))
             widest = std::max(widest, fm.horizontalAdvance(word));
         return widest;
     }

@@ -45,6 +45,13 @@ protected:
     Mirror mirror{app, host};
     platform::FormSlot<W> window{[this] { return std::make_unique<W>(app); }};
 
+    // Runs Qt's own loop (zero timers, deferred deletes) once.
+    static void settle() {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+
     template <class Q>
     Q* widget_of(const platform::Control& c) {
         return qobject_cast<Q*>(mirror.widget(c));
