@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -9,9 +11,56 @@
 namespace platform {
 namespace {
 
-bool curl_ready() {
-    static const bool ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    return ok;
+// The page loader and what it brings (TLS, Kerberos, compression) cost megabytes and
+// milliseconds at every start, yet most sessions never load a page: the library is opened on
+// the first load instead of being linked. Its handles and constants still come from its header.
+struct CurlApi {
+    decltype(&curl_global_init) global_init;
+    decltype(&curl_easy_init) easy_init;
+    decltype(&curl_easy_setopt) easy_setopt;
+    decltype(&curl_easy_getinfo) easy_getinfo;
+    decltype(&curl_easy_cleanup) easy_cleanup;
+    decltype(&curl_easy_strerror) easy_strerror;
+    decltype(&curl_multi_init) multi_init;
+    decltype(&curl_multi_setopt) multi_setopt;
+    decltype(&curl_multi_add_handle) multi_add_handle;
+    decltype(&curl_multi_remove_handle) multi_remove_handle;
+    decltype(&curl_multi_socket_action) multi_socket_action;
+    decltype(&curl_multi_info_read) multi_info_read;
+    decltype(&curl_multi_cleanup) multi_cleanup;
+};
+
+template <typename F>
+bool resolve(void* lib, const char* name, F& to) {
+    to = reinterpret_cast<F>(::dlsym(lib, name));
+    return to != nullptr;
+}
+
+std::optional<CurlApi> open_curl() {
+    // Never closed: the library's global state lives until the process ends.
+    void* lib = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return std::nullopt;
+    CurlApi a{};
+    const bool all = resolve(lib, "curl_global_init", a.global_init) && resolve(lib, "curl_easy_init", a.easy_init) &&
+                     resolve(lib, "curl_easy_setopt", a.easy_setopt) &&
+                     resolve(lib, "curl_easy_getinfo", a.easy_getinfo) &&
+                     resolve(lib, "curl_easy_cleanup", a.easy_cleanup) &&
+                     resolve(lib, "curl_easy_strerror", a.easy_strerror) &&
+                     resolve(lib, "curl_multi_init", a.multi_init) &&
+                     resolve(lib, "curl_multi_setopt", a.multi_setopt) &&
+                     resolve(lib, "curl_multi_add_handle", a.multi_add_handle) &&
+                     resolve(lib, "curl_multi_remove_handle", a.multi_remove_handle) &&
+                     resolve(lib, "curl_multi_socket_action", a.multi_socket_action) &&
+                     resolve(lib, "curl_multi_info_read", a.multi_info_read) &&
+                     resolve(lib, "curl_multi_cleanup", a.multi_cleanup);
+    if (!all || a.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return std::nullopt;
+    return a;
+}
+
+// The loader's functions once the library is open and set up; null when it cannot be.
+const CurlApi* curl_api() {
+    static const std::optional<CurlApi> api = open_curl();
+    return api ? &*api : nullptr;
 }
 
 // Loopback never goes through a proxy, whatever the environment names.
@@ -46,6 +95,7 @@ std::string encode_request_url(const std::string& url) {
 struct WebBrowser::Loader {
     WebBrowser& owner;
     Reactor& reactor;
+    const CurlApi* curl = nullptr;  // set by the first load that could open the library
     CURLM* multi = nullptr;
     CURL* easy = nullptr;
     std::string body;
@@ -60,7 +110,7 @@ struct WebBrowser::Loader {
 
     ~Loader() {
         abandon();
-        if (multi) curl_multi_cleanup(multi);
+        if (multi) curl->multi_cleanup(multi);
         for (auto& [fd, id] : watches) reactor.unwatch(id);
         if (curl_timer) reactor.cancel_timer(*curl_timer);
     }
@@ -70,8 +120,8 @@ struct WebBrowser::Loader {
         if (deadline) reactor.cancel_timer(*deadline);
         deadline.reset();
         if (easy) {
-            curl_multi_remove_handle(multi, easy);
-            curl_easy_cleanup(easy);
+            curl->multi_remove_handle(multi, easy);
+            curl->easy_cleanup(easy);
             easy = nullptr;
         }
         body.clear();
@@ -102,58 +152,59 @@ struct WebBrowser::Loader {
 
     // Sets up the transfer; returns why it cannot start.
     std::string begin(const std::string& url) {
-        if (!curl_ready()) return "the page loader is not available";
+        if (!curl) curl = curl_api();
+        if (!curl) return "the page loader is not available";
         if (!multi) {
-            multi = curl_multi_init();
+            multi = curl->multi_init();
             if (!multi) return "the page loader is not available";
-            curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &Loader::on_socket);
-            curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
-            curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, &Loader::on_timer);
-            curl_multi_setopt(multi, CURLMOPT_TIMERDATA, this);
+            curl->multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &Loader::on_socket);
+            curl->multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
+            curl->multi_setopt(multi, CURLMOPT_TIMERFUNCTION, &Loader::on_timer);
+            curl->multi_setopt(multi, CURLMOPT_TIMERDATA, this);
         }
         // A file address is read as an address: its query and fragment are set apart by the
         // URL parser, and a "#", "?" or "%" that a folder name holds comes percent-encoded.
         const std::string target = encode_request_url(url);
 
-        easy = curl_easy_init();
+        easy = curl->easy_init();
         if (!easy) return "the page loader is not available";
         errbuf[0] = '\0';
-        curl_easy_setopt(easy, CURLOPT_URL, target.c_str());
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
+        curl->easy_setopt(easy, CURLOPT_URL, target.c_str());
+        curl->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
         // A server must not send us to a local file.
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
-        curl_easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        curl->easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl->easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl->easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+        curl->easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
+        curl->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl->easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
         const std::string no_proxy = no_proxy_list();
-        curl_easy_setopt(easy, CURLOPT_NOPROXY, no_proxy.c_str());
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errbuf);
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Loader::on_write);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-        if (curl_multi_add_handle(multi, easy) != CURLM_OK) return "the page loader is not available";
+        curl->easy_setopt(easy, CURLOPT_NOPROXY, no_proxy.c_str());
+        curl->easy_setopt(easy, CURLOPT_ERRORBUFFER, errbuf);
+        curl->easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Loader::on_write);
+        curl->easy_setopt(easy, CURLOPT_WRITEDATA, this);
+        if (curl->multi_add_handle(multi, easy) != CURLM_OK) return "the page loader is not available";
         return {};
     }
 
     void drive(curl_socket_t s, int flags) {
         int running = 0;
-        curl_multi_socket_action(multi, s, flags, &running);
+        curl->multi_socket_action(multi, s, flags, &running);
         check_done();
     }
 
     void check_done() {
         int left = 0;
-        while (CURLMsg* m = curl_multi_info_read(multi, &left)) {
+        while (CURLMsg* m = curl->multi_info_read(multi, &left)) {
             if (m->msg != CURLMSG_DONE || m->easy_handle != easy) continue;
             const CURLcode rc = m->data.result;
             long status = 0;
-            curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+            curl->easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
             std::string error;
             if (too_big) {
                 error = "the page is too large";
             } else if (rc != CURLE_OK) {
-                error = curl_easy_strerror(rc);
+                error = curl->easy_strerror(rc);
                 if (errbuf[0]) error += std::string(": ") + errbuf;
             } else if (status >= 400) {
                 error = "the server answered " + std::to_string(status);

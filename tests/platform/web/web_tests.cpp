@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,15 @@ using platform::WebBrowser;
 namespace {
 
 const std::string kIpPage = "<html><head><title>ip</title></head><body>203.0.113.7</body></html>";
+
+bool curl_is_mapped() {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        if (line.find("/libcurl") != std::string::npos) return true;
+    }
+    return false;
+}
 
 class WebPages : public ::testing::Test {
 protected:
@@ -59,6 +69,18 @@ TEST_F(WebPages, LoadsAPageAndReadsItsElements) {
     EXPECT_EQ(b.document().all(3).inner_html(), "203.0.113.7");
     EXPECT_EQ(b.document().document_element().inner_html(),
               "<head><title>ip</title></head><body>203.0.113.7</body>");
+}
+
+// Starting the program must not pay for the page loader's library and its TLS libraries.
+TEST_F(WebPages, TheLoaderLibraryIsOpenedByTheFirstLoadOnly) {
+    if (curl_is_mapped()) GTEST_SKIP() << "an earlier test in this process already loaded a page";
+    server.page("/ip.php", kIpPage);
+    WebBrowser b(reactor);
+    EXPECT_FALSE(curl_is_mapped());
+    ASSERT_TRUE(load(b, server.url("/ip.php")));
+    EXPECT_EQ(b.last_error(), "");
+    EXPECT_EQ(b.document().source(), kIpPage);
+    EXPECT_TRUE(curl_is_mapped());
 }
 
 TEST_F(WebPages, FailedLoadsCompleteWithTheBlankDocument) {
