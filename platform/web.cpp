@@ -3,10 +3,16 @@
 #include <curl/curl.h>
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <string_view>
 
 namespace platform {
 namespace {
@@ -72,6 +78,59 @@ std::string no_proxy_list() {
     return list;
 }
 
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The bundled pages, which the program loads at every start, are read without opening the page
+// loader. Only the plain case is taken here: an address the loader would read as the very same
+// path, naming a regular file that opens and fits. Anything else (a host, dot segments, a bad
+// escape, a missing or unreadable file) goes to the loader, which reports it as it always has.
+std::optional<std::string> read_plain_file(const std::string& target, std::size_t max_bytes) {
+    constexpr std::string_view kPrefix = "file:///";
+    if (target.compare(0, kPrefix.size(), kPrefix) != 0) return std::nullopt;
+    const std::string_view encoded =
+        std::string_view(target).substr(kPrefix.size() - 1, target.find_first_of("?#") - (kPrefix.size() - 1));
+    std::string path;
+    path.reserve(encoded.size());
+    for (std::size_t i = 0; i < encoded.size(); ++i) {
+        if (encoded[i] != '%') {
+            path += encoded[i];
+            continue;
+        }
+        const int hi = i + 2 < encoded.size() ? hex_digit(encoded[i + 1]) : -1;
+        const int lo = hi >= 0 ? hex_digit(encoded[i + 2]) : -1;
+        if (lo < 0 || (hi == 0 && lo == 0)) return std::nullopt;
+        path += static_cast<char>(hi * 16 + lo);
+        i += 2;
+    }
+    const std::string with_end = path + "/";
+    if (with_end.find("/./") != std::string::npos || with_end.find("/../") != std::string::npos) return std::nullopt;
+
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    std::optional<std::string> page;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) <= max_bytes) {
+        std::string body(static_cast<std::size_t>(st.st_size), '\0');
+        std::size_t got = 0;
+        while (got < body.size()) {
+            const ssize_t n = ::read(fd, body.data() + got, body.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        // A file that changed size while read is left to the loader.
+        char extra;
+        if (got == body.size() && ::read(fd, &extra, 1) == 0) page = std::move(body);
+    }
+    ::close(fd);
+    return page;
+}
+
 }  // namespace
 
 std::string encode_request_url(const std::string& url) {
@@ -131,22 +190,31 @@ struct WebBrowser::Loader {
     void start(const std::string& url) {
         abandon();
         const std::uint64_t gen = generation;
+        if (std::optional<std::string> page = read_plain_file(encode_request_url(url), owner.max_page_bytes_)) {
+            finish_later(gen, std::move(*page), {});
+            return;
+        }
         std::string error = begin(url);
         if (!error.empty()) {
             abandon();
             generation = gen;  // the posted failure belongs to this load
-            std::weak_ptr<bool> alive = owner.alive_;
-            WebBrowser* b = &owner;
-            reactor.post([alive, b, gen, error] {
-                if (alive.expired() || b->loader_->generation != gen || !b->busy_) return;
-                b->complete({}, error, true);
-            });
+            finish_later(gen, {}, std::move(error));
             return;
         }
         deadline = reactor.add_timer(owner.time_limit_ms_, [this] {
             deadline.reset();
             abandon();
             owner.complete({}, "the page did not load within the time limit", true);
+        });
+    }
+
+    // Completes load gen from the loop, unless it has been abandoned or the browser is gone by then.
+    void finish_later(std::uint64_t gen, std::string page, std::string error) {
+        std::weak_ptr<bool> alive = owner.alive_;
+        WebBrowser* b = &owner;
+        reactor.post([alive, b, gen, page = std::move(page), error = std::move(error)]() mutable {
+            if (alive.expired() || b->loader_->generation != gen || !b->busy_) return;
+            b->complete(std::move(page), std::move(error), true);
         });
     }
 

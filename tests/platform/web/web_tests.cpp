@@ -71,16 +71,71 @@ TEST_F(WebPages, LoadsAPageAndReadsItsElements) {
               "<head><title>ip</title></head><body>203.0.113.7</body>");
 }
 
-// Starting the program must not pay for the page loader's library and its TLS libraries.
-TEST_F(WebPages, TheLoaderLibraryIsOpenedByTheFirstLoadOnly) {
+// Starting the program, which shows a bundled page, must not pay for the page loader's library
+// and its TLS libraries.
+TEST_F(WebPages, TheLoaderLibraryIsOpenedByTheFirstLoadFromAServerOnly) {
     if (curl_is_mapped()) GTEST_SKIP() << "an earlier test in this process already loaded a page";
+    tw::test::TempDir dir;
+    const auto local = dir.write("site/ip page.html", kIpPage);
     server.page("/ip.php", kIpPage);
     WebBrowser b(reactor);
+    int completed = 0;
+    b.DocumentComplete = [&] { ++completed; };
+
+    b.navigate("file://" + local.string() + "#top");
+    EXPECT_TRUE(b.busy());  // still completes from the loop
+    EXPECT_EQ(completed, 0);
+    ASSERT_TRUE(reactor.run_until([&] { return !b.busy(); }));
+    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(b.last_error(), "");
+    EXPECT_EQ(b.document().source(), kIpPage);
     EXPECT_FALSE(curl_is_mapped());
+
     ASSERT_TRUE(load(b, server.url("/ip.php")));
     EXPECT_EQ(b.last_error(), "");
     EXPECT_EQ(b.document().source(), kIpPage);
     EXPECT_TRUE(curl_is_mapped());
+}
+
+// Local addresses the loader reads in its own way, and files that cannot be read whole, give the
+// same page or the same failure as before.
+TEST_F(WebPages, LocalAddressesReadAsTheLoaderReadsThem) {
+    tw::test::TempDir dir;
+    const auto page = dir.write("site/a b.html", kIpPage);
+    dir.write("site/empty.html", "");
+    const std::string site = "file://" + (dir / "site").string();
+    struct Case { const char* what; std::string url; std::string page; };
+    const std::vector<Case> loads = {
+        {"escaped blank", site + "/a%20b.html", kIpPage},
+        {"escaped letter", site + "/a %62.html", kIpPage},
+        {"dot segments", site + "/../site/./a b.html?x=1", kIpPage},
+        {"localhost", "file://localhost" + page.string(), kIpPage},
+        {"empty file", site + "/empty.html", ""},
+    };
+    for (const auto& c : loads) {
+        WebBrowser b(reactor);
+        ASSERT_TRUE(load(b, c.url)) << c.what;
+        EXPECT_EQ(b.last_error(), "") << c.what;
+        EXPECT_EQ(b.document().source(), c.page) << c.what;
+    }
+    const std::vector<Case> failures = {
+        {"escaped NUL", site + "/a%00b.html", ""},
+        {"missing", site + "/none.html", ""},
+    };
+    for (const auto& c : failures) {
+        WebBrowser b(reactor);
+        ASSERT_TRUE(load(b, site + "/a b.html")) << c.what;
+        ASSERT_TRUE(load(b, c.url)) << c.what;
+        expect_blank(b, c.what);
+    }
+    WebBrowser small(reactor);
+    small.set_max_page_bytes(kIpPage.size() - 1);
+    ASSERT_TRUE(load(small, site + "/a b.html"));
+    expect_blank(small, "over the size limit");
+    EXPECT_EQ(small.last_error(), "the page is too large");
+    small.set_max_page_bytes(kIpPage.size());
+    ASSERT_TRUE(load(small, site + "/a b.html"));
+    EXPECT_EQ(small.document().source(), kIpPage);
 }
 
 TEST_F(WebPages, FailedLoadsCompleteWithTheBlankDocument) {
