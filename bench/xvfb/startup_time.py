@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Times the real program under a virtual X server: from exec to the moment the deck editor's
 window ("Deck Shop") is mapped on the screen, on the generated 100,000-entry set file, with the
-processor time its threads had by then and its peak memory (VmHWM). Each run starts from a scratch copy of the program folder with
-stored settings, so that no first-run box waits for a person.
+processor time its threads had by then and its peak memory (VmHWM). Each run starts from a scratch
+copy of the program folder holding a returning user's settings: those that one untimed first start
+of that program left behind, so that no first-run box waits for a person and the first start's
+writes of default settings are not timed.
 
 With --plain, the plain Qt program of bench/xvfb/plain_table.cpp (it reads the same set file and
 shows it in a QTableView) is timed the same way, to its window; with --also, a second program
@@ -14,6 +16,7 @@ Usage: bench/xvfb/startup_time.py PROGRAM-FOLDER [RUNS] [--plain EXECUTABLE] [--
 (prints one line per run, then medians)
 Needs Xvfb and libX11; the set file is written as the card benchmarks write it."""
 import argparse
+import atexit
 import ctypes
 import ctypes.util
 import os
@@ -64,7 +67,10 @@ def start_xvfb():
     return xvfb, ":" + display.decode().strip()
 
 
-def copy_program(folder, copy, set_text):
+FIRST_SETTINGS = b"[settings]\r\nfirsttime=no\r\nusername=Timer\r\n"
+
+
+def copy_program(folder, copy, set_text, settings=FIRST_SETTINGS):
     """A scratch copy of the program folder with the generated set and stored settings."""
     shutil.rmtree(copy, ignore_errors=True)
     os.mkdir(copy)
@@ -79,8 +85,82 @@ def copy_program(folder, copy, set_text):
     with open(os.path.join(copy, "zqm.set"), "wb") as f:
         f.write(set_text)
     with open(os.path.join(copy, "settings.ini"), "wb") as f:
-        f.write(b"[settings]\r\nfirsttime=no\r\nusername=Timer\r\n")
+        f.write(settings)
     return [os.path.join(copy, "Tablewright")]
+
+
+class Display:
+    """The virtual screen, watched for the deck editor's window."""
+
+    def __init__(self, display):
+        x11 = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11"))
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x11.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+        x11.XPending.argtypes = [ctypes.c_void_p]
+        x11.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(XEvent)]
+        x11.XFetchName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_char_p)]
+        self.x11 = x11
+        self.dpy = x11.XOpenDisplay(display.encode())
+        x11.XSelectInput(self.dpy, x11.XDefaultRootWindow(self.dpy), 1 << 19)  # SubstructureNotify
+
+    def drain(self):
+        while self.x11.XPending(self.dpy):
+            self.x11.XNextEvent(self.dpy, ctypes.byref(XEvent()))
+
+    def wait_for_window(self, program, start):
+        """Seconds from start until the deck editor's window is mapped with its name; None if the
+        program ended or a minute passed first."""
+        x11, dpy = self.x11, self.dpy
+        PROPERTY_CHANGE = 1 << 22
+        MAP_NOTIFY, PROPERTY_NOTIFY = 19, 28
+        mapped = set()
+        ev = XEvent()
+        while program.poll() is None and time.monotonic() - start < 60:
+            if not x11.XPending(dpy):
+                time.sleep(0.0005)
+                continue
+            x11.XNextEvent(dpy, ctypes.byref(ev))
+            if ev.type == MAP_NOTIFY:
+                # XMapEvent: type, serial, send_event, display, event, window, ...
+                window = ctypes.cast(ctypes.byref(ev), ctypes.POINTER(ctypes.c_ulong))[5]
+                mapped.add(window)
+                x11.XSelectInput(dpy, window, PROPERTY_CHANGE)
+            elif ev.type == PROPERTY_NOTIFY:
+                window = ctypes.cast(ctypes.byref(ev), ctypes.POINTER(ctypes.c_ulong))[4]
+            else:
+                continue
+            name = ctypes.c_char_p()
+            if window in mapped and x11.XFetchName(dpy, window, ctypes.byref(name)) and name.value == b"Deck Shop":
+                return time.monotonic() - start
+        return None
+
+
+def returning_user_settings(screen, folder, copy, set_text):
+    """The settings a first start leaves behind (the duel window stores its defaults then), so
+    that the timed runs start as a returning user's do and do not pay for those writes."""
+    command = copy_program(folder, copy, set_text)
+    settings = os.path.join(copy, "settings.ini")
+    screen.drain()
+    start = time.monotonic()
+    program = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        if screen.wait_for_window(program, start) is None:
+            raise SystemExit("%s: the deck editor did not show on its first start" % folder)
+        # Written by then or soon after: wait until the file has stayed the same for a second.
+        last, same_since = None, time.monotonic()
+        while time.monotonic() - same_since < 1.0 and time.monotonic() - start < 30:
+            with open(settings, "rb") as f:
+                now = f.read()
+            if now != last:
+                last, same_since = now, time.monotonic()
+            time.sleep(0.05)
+    finally:
+        program.kill()
+        program.wait()
+    return last
 
 
 def cpu_seconds(pid):
@@ -107,36 +187,27 @@ def main():
     parser.add_argument("--plain", help="the plain Qt program (tw_plain_table) to time alongside")
     parser.add_argument("--also", help="a second program folder to time alongside")
     args = parser.parse_args()
-    # (label, how to prepare one run: returns its command line)
     work = tempfile.mkdtemp()
     set_text = make_set_text()
     set_file = os.path.join(work, "plain.set")
     with open(set_file, "wb") as f:
         f.write(set_text)
-    programs = [(args.folder, lambda folder=os.path.abspath(args.folder): copy_program(folder, os.path.join(work, "run"), set_text))]
-    if args.also:
-        programs.append((args.also, lambda folder=os.path.abspath(args.also): copy_program(folder, os.path.join(work, "run"), set_text)))
-    if args.plain:
-        programs.append(("plain", lambda exe=os.path.abspath(args.plain): [exe, set_file]))
     xvfb, display = start_xvfb()
+    atexit.register(xvfb.terminate)
+    atexit.register(shutil.rmtree, work, True)
     os.environ["DISPLAY"] = display
     os.environ["QT_QPA_PLATFORM"] = "xcb"
-    x11 = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11"))
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x11.XDefaultRootWindow.restype = ctypes.c_ulong
-    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-    x11.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
-    x11.XPending.argtypes = [ctypes.c_void_p]
-    x11.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(XEvent)]
-    x11.XFetchName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_char_p)]
-    x11.XConnectionNumber.argtypes = [ctypes.c_void_p]
-    dpy = x11.XOpenDisplay(display.encode())
-    root = x11.XDefaultRootWindow(dpy)
-    SUBSTRUCTURE_NOTIFY = 1 << 19
-    PROPERTY_CHANGE = 1 << 22
-    MAP_NOTIFY, PROPERTY_NOTIFY = 19, 28
-    x11.XSelectInput(dpy, root, SUBSTRUCTURE_NOTIFY)
+    screen = Display(display)
+    programs = []
+    for folder in [args.folder] + ([args.also] if args.also else []):
+        folder = os.path.abspath(folder)
+        settings = returning_user_settings(screen, folder, os.path.join(work, "run"), set_text)
+        print("%s: stored settings as a first start left them, %d lines" % (folder, len(settings.splitlines())))
+        # (label, how to prepare one run: returns its command line)
+        programs.append((folder, lambda folder=folder, settings=settings:
+                         copy_program(folder, os.path.join(work, "run"), set_text, settings)))
+    if args.plain:
+        programs.append(("plain", lambda exe=os.path.abspath(args.plain): [exe, set_file]))
     times = {label: [] for label, _ in programs}
     peaks = {label: [] for label, _ in programs}
     cpus = {label: [] for label, _ in programs}
@@ -145,30 +216,10 @@ def main():
         for run in range(args.runs):
             for label, prepare in programs:
                 command = prepare()
-                while x11.XPending(dpy):
-                    x11.XNextEvent(dpy, ctypes.byref(XEvent()))
+                screen.drain()
                 start = time.monotonic()
                 program = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-                shown = None
-                mapped = set()
-                ev = XEvent()
-                while shown is None and program.poll() is None and time.monotonic() - start < 60:
-                    if not x11.XPending(dpy):
-                        time.sleep(0.0005)
-                        continue
-                    x11.XNextEvent(dpy, ctypes.byref(ev))
-                    if ev.type == MAP_NOTIFY:
-                        # XMapEvent: type, serial, send_event, display, event, window, ...
-                        window = ctypes.cast(ctypes.byref(ev), ctypes.POINTER(ctypes.c_ulong))[5]
-                        mapped.add(window)
-                        x11.XSelectInput(dpy, window, PROPERTY_CHANGE)
-                    elif ev.type == PROPERTY_NOTIFY:
-                        window = ctypes.cast(ctypes.byref(ev), ctypes.POINTER(ctypes.c_ulong))[4]
-                    else:
-                        continue
-                    name = ctypes.c_char_p()
-                    if window in mapped and x11.XFetchName(dpy, window, ctypes.byref(name)) and name.value == b"Deck Shop":
-                        shown = time.monotonic() - start
+                shown = screen.wait_for_window(program, start)
                 cpu = cpu_seconds(program.pid)
                 peak = 0
                 try:
