@@ -465,7 +465,7 @@ fi
 if [ -x "$folder/Utilities/Bridgehall" ]; then
   copy="$(tw_copy bridgehall)"
   start bridgehall "$copy/Utilities/Bridgehall"
-  if ! watch bridgehall 15 "Bridgehall*"; then
+  if ! watch bridgehall 15 "*Bridgehall*"; then
     echo "bridgehall: its window did not show" >&2
     status=1
   fi
