@@ -44,18 +44,7 @@ void build_progress_bar(WidgetContext& m, Binding& entry, platform::ProgressBar*
         if (!guard) return;
         apply_common(m, *w, *x, p, Roles::None);
         const double span = x->max() - x->min();
-        const int value = span > 0 ? static_cast<int>(std::lround((x->value() - x->min()) / span * 10000)) : 0;
-        if (value == w->value()) return;
-        // Qt paints a progress bar at once on every visible step, a paint and a flush to the screen
-        // of their own; here it is painted with the window's other changes (its caption beside
-        // it), when the program next lets events run, as it does after each step.
-        if (!w->updatesEnabled()) {
-            w->setValue(value);
-            return;
-        }
-        w->setUpdatesEnabled(false);
-        w->setValue(value);
-        w->setUpdatesEnabled(true);
+        w->setValue(span > 0 ? static_cast<int>(std::lround((x->value() - x->min()) / span * 10000)) : 0);
     };
 }
 

@@ -1,5 +1,5 @@
-// A progress bar's step reaches the screen with the window's next paint, and what is on the
-// screen then is the bar at its new value.
+// A progress bar's step is on the screen once events have run, and what is on the screen then is
+// the bar at its new value.
 #include <gtest/gtest.h>
 
 #include <QImage>
