@@ -99,13 +99,20 @@ void DeckMaker::ReloadSet(int) {
     Grid.set_rows(static_cast<int>(ranks.size()) + 1);
     const int row = Grid.row(), col = Grid.col();
     bool moved = false;
+    // Each distinct set code in capitals, made when first listed.
     const auto upper = upper_table();
-    std::string set;
+    std::vector<std::string> codes(db.distinct_set_codes());
+    std::vector<unsigned char> made(codes.size());
     for (std::size_t k = 0; k < ranks.size(); ++k) {
         const int r = static_cast<int>(k) + 1;
         const std::string_view name = db.ranked_name(ranks[k]);
-        set.assign(db.ranked_set_code(ranks[k]));
-        for (char& ch : set) ch = static_cast<char>(upper[static_cast<unsigned char>(ch)]);
+        const std::size_t number = db.ranked_set_number(ranks[k]);
+        std::string& set = codes[number];
+        if (!made[number]) {
+            set.assign(db.distinct_set_code(number));
+            for (char& ch : set) ch = static_cast<char>(upper[static_cast<unsigned char>(ch)]);
+            made[number] = 1;
+        }
         Grid.set_text_matrix(r, 1, set);
         Grid.set_text_matrix(r, 2, name);
         // A name that starts with a digit (the one-character number test) sits left and top.

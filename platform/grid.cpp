@@ -124,7 +124,16 @@ bool Grid::cell_bold_at(int r, int c) const {
 void Grid::set_text_matrix(int r, int c, std::string_view t) {
     check_cell(r, c);
     Slot& s = slot(r, c);
-    if (text_of(s) == t) return;
+    // A grid refilled with what it shows compares most cells: short texts without a call.
+    if (t.size() == s.size) {
+        const char* have = text_.data() + s.at;
+        std::size_t i = 0;
+        if (t.size() <= 24)
+            while (i < t.size() && have[i] == t[i]) ++i;
+        else if (std::memcmp(have, t.data(), t.size()) == 0)
+            i = t.size();
+        if (i == t.size()) return;
+    }
     if (t.size() <= s.size) {
         // In its own place; the text may be another cell's (memmove).
         if (!t.empty()) std::memmove(text_.data() + s.at, t.data(), t.size());
@@ -140,7 +149,7 @@ void Grid::set_text_matrix(int r, int c, std::string_view t) {
         s.at = static_cast<std::uint32_t>(text_.size());
         s.size = static_cast<std::uint32_t>(t.size());
         text_.append(own ? std::string_view(copy) : t);
-        compact();
+        if (garbage_ >= kGarbageFloor) compact();  // as compact() decides, without the call
     }
     rows_changed(r, r);
 }

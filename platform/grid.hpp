@@ -15,7 +15,7 @@ namespace platform {
 
 // Horizontal-vertical placement of a cell's text; General follows the column (text left,
 // numbers right).
-enum class Align {
+enum class Align : std::uint8_t {
     LeftTop = 0, LeftCenter, LeftBottom, CenterTop, CenterCenter, CenterBottom,
     RightTop, RightCenter, RightBottom, General
 };
