@@ -160,11 +160,15 @@ void order_names(const Database& db, std::vector<Key>& keys, std::vector<Key>& s
         if (j - i > 1) {
             if (longest > depth + 8)
                 order_names(db, keys, spare, i, j, depth + 8);
-            else if (j - i < 48)
-                insertion(i, j);
-            else
-                std::stable_sort(keys.begin() + static_cast<std::ptrdiff_t>(i), keys.begin() + static_cast<std::ptrdiff_t>(j),
-                                 [&](const Key& a, const Key& b) { return db.name(a.at) < db.name(b.at); });
+            else if (!std::all_of(keys.begin() + static_cast<std::ptrdiff_t>(i), keys.begin() + static_cast<std::ptrdiff_t>(j),
+                                  [&](const Key& k) { return db.name(k.at).size() == db.name(keys[i].at).size(); })) {
+                // One length within the eight bytes is one name, in order; else only a 0 byte differs.
+                if (j - i < 48)
+                    insertion(i, j);
+                else
+                    std::stable_sort(keys.begin() + static_cast<std::ptrdiff_t>(i), keys.begin() + static_cast<std::ptrdiff_t>(j),
+                                     [&](const Key& a, const Key& b) { return db.name(a.at) < db.name(b.at); });
+            }
         }
         i = j;
     }

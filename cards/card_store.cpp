@@ -182,6 +182,11 @@ void order_names(const NameOf& name_of, std::vector<NameKey>& keys, std::vector<
             keys[j] = k;
         }
     };
+    auto one_length = [&](std::size_t a, std::size_t b) {
+        const std::size_t size = name_of(keys[a].at).size();
+        return std::all_of(keys.begin() + at(a), keys.begin() + at(b),
+                           [&](const NameKey& k) { return name_of(k.at).size() == size; });
+    };
     constexpr std::size_t kFew = 48;
     const std::size_t n = to - from;
     if (n < kFew) return insertion(from, to);
@@ -217,11 +222,14 @@ void order_names(const NameOf& name_of, std::vector<NameKey>& keys, std::vector<
         if (j - i > 1) {
             if (longest > depth + 8)
                 order_names(name_of, keys, spare, i, j, depth + 8);
-            else if (j - i < kFew)  // all within the eight bytes: equal unless a name holds a 0 byte
-                insertion(i, j);
-            else
-                std::stable_sort(keys.begin() + at(i), keys.begin() + at(j),
-                                 [&](const NameKey& x, const NameKey& y) { return name_of(x.at) < name_of(y.at); });
+            else if (!one_length(i, j)) {  // of one length within the eight bytes: one name, in order
+                // Names within the eight bytes are equal unless one holds a 0 byte.
+                if (j - i < kFew)
+                    insertion(i, j);
+                else
+                    std::stable_sort(keys.begin() + at(i), keys.begin() + at(j),
+                                     [&](const NameKey& x, const NameKey& y) { return name_of(x.at) < name_of(y.at); });
+            }
         }
         i = j;
     }
