@@ -96,7 +96,14 @@ void DeckMaker::ReloadSet(int) {
     // The rows are written in the order of the grid's sort by column 2 (stable, byte order), so
     // no sort is left to do. Rows of the last search are reused.
     const auto ranks = RanksInNameOrder(db, SearchCards(tw_, filter, hidecopies.value() == 1));
+    const std::size_t had = static_cast<std::size_t>(Grid.rows() - 1);
     Grid.set_rows(static_cast<int>(ranks.size()) + 1);
+    // The rows the grid did not have get their texts appended: room for them all at once, and a
+    // little more for headers and later edits, which would otherwise double the buffer.
+    std::size_t added = 0;
+    for (std::size_t k = had; k < ranks.size(); ++k)
+        added += db.ranked_name(ranks[k]).size() + db.ranked_set_code(ranks[k]).size();
+    if (added > 0) Grid.reserve_text(added + added / 32 + 256);
     const int row = Grid.row(), col = Grid.col();
     bool moved = false;
     // Each distinct set code in capitals, made when first listed.

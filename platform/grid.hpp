@@ -92,6 +92,8 @@ public:
     // Bytes the cells' texts take, and bytes of texts since replaced that the grid still holds
     // (it gives them back once they outweigh the texts in use).
     std::size_t text_bytes() const { return text_.size(); }
+    // Room for that many more bytes of cell text, for a caller about to fill many new cells.
+    void reserve_text(std::size_t more) { text_.reserve(text_.size() + more); }
 
     // The cell under the mouse at the last click, fixed rows and columns included; -1 before
     // any click. A click on a fixed cell leaves the current cell where it was, so handlers of
