@@ -94,9 +94,7 @@ void Grid::set_fixed_cols(int n) {
     if (assign(fixed_cols_, n)) notify(Prop::Cells);
 }
 
-void Grid::check_cell(int r, int c) const {
-    if (r < 0 || r >= rows_ || c < 0 || c >= cols_) throw rt::RuntimeError(rt::ErrSubscript);
-}
+void Grid::bad_cell() { throw rt::RuntimeError(rt::ErrSubscript); }
 
 Grid::Cell Grid::cell(int r, int c) const {
     check_cell(r, c);
@@ -111,44 +109,15 @@ std::string_view Grid::text_view(int r, int c) const {
     return text_of(slot(r, c));
 }
 
-Align Grid::cell_alignment_at(int r, int c) const {
-    check_cell(r, c);
-    return slot(r, c).align;
-}
-
 bool Grid::cell_bold_at(int r, int c) const {
     check_cell(r, c);
     return slot(r, c).bold;
 }
 
-namespace {
 
-// Whether the n bytes at a and b are the same, by words (cell texts are short: no call).
-bool same_bytes(const char* a, const char* b, std::size_t n) {
-    auto word = [](const char* p, auto size) {
-        decltype(size) w;
-        std::memcpy(&w, p, sizeof w);
-        return w;
-    };
-    if (n >= 8) {
-        for (std::size_t i = 0; i + 8 <= n; i += 8)
-            if (word(a + i, std::uint64_t{}) != word(b + i, std::uint64_t{})) return false;
-        return word(a + n - 8, std::uint64_t{}) == word(b + n - 8, std::uint64_t{});
-    }
-    if (n >= 4)
-        return word(a, std::uint32_t{}) == word(b, std::uint32_t{}) &&
-               word(a + n - 4, std::uint32_t{}) == word(b + n - 4, std::uint32_t{});
-    for (std::size_t i = 0; i < n; ++i)
-        if (a[i] != b[i]) return false;
-    return true;
-}
-
-}  // namespace
-
-void Grid::set_text_matrix(int r, int c, std::string_view t) {
+void Grid::replace_text(int r, int c, std::string_view t) {
     check_cell(r, c);
     Slot& s = slot(r, c);
-    // A grid refilled with what it shows compares most cells.
     if (t.size() == s.size && same_bytes(text_.data() + s.at, t.data(), t.size())) return;
     if (t.size() <= s.size) {
         // In its own place; the text may be another cell's (memmove).
