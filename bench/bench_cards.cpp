@@ -1,6 +1,7 @@
 // The card data at the scale of a large set file: the set load, the start-up road to the deck
 // editor's first search, the searches and the lookups, each beside the plain reference of
-// bench/plain_cards.hpp doing the same work in the same process.
+// bench/plain_cards.hpp and the tighter one of bench/tight_cards.hpp doing the same work in the
+// same process.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -17,6 +18,7 @@
 #include "bench/bench_sets.hpp"
 #include "bench/headless_table.hpp"
 #include "bench/plain_cards.hpp"
+#include "bench/tight_cards.hpp"
 #include "cards/card_lookup.hpp"
 #include "cards/helpers.hpp"
 #include "cards/loadset.hpp"
@@ -79,17 +81,19 @@ void BM_LoadSet(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadSet)->Unit(benchmark::kMillisecond);
 
-void BM_PlainLoad(benchmark::State& state) {
+// A reference's load: db = load(file, progress) with the entry count in db.cards.
+template <class Database, class LoadFn>
+void run_reference_load(benchmark::State& state, LoadFn load) {
     const auto file = tw::bench::load_folder().path / "zqm.set";
     int updates = 0;
     double held = 0, entries = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto db = std::make_unique<plain::Database>();
+        auto db = std::make_unique<Database>();
         const double before = heap_in_use();
         state.ResumeTiming();
         updates = 0;
-        *db = plain::Load(file, [&](int) { ++updates; });
+        *db = load(file, [&](int) { ++updates; });
         state.PauseTiming();
         entries = static_cast<double>(db->cards.size());
         held = heap_in_use() - before;
@@ -99,7 +103,12 @@ void BM_PlainLoad(benchmark::State& state) {
     state.counters["progress_updates"] = updates;
     state.counters["bytes_per_entry"] = held / entries;
 }
+
+void BM_PlainLoad(benchmark::State& state) { run_reference_load<plain::Database>(state, plain::Load); }
 BENCHMARK(BM_PlainLoad)->Unit(benchmark::kMillisecond);
+
+void BM_TightLoad(benchmark::State& state) { run_reference_load<tight::Database>(state, tight::Load); }
+BENCHMARK(BM_TightLoad)->Unit(benchmark::kMillisecond);
 
 // The set file's text alone, without the windows.
 void BM_ParseSetFile(benchmark::State& state) {
@@ -133,18 +142,18 @@ void BM_StartUpRoad(benchmark::State& state) {
 }
 BENCHMARK(BM_StartUpRoad)->Unit(benchmark::kMillisecond);
 
-// The plain load and a first search listing every named entry.
-void BM_PlainStartUpRoad(benchmark::State& state) {
+// A reference's load and a first search listing every named entry.
+template <class Database, class Search, class Run>
+void run_reference_road(benchmark::State& state, Run load_and_search) {
     const auto file = tw::bench::load_folder().path / "zqm.set";
     double held = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto db = std::make_unique<plain::Database>();
-        auto search = std::make_unique<plain::Search>();
+        auto db = std::make_unique<Database>();
+        auto search = std::make_unique<Search>();
         const double before = heap_in_use();
         state.ResumeTiming();
-        *db = plain::Load(file, [](int) {});
-        plain::RunSearch(*db, {}, true, *search);
+        load_and_search(file, *db, *search);
         state.PauseTiming();
         held = heap_in_use() - before;
         search.reset();
@@ -153,7 +162,22 @@ void BM_PlainStartUpRoad(benchmark::State& state) {
     }
     state.counters["bytes_per_entry"] = held / (kEntries + 1);
 }
+
+void BM_PlainStartUpRoad(benchmark::State& state) {
+    run_reference_road<plain::Database, plain::Search>(state, [](const auto& file, auto& db, auto& search) {
+        db = plain::Load(file, [](int) {});
+        plain::RunSearch(db, {}, true, search);
+    });
+}
 BENCHMARK(BM_PlainStartUpRoad)->Unit(benchmark::kMillisecond);
+
+void BM_TightStartUpRoad(benchmark::State& state) {
+    run_reference_road<tight::Database, tight::Search>(state, [](const auto& file, auto& db, auto& search) {
+        db = tight::Load(file, [](int) {});
+        tight::RunSearch(db, {}, search);
+    });
+}
+BENCHMARK(BM_TightStartUpRoad)->Unit(benchmark::kMillisecond);
 
 // ---- 10,000 lookups of cards spread over the whole database, in another letter case ----
 
@@ -203,6 +227,21 @@ void BM_PlainLookup(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainLookup)->Unit(benchmark::kMillisecond);
 
+void BM_TightLookup(benchmark::State& state) {
+    const tight::Database db = tight::Load(tw::bench::load_folder().path / "zqm.set", [](int) {});
+    std::vector<std::pair<std::string, std::string>> all;
+    for (const auto& e : db.cards) all.emplace_back(db.piece(e.set_code), db.piece(e.name));
+    const auto wanted = wanted_cards(all);
+    for (auto _ : state) {
+        std::size_t found = 0;
+        for (const auto& [set, name] : wanted) found += tight::Lookup(db, set, name).Name != tw::kBadCard;
+        if (found != wanted.size()) state.SkipWithError("a card was not found");
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["lookups"] = kLookups;
+}
+BENCHMARK(BM_TightLookup)->Unit(benchmark::kMillisecond);
+
 // ---- The deck editor's card search over the 100,000-entry search set ----
 
 // A started editor on the search set.
@@ -251,6 +290,22 @@ void run_plain_search(benchmark::State& state, const plain::Filter& f, bool rank
     state.counters["rows"] = static_cast<double>(search.grid.size());
 }
 
+void run_tight_search(benchmark::State& state, const tight::Filter& f, bool fresh_grid = false) {
+    const tight::Database db = tight::Load(tw::bench::search_folder().path / "zqm.set", [](int) {});
+    tight::Search search;
+    tight::RunSearch(db, f, search);
+    for (auto _ : state) {
+        if (fresh_grid) {
+            state.PauseTiming();
+            search = tight::Search{};
+            state.ResumeTiming();
+        }
+        tight::RunSearch(db, f, search);
+        benchmark::DoNotOptimize(search.grid_text.data());
+    }
+    state.counters["rows"] = static_cast<double>(search.rows());
+}
+
 // No filter: every entry into the grid, sorted.
 void BM_SearchAll(benchmark::State& state) {
     run_search(state, [](tw::win::DeckMaker&) {});
@@ -267,6 +322,12 @@ BENCHMARK(BM_PlainSearchAll)->Unit(benchmark::kMillisecond);
 
 void BM_PlainSearchAllFreshGrid(benchmark::State& state) { run_plain_search(state, {}, true, true); }
 BENCHMARK(BM_PlainSearchAllFreshGrid)->Unit(benchmark::kMillisecond);
+
+void BM_TightSearchAll(benchmark::State& state) { run_tight_search(state, {}); }
+BENCHMARK(BM_TightSearchAll)->Unit(benchmark::kMillisecond);
+
+void BM_TightSearchAllFreshGrid(benchmark::State& state) { run_tight_search(state, {}, true); }
+BENCHMARK(BM_TightSearchAllFreshGrid)->Unit(benchmark::kMillisecond);
 
 // The plain search sorting its hits by name at every search, as the program did.
 void BM_PlainSearchAllSorted(benchmark::State& state) { run_plain_search(state, {}, false); }
@@ -290,6 +351,13 @@ void BM_PlainSearchNamePattern(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainSearchNamePattern)->Unit(benchmark::kMillisecond);
 
+void BM_TightSearchNamePattern(benchmark::State& state) {
+    tight::Filter f;
+    f.name = "%dr%on%1";
+    run_tight_search(state, f);
+}
+BENCHMARK(BM_TightSearchNamePattern)->Unit(benchmark::kMillisecond);
+
 // Level at least 4, attack at least 1500, attribute Fire.
 void BM_SearchLevelAtkAttribute(benchmark::State& state) {
     run_search(state, [](tw::win::DeckMaker& d) {
@@ -312,6 +380,17 @@ void BM_PlainSearchLevelAtkAttribute(benchmark::State& state) {
     run_plain_search(state, f, true);
 }
 BENCHMARK(BM_PlainSearchLevelAtkAttribute)->Unit(benchmark::kMillisecond);
+
+void BM_TightSearchLevelAtkAttribute(benchmark::State& state) {
+    tight::Filter f;
+    f.level = "4";
+    f.level_compare = 1;
+    f.atk = "1500";
+    f.atk_compare = 1;
+    f.attribute = "Fire";
+    run_tight_search(state, f);
+}
+BENCHMARK(BM_TightSearchLevelAtkAttribute)->Unit(benchmark::kMillisecond);
 
 // The record test alone, without cache or grid.
 void BM_SearchFilterOnly(benchmark::State& state) {

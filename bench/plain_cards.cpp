@@ -5,67 +5,16 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <fcntl.h>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include "bench/reference_text.hpp"
 #include "platform/rt.hpp"
 
 namespace plain {
 
+using reference::cases;
+
 namespace {
-
-// The byte each byte lower-cases and upper-cases to, by the program's own rule.
-struct CaseTables {
-    std::array<unsigned char, 256> lower{}, upper{};
-    CaseTables() {
-        std::string all(256, '\0');
-        for (int b = 0; b < 256; ++b) all[static_cast<std::size_t>(b)] = static_cast<char>(b);
-        const std::string lo = rt::lcase(all), up = rt::ucase(all);
-        for (int b = 0; b < 256; ++b) {
-            lower[static_cast<std::size_t>(b)] = static_cast<unsigned char>(lo[static_cast<std::size_t>(b)]);
-            upper[static_cast<std::size_t>(b)] = static_cast<unsigned char>(up[static_cast<std::size_t>(b)]);
-        }
-    }
-};
-const CaseTables& cases() {
-    static const CaseTables t;
-    return t;
-}
-
-std::string read_whole(const std::filesystem::path& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw std::runtime_error("cannot open the set file");
-    struct stat st {};
-    ::fstat(fd, &st);
-    std::string text(static_cast<std::size_t>(st.st_size), '\0');
-    std::size_t got = 0;
-    while (got < text.size()) {
-        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    text.resize(got);
-    return text;
-}
-
-// "&amp;" becomes "&" in place.
-void undo_amp(std::string& text) {
-    const char* at = static_cast<const char*>(std::memchr(text.data(), '&', text.size()));
-    if (!at) return;
-    std::size_t out = static_cast<std::size_t>(at - text.data());
-    for (std::size_t in = out; in < text.size();) {
-        if (text.compare(in, 5, "&amp;") == 0) {
-            text[out++] = '&';
-            in += 5;
-        } else {
-            text[out++] = text[in++];
-        }
-    }
-    text.resize(out);
-}
 
 void split(std::string_view s, char sep, std::vector<std::string_view>& out) {
     out.clear();
@@ -144,8 +93,7 @@ std::string_view rewritten(Database& db, std::string_view field, std::string_vie
 
 Database Load(const std::filesystem::path& file, const std::function<void(int)>& progress) {
     Database db;
-    db.text = read_whole(file);
-    undo_amp(db.text);
+    db.text = reference::read_set_file(file);
     const std::string_view text = db.text;
     if (text.empty()) return db;
 
@@ -245,63 +193,6 @@ tw::Card Lookup(const Database& db, std::string_view set, std::string_view name)
 
 namespace {
 
-struct Pattern {
-    bool on = false;
-    bool pieces_mode = false;
-    std::vector<std::string> pieces;  // lower-cased
-};
-
-Pattern make_pattern(const std::string& box) {
-    Pattern p;
-    if (box.find_first_not_of(' ') == std::string::npos) return p;
-    p.on = true;
-    const std::string lowered = rt::lcase(rt::trim(box));
-    p.pieces_mode = box.find('%') != std::string::npos;
-    if (!p.pieces_mode) {
-        p.pieces.push_back(lowered);
-        return p;
-    }
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t at = lowered.find('%', start);
-        p.pieces.push_back(lowered.substr(start, at == std::string::npos ? at : at - start));
-        if (at == std::string::npos) break;
-        start = at + 1;
-    }
-    return p;
-}
-
-// Where the lower-cased piece first occurs in text from `from`, letter case of text aside.
-std::size_t find_ci(std::string_view text, std::string_view piece, std::size_t from) {
-    const auto& lo = cases().lower;
-    if (piece.size() > text.size()) return std::string_view::npos;
-    const unsigned char first = static_cast<unsigned char>(piece[0]);
-    for (std::size_t i = from; i + piece.size() <= text.size(); ++i) {
-        if (lo[static_cast<unsigned char>(text[i])] != first) continue;
-        std::size_t k = 1;
-        while (k < piece.size() && lo[static_cast<unsigned char>(text[i + k])] == static_cast<unsigned char>(piece[k])) ++k;
-        if (k == piece.size()) return i;
-    }
-    return std::string_view::npos;
-}
-
-bool matches(std::string_view text, const Pattern& p) {
-    if (!p.pieces_mode) return find_ci(text, p.pieces[0], 0) != std::string_view::npos;
-    std::size_t start = 0;
-    for (const std::string& piece : p.pieces) {
-        if (start > text.size()) return false;
-        std::size_t at = start;
-        if (piece.empty()) {
-            if (text.empty()) return false;
-        } else {
-            at = find_ci(text, piece, start);
-            if (at == std::string_view::npos) return false;
-        }
-        start = at + 1;
-    }
-    return true;
-}
-
 struct Range {
     bool on = false;
     int value = 0, compare = 0;
@@ -335,7 +226,7 @@ bool keeps(std::string_view value, const Range& r) {
 
 void RunSearch(const Database& db, const Filter& f, bool ranked, Search& out) {
     const bool all_sets = rt::trim(f.set) == "All";
-    const Pattern name = make_pattern(f.name);
+    const reference::Pattern name = reference::make_pattern(f.name);
     const Range level = make_range(f.level, f.level_compare), atk = make_range(f.atk, f.atk_compare),
                 def = make_range(f.def, f.def_compare);
     const bool stats = level.on || atk.on || def.on;
@@ -348,7 +239,7 @@ void RunSearch(const Database& db, const Filter& f, bool ranked, Search& out) {
         if (!all_sets && c.set_code != f.set) continue;
         const bool spell = c.group == "Spell Card", trap = c.group == "Trap Card";
         if (spell ? !f.spells : trap ? !f.traps : !f.monsters) continue;
-        if (name.on && !matches(c.name, name)) continue;
+        if (name.on && !reference::matches(c.name, name)) continue;
         if (!f.attribute.empty() && !spell && !trap && !equals_ci(c.attribute, f.attribute)) continue;
         if (stats && !spell && !trap && (!keeps(c.level, level) || !keeps(c.atk, atk) || !keeps(c.def, def)))
             continue;

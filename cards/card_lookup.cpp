@@ -32,11 +32,13 @@ template <class F>
 bool each_entry_named(const Tablewright& tw, std::string_view name, F found) {
     const auto& db = tw.cards.CardDatabase;
     if (const auto* ix = usable_index(tw)) {
+        const std::size_t n = ix->slots.size();
         const std::uint64_t h = ix->hash(name);
-        for (auto it = std::lower_bound(ix->by_hash.begin(), ix->by_hash.end(), h << 32);
-             it != ix->by_hash.end() && (*it >> 32) == h; ++it) {
-            const auto at = static_cast<std::uint32_t>(*it);
-            if (rt::equals_ci(db.name(at), name) && found(at)) return true;
+        const std::uint8_t tag = CardLookupIndex::tag(h);
+        for (std::size_t s = ix->home(h); ix->tags[s] != 0; s = s + 1 == n ? 0 : s + 1) {
+            if (ix->tags[s] != tag) continue;
+            const std::uint32_t at = ix->slots[s];
+            if (ix->equals_ci(db.name(at), name) && found(at)) return true;
         }
         return false;
     }
@@ -74,13 +76,21 @@ bool is_minus_one(const std::string& value) {
 
 }  // namespace
 
-std::uint32_t CardLookupIndex::hash(std::string_view name) const {
-    std::uint32_t h = 2166136261u;  // FNV-1a
-    for (unsigned char b : name) {
-        h ^= lower[b];
-        h *= 16777619u;
+// Eight lower-cased bytes at a time into a multiply-xorshift mix.
+std::uint64_t CardLookupIndex::hash(std::string_view name) const {
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ name.size();
+    std::size_t i = 0;
+    auto word = [&](std::size_t from, std::size_t count) {
+        std::uint64_t w = 0;
+        for (std::size_t k = 0; k < count; ++k) w |= std::uint64_t{lower[static_cast<unsigned char>(name[from + k])]} << (8 * k);
+        return w;
+    };
+    for (; i + 8 <= name.size(); i += 8) {
+        h = (h ^ word(i, 8)) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
     }
-    return h;
+    h = (h ^ word(i, name.size() - i)) * 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 29);
 }
 
 void IndexCardDatabase(Tablewright& tw) {
@@ -92,10 +102,21 @@ void IndexCardDatabase(Tablewright& tw) {
     const auto& db = tw.cards.CardDatabase;
     ix->data = &db;
     ix->generation = db.generation();
-    ix->by_hash.resize(db.size());
-    for (std::size_t i = 0; i < db.size(); ++i)
-        ix->by_hash[i] = std::uint64_t{ix->hash(db.name(i))} << 32 | static_cast<std::uint32_t>(i);
-    std::sort(ix->by_hash.begin(), ix->by_hash.end());
+    // At most two thirds full, so that probe sequences stay short.
+    const std::size_t n = db.size() + db.size() / 2 + 1;
+    ix->tags.assign(n, 0);
+    ix->slots.resize(n);
+    std::vector<std::uint64_t> hashes(db.size());
+    for (std::size_t i = 0; i < db.size(); ++i) hashes[i] = ix->hash(db.name(i));
+    // The positions are larger than the nearer caches: their slots are fetched some entries ahead.
+    constexpr std::size_t kAhead = 16;
+    for (std::size_t i = 0; i < hashes.size(); ++i) {
+        if (i + kAhead < hashes.size()) __builtin_prefetch(&ix->slots[ix->home(hashes[i + kAhead])], 1);
+        std::size_t s = ix->home(hashes[i]);
+        while (ix->tags[s] != 0) s = s + 1 == n ? 0 : s + 1;
+        ix->tags[s] = CardLookupIndex::tag(hashes[i]);
+        ix->slots[s] = static_cast<std::uint32_t>(i);
+    }
     tw.cards.CardDatabaseIndex = std::move(ix);
 }
 
@@ -108,8 +129,10 @@ Card LookupCard(Tablewright& tw, const std::string& set, const std::string& name
     }
 
     std::optional<std::uint32_t> found;
+    const CardLookupIndex* ix = usable_index(tw);
     each_entry_named(tw, name, [&](std::uint32_t at) {
-        if (!rt::equals_ci(tw.cards.CardDatabase.set_code(at), set)) return false;
+        const std::string_view code = tw.cards.CardDatabase.set_code(at);
+        if (!(ix ? ix->equals_ci(code, set) : rt::equals_ci(code, set))) return false;
         found = at;
         return true;
     });

@@ -27,17 +27,35 @@ Card LookupCard(Tablewright& tw, const std::string& set, const std::string& name
 // file or the token's type line is missing. "Face Down Card" is answered without the file.
 Card LoadTokenCard(Tablewright& tw, const std::string& set, const std::string& name);
 
-// The database entries ordered by a hash of their lower-cased name, lowest position first among
-// equal hashes, for a database that is not changed after the load: both the lookup by set and
-// name and the lookup among the last search's hits (by name alone) find their candidates here.
-// It remembers the database and the state it was built for; a database changed since is
-// searched entry by entry, as is one never indexed.
+// The database entries by a hash of their lower-cased name, for a database that is not changed
+// after the load: both the lookup by set and name and the lookup among the last search's hits
+// (by name alone) find their candidates here. An open-addressing table with linear probing,
+// filled in position order, so that along a name's probe sequence its entries come lowest
+// position first. It remembers the database and the state it was built for; a database changed
+// since is searched entry by entry, as is one never indexed.
 struct CardLookupIndex {
     const CardStore* data = nullptr;
     std::uint64_t generation = 0;
     std::array<unsigned char, 256> lower{};  // the byte each byte lower-cases to
-    std::vector<std::uint64_t> by_hash;      // hash << 32 | position, sorted
-    std::uint32_t hash(std::string_view name) const;
+    // Per slot: a tag of eight bits of the name's hash, never 0 (0: an empty slot), and the
+    // entry's position. The tags alone stay in the nearer caches: most slots of a probe sequence
+    // are passed over without reading the entry.
+    std::vector<std::uint8_t> tags;
+    std::vector<std::uint32_t> slots;
+    std::uint64_t hash(std::string_view name) const;
+    // As rt::equals_ci, through the table.
+    bool equals_ci(std::string_view a, std::string_view b) const {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (lower[static_cast<unsigned char>(a[i])] != lower[static_cast<unsigned char>(b[i])]) return false;
+        return true;
+    }
+    // From the low bits: the high ones choose the home slot, so neighbours share them.
+    static std::uint8_t tag(std::uint64_t hash) { return static_cast<std::uint8_t>((hash & 0xFF) | ((hash & 0xFF) == 0)); }
+    // The first slot of a name's probe sequence.
+    std::size_t home(std::uint64_t hash) const {
+        return static_cast<std::size_t>((static_cast<unsigned __int128>(hash) * slots.size()) >> 64);
+    }
 };
 
 // Builds the index for the database as it is now; the set load calls it once.

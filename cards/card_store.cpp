@@ -159,58 +159,77 @@ void CardStore::clear() {
 
 namespace {
 
-constexpr std::size_t kHead = 16;
-
 struct NameKey {
-    unsigned char head[kHead];  // name bytes from the current depth on, padded with 0
+    std::uint64_t head;  // eight name bytes from the current depth on, big-endian, padded with 0
     std::uint32_t at;
 };
 
 // Orders keys[from, to) by name from byte `depth` on, the bytes before being equal: a stable
-// byte-wise radix sort of sixteen bytes (a 0 pad sorts before every other byte), then each run
-// sharing them is ordered by the bytes after. Equal names keep their order.
+// byte-wise radix sort of eight bytes (a 0 pad sorts before every other byte; a byte that all
+// the keys share costs no pass), then each run sharing them is ordered by the bytes after.
+// Equal names keep their order.
 template <class NameOf>
 void order_names(const NameOf& name_of, std::vector<NameKey>& keys, std::vector<NameKey>& spare, std::size_t from,
                  std::size_t to, std::size_t depth) {
-    const std::size_t n = to - from;
-    auto by_name = [&name_of](const NameKey& a, const NameKey& b) { return name_of(a.at) < name_of(b.at); };
     auto at = [](std::size_t i) { return static_cast<std::ptrdiff_t>(i); };
-    if (n < 2) return;
-    if (n < 64) {
-        std::stable_sort(keys.begin() + at(from), keys.begin() + at(to), by_name);
-        return;
-    }
-    std::vector<std::array<std::uint32_t, 256>> count(kHead);  // every pass counted in one scan
+    // Few keys: by insertion, which keeps equal names in order.
+    auto insertion = [&](std::size_t a, std::size_t b) {
+        for (std::size_t i = a + 1; i < b; ++i) {
+            const NameKey k = keys[i];
+            const std::string_view name = name_of(k.at);
+            std::size_t j = i;
+            for (; j > a && name < name_of(keys[j - 1].at); --j) keys[j] = keys[j - 1];
+            keys[j] = k;
+        }
+    };
+    auto one_length = [&](std::size_t a, std::size_t b) {
+        const std::size_t size = name_of(keys[a].at).size();
+        return std::all_of(keys.begin() + at(a), keys.begin() + at(b),
+                           [&](const NameKey& k) { return name_of(k.at).size() == size; });
+    };
+    constexpr std::size_t kFew = 48;
+    const std::size_t n = to - from;
+    if (n < kFew) return insertion(from, to);
+    std::array<std::array<std::uint32_t, 256>, 8> count{};  // every pass counted in one scan
     std::size_t longest = 0;
     for (std::size_t i = from; i < to; ++i) {
         const std::string_view name = name_of(keys[i].at);
         longest = std::max(longest, name.size());
-        for (std::size_t b = 0; b < kHead; ++b) {
-            const std::size_t p = depth + b;
-            keys[i].head[b] = p < name.size() ? static_cast<unsigned char>(name[p]) : 0;
-            ++count[b][keys[i].head[b]];
+        std::uint64_t head = 0;
+        for (std::size_t b = 0; b < 8; ++b) {
+            const unsigned char c = depth + b < name.size() ? static_cast<unsigned char>(name[depth + b]) : 0;
+            head = head << 8 | c;
+            ++count[b][c];
         }
+        keys[i].head = head;
     }
-    for (std::size_t b = kHead; b-- > 0;) {
+    for (std::size_t b = 8; b-- > 0;) {
         auto& c = count[b];
-        if (c[keys[from].head[b]] == n) continue;  // every name alike here
+        const unsigned shift = static_cast<unsigned>(8 * (7 - b));
+        if (c[(keys[from].head >> shift) & 0xFF] == n) continue;  // every name alike here
         std::uint32_t sum = static_cast<std::uint32_t>(from);
         for (auto& v : c) {
             const std::uint32_t here = v;
             v = sum;
             sum += here;
         }
-        for (std::size_t i = from; i < to; ++i) spare[c[keys[i].head[b]]++] = keys[i];
+        for (std::size_t i = from; i < to; ++i) spare[c[(keys[i].head >> shift) & 0xFF]++] = keys[i];
         std::copy(spare.begin() + at(from), spare.begin() + at(to), keys.begin() + at(from));
     }
     for (std::size_t i = from; i < to;) {
         std::size_t j = i + 1;
-        while (j < to && std::memcmp(keys[i].head, keys[j].head, kHead) == 0) ++j;
+        while (j < to && keys[j].head == keys[i].head) ++j;
         if (j - i > 1) {
-            if (longest > depth + kHead)
-                order_names(name_of, keys, spare, i, j, depth + kHead);
-            else  // all within the sixteen bytes: equal unless a name holds a 0 byte
-                std::stable_sort(keys.begin() + at(i), keys.begin() + at(j), by_name);
+            if (longest > depth + 8)
+                order_names(name_of, keys, spare, i, j, depth + 8);
+            else if (!one_length(i, j)) {  // of one length within the eight bytes: one name, in order
+                // Names within the eight bytes are equal unless one holds a 0 byte.
+                if (j - i < kFew)
+                    insertion(i, j);
+                else
+                    std::stable_sort(keys.begin() + at(i), keys.begin() + at(j),
+                                     [&](const NameKey& x, const NameKey& y) { return name_of(x.at) < name_of(y.at); });
+            }
         }
         i = j;
     }
@@ -221,19 +240,22 @@ void order_names(const NameOf& name_of, std::vector<NameKey>& keys, std::vector<
 void CardStore::rank() const {
     if (ranked_) return;
     const std::size_t n = size();
+    // The bytes that every name starts with decide nothing: the keys begin after them.
+    std::size_t common = n ? name(0).size() : 0;
+    for (std::size_t i = 1; i < n && common > 0; ++i) {
+        const std::string_view first = name(0), other = name(i);
+        std::size_t k = 0;
+        const std::size_t most = std::min(common, other.size());
+        while (k < most && first[k] == other[k]) ++k;
+        common = k;
+    }
     std::vector<NameKey> keys(n), spare(n);
     for (std::size_t i = 0; i < n; ++i) keys[i].at = static_cast<std::uint32_t>(i);
     const auto name_of = [this](std::uint32_t i) { return name(i); };
-    order_names(name_of, keys, spare, 0, n, 0);
+    order_names(name_of, keys, spare, 0, n, common);
     spare = {};
     name_order_.resize(n);
-    name_groups_.resize(n);
-    for (std::size_t k = 0; k < n; ++k) {
-        const std::uint32_t i = keys[k].at;
-        name_order_[k] = i;
-        const bool same = k > 0 && name(i) == name(name_order_[k - 1]);
-        name_groups_[i] = same ? name_groups_[name_order_[k - 1]] : static_cast<std::uint32_t>(k);
-    }
+    for (std::size_t k = 0; k < n; ++k) name_order_[k] = keys[k].at;
 
     std::size_t bytes = 0;
     for (const Entry& e : entries_) bytes += e.name.size;
@@ -284,8 +306,18 @@ const std::vector<std::uint32_t>& CardStore::NameOrder() const {
     return name_order_;
 }
 
+// Only the duplicate hiding asks for them: worked out at its first search, not at the load.
 const std::vector<std::uint32_t>& CardStore::NameGroups() const {
     rank();
+    if (name_groups_.size() != name_order_.size()) {
+        const std::size_t n = name_order_.size();
+        name_groups_.resize(n);
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::uint32_t i = name_order_[k];
+            const bool same = k > 0 && name(i) == name(name_order_[k - 1]);
+            name_groups_[i] = same ? name_groups_[name_order_[k - 1]] : static_cast<std::uint32_t>(k);
+        }
+    }
     return name_groups_;
 }
 

@@ -103,6 +103,9 @@ public:
     CardView operator[](std::size_t i) const { return view(entries_[i]); }
     CardView front() const { return (*this)[0]; }
     CardView back() const { return (*this)[size() - 1]; }
+    // One entry as pieces of the text, for a reader that wants only some of its fields.
+    const Entry& entry(std::size_t i) const { return entries_[i]; }
+    std::string_view piece(Span s) const { return {text_.data() + s.at, s.size}; }
     // The name alone, without building the whole view.
     std::string_view name(std::size_t i) const { return piece(entries_[i].name); }
     std::string_view set_code(std::size_t i) const { return piece(entries_[i].set_code); }
@@ -130,9 +133,12 @@ public:
         return {ranked_names_.data() + ranked_at_[k], ranked_at_[k + 1] - ranked_at_[k]};
     }
     std::string_view ranked_set_code(std::size_t k) const { return set_codes_[ranked_set_[k]]; }
+    // The distinct set codes, numbered: ranked_set_code(k) is distinct_set_code(ranked_set_number(k)).
+    std::size_t distinct_set_codes() const { return set_codes_.size(); }
+    std::string_view distinct_set_code(std::size_t number) const { return set_codes_[number]; }
+    std::size_t ranked_set_number(std::size_t k) const { return ranked_set_[k]; }
 
 private:
-    std::string_view piece(Span s) const { return {text_.data() + s.at, s.size}; }
     CardView view(const Entry& e) const;
     Span append(std::string_view s);
     void changed();

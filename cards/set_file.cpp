@@ -53,20 +53,6 @@ void rewrite(std::string& text, Span s, std::string_view from, std::string_view 
         text.replace(s.at + at, to.size(), to);
 }
 
-// The number of entries a record gives: one per set code, or one empty entry.
-std::size_t entries_of(std::string_view record) {
-    std::size_t start = 0;
-    for (int field = 0; field < 3; ++field) {
-        const std::size_t bar = record.find('|', start);
-        if (bar == std::string_view::npos) return 1;
-        start = bar + 1;
-    }
-    const std::size_t end = record.find('|', start);
-    const std::string_view codes = record.substr(start, end == std::string_view::npos ? end : end - start);
-    if (codes.empty()) return 1;
-    return 1 + static_cast<std::size_t>(std::count(codes.begin(), codes.end(), ';'));
-}
-
 class RecordReader {
 public:
     RecordReader(std::string& text, std::vector<CardStore::Entry>& out) : text_(text), out_(out) {}
@@ -153,14 +139,11 @@ CardStore ParseSetFile(std::string text, const SetFileProgress& progress) {
         return std::pair{begin, end};
     };
 
-    // The database is allocated once at its final size.
-    std::size_t entries = 0;
-    for (std::size_t i = 0; i <= separators; ++i) {
-        const auto [begin, end] = record(i);
-        entries += entries_of(std::string_view(text).substr(begin, end - begin));
-    }
+    // Every record gives an entry, and about one in four is printed in more than one set (so in
+    // the shipped sets): the records are read once, into room for that many entries.
+    const std::size_t records = separators + 1;
     std::vector<CardStore::Entry> out;
-    out.reserve(entries);
+    out.reserve(records + records / 4 + 16);
 
     RecordReader reader(text, out);
     int shown = 0;
@@ -176,6 +159,9 @@ CardStore ParseSetFile(std::string text, const SetFileProgress& progress) {
         const auto [begin, end] = record(i);
         reader.read(begin, end);
     }
+    // A set of many more printings than that grew its room by doubling: what it does not use is
+    // given back.
+    if (out.capacity() - out.size() > out.size() / 4) out.shrink_to_fit();
     return CardStore(std::move(text), std::move(out));
 }
 

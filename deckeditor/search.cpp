@@ -16,8 +16,41 @@ using Lower = std::array<unsigned char, 256>;
 
 bool blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
 
-bool is_spell(const CardView& c) { return c.Kind == CardKind::Spell; }
-bool is_trap(const CardView& c) { return c.Kind == CardKind::Trap; }
+// A card's fields as the record test reads them: from a view, or straight from a database
+// entry, each field only when a test asks for it.
+struct ViewFields {
+    const CardView& c;
+    std::string_view name() const { return c.Name; }
+    std::string_view set_code() const { return c.SetCode; }
+    std::string_view desc() const { return c.Desc; }
+    std::string_view group() const { return c.Group; }
+    std::string_view level() const { return c.Level; }
+    std::string_view attribute() const { return c.Attribute; }
+    std::string_view icon() const { return c.Icon; }
+    std::string_view atk() const { return c.Atk; }
+    std::string_view def() const { return c.Def; }
+    CardKind kind() const { return c.Kind; }
+};
+
+struct EntryFields {
+    const CardStore& db;
+    const CardStore::Entry& e;
+    std::string_view name() const { return db.piece(e.name); }
+    std::string_view set_code() const { return db.piece(e.set_code); }
+    std::string_view desc() const { return db.piece(e.desc); }
+    std::string_view group() const { return db.piece(e.group); }
+    std::string_view level() const { return db.piece(e.level); }
+    std::string_view attribute() const { return db.piece(e.attribute); }
+    std::string_view icon() const { return db.piece(e.icon); }
+    std::string_view atk() const { return db.piece(e.atk); }
+    std::string_view def() const { return db.piece(e.def); }
+    CardKind kind() const { return e.kind; }
+};
+
+template <class Fields>
+bool is_spell(const Fields& c) { return c.kind() == CardKind::Spell; }
+template <class Fields>
+bool is_trap(const Fields& c) { return c.kind() == CardKind::Trap; }
 
 unsigned char low(const Lower& lower, char c) { return lower[static_cast<unsigned char>(c)]; }
 
@@ -116,10 +149,11 @@ bool range_keeps(std::string_view value, const PreparedSearch::Range& r) {
     }
 }
 
-bool spell_type_keeps(const CardView& c, const std::string& type, const Lower& lower) {
+template <class Fields>
+bool spell_type_keeps(const Fields& c, const std::string& type, const Lower& lower) {
     if (type.empty()) return true;
-    auto icon_is = [&](std::string_view word) { return equals_lower(c.Icon, word, lower); };
-    if (type == "Normal") return is_spell(c) && c.Icon.empty();
+    auto icon_is = [&](std::string_view word) { return equals_lower(c.icon(), word, lower); };
+    if (type == "Normal") return is_spell(c) && c.icon().empty();
     if (type == "Continuous") return icon_is("continuous") && is_spell(c);
     if (type == "Equip") return icon_is("equip");
     if (type == "Field") return icon_is("field");
@@ -128,18 +162,20 @@ bool spell_type_keeps(const CardView& c, const std::string& type, const Lower& l
     return false;
 }
 
-bool trap_type_keeps(const CardView& c, const std::string& type, const Lower& lower) {
+template <class Fields>
+bool trap_type_keeps(const Fields& c, const std::string& type, const Lower& lower) {
     if (type.empty()) return true;
-    if (type == "Normal") return is_trap(c) && c.Icon.empty();
-    if (type == "Continuous") return equals_lower(c.Icon, "continuous", lower) && is_trap(c);
-    if (type == "Counter") return equals_lower(c.Icon, "counter", lower);
+    if (type == "Normal") return is_trap(c) && c.icon().empty();
+    if (type == "Continuous") return equals_lower(c.icon(), "continuous", lower) && is_trap(c);
+    if (type == "Counter") return equals_lower(c.icon(), "counter", lower);
     return false;
 }
 
-bool attribute_keeps(const CardView& c, const PreparedSearch& s) {
+template <class Fields>
+bool attribute_keeps(const Fields& c, const PreparedSearch& s) {
     if (s.filter.attrib.empty()) return true;
     if (s.attribute.empty()) return false;  // not one of the six
-    return equals_lower(c.Attribute, s.attribute, s.lower);
+    return equals_lower(c.attribute(), s.attribute, s.lower);
 }
 
 // On the type line, letter case aside.
@@ -205,10 +241,13 @@ PreparedSearch PrepareSearch(const SearchFilter& f) {
     return s;
 }
 
-SearchVerdict TestCard(const CardView& c, const PreparedSearch& s) {
+namespace {
+
+template <class Fields>
+SearchVerdict test_card(const Fields& c, const PreparedSearch& s) {
     const SearchFilter& f = s.filter;
-    if (c.Name.empty()) return SearchVerdict::Skip;
-    if (!s.all_sets && c.SetCode != f.set) return SearchVerdict::Skip;
+    if (c.name().empty()) return SearchVerdict::Skip;
+    if (!s.all_sets && c.set_code() != f.set) return SearchVerdict::Skip;
     if (!f.lists_filled) return SearchVerdict::Accept;
 
     if (is_spell(c)) {
@@ -219,28 +258,32 @@ SearchVerdict TestCard(const CardView& c, const PreparedSearch& s) {
         return SearchVerdict::Skip;
     }
 
-    if (s.name.on && !pattern_matches(c.Name, s.name, s.lower)) return SearchVerdict::Skip;
+    if (s.name.on && !pattern_matches(c.name(), s.name, s.lower)) return SearchVerdict::Skip;
     if (s.unfiltered) return SearchVerdict::List;
 
-    if (s.desc.on && !pattern_matches(c.Desc, s.desc, s.lower)) return SearchVerdict::Skip;
+    if (s.desc.on && !pattern_matches(c.desc(), s.desc, s.lower)) return SearchVerdict::Skip;
 
     if (s.kind_tests) {
-        if (c.Level.empty() && c.Attribute.empty() && c.Icon.empty()) return SearchVerdict::Skip;
+        if (c.level().empty() && c.attribute().empty() && c.icon().empty()) return SearchVerdict::Skip;
         if (!spell_type_keeps(c, f.spell_type, s.lower)) return SearchVerdict::Skip;
         if (!trap_type_keeps(c, f.trap_type, s.lower)) return SearchVerdict::Skip;
         if (is_spell(c) || is_trap(c)) return SearchVerdict::Accept;
         if (!attribute_keeps(c, s)) return SearchVerdict::Skip;
-        if (!monster_kind_keeps(c.Group, s)) return SearchVerdict::Skip;
+        if (!monster_kind_keeps(c.group(), s)) return SearchVerdict::Skip;
     }
 
     if (s.stat_tests && !is_spell(c) && !is_trap(c)) {
-        if (!s.monster_type.empty() && !monster_type_keeps(c.Group, s)) return SearchVerdict::Skip;
-        if (!range_keeps(c.Level, s.level)) return SearchVerdict::Skip;
-        if (!range_keeps(c.Atk, s.atk)) return SearchVerdict::Skip;
-        if (!range_keeps(c.Def, s.def)) return SearchVerdict::Skip;
+        if (!s.monster_type.empty() && !monster_type_keeps(c.group(), s)) return SearchVerdict::Skip;
+        if (!range_keeps(c.level(), s.level)) return SearchVerdict::Skip;
+        if (!range_keeps(c.atk(), s.atk)) return SearchVerdict::Skip;
+        if (!range_keeps(c.def(), s.def)) return SearchVerdict::Skip;
     }
     return SearchVerdict::Accept;
 }
+
+}  // namespace
+
+SearchVerdict TestCard(const CardView& c, const PreparedSearch& s) { return test_card(ViewFields{c}, s); }
 
 SearchVerdict TestCard(const Card& card, const PreparedSearch& search) { return TestCard(CardView(card), search); }
 
@@ -252,6 +295,7 @@ std::vector<std::uint32_t> SearchCards(Tablewright& tw, const SearchFilter& filt
     const PreparedSearch search = PrepareSearch(filter);
     const CardStore& db = tw.cards.CardDatabase;
     std::vector<std::uint32_t> cached, shown;
+    shown.reserve(db.size());
     // Per name (by its group number): whether a database record passed so far has it, and
     // whether a cached one has. The duplicate test looks at the first until something is
     // cached, then at the cache.
@@ -259,7 +303,7 @@ std::vector<std::uint32_t> SearchCards(Tablewright& tw, const SearchFilter& filt
     std::vector<unsigned char> in_database(hide_copies ? db.size() : 0), in_cache(in_database.size());
     for (std::size_t i = 0; i < db.size(); ++i) {
         const auto at = static_cast<std::uint32_t>(i);
-        const SearchVerdict v = TestCard(db[i], search);
+        const SearchVerdict v = test_card(EntryFields{db, db.entry(i)}, search);
         if (v != SearchVerdict::Skip) {
             if (v == SearchVerdict::Accept) cached.push_back(at);
             bool duplicate = false;

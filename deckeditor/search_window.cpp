@@ -96,16 +96,30 @@ void DeckMaker::ReloadSet(int) {
     // The rows are written in the order of the grid's sort by column 2 (stable, byte order), so
     // no sort is left to do. Rows of the last search are reused.
     const auto ranks = RanksInNameOrder(db, SearchCards(tw_, filter, hidecopies.value() == 1));
+    const std::size_t had = static_cast<std::size_t>(Grid.rows() - 1);
     Grid.set_rows(static_cast<int>(ranks.size()) + 1);
+    // The rows the grid did not have get their texts appended: room for them all at once, and a
+    // little more for headers and later edits, which would otherwise double the buffer.
+    std::size_t added = 0;
+    for (std::size_t k = had; k < ranks.size(); ++k)
+        added += db.ranked_name(ranks[k]).size() + db.ranked_set_code(ranks[k]).size();
+    if (added > 0) Grid.reserve_text(added + added / 32 + 256);
     const int row = Grid.row(), col = Grid.col();
     bool moved = false;
+    // Each distinct set code in capitals, made when first listed.
     const auto upper = upper_table();
-    std::string set;
+    std::vector<std::string> codes(db.distinct_set_codes());
+    std::vector<unsigned char> made(codes.size());
     for (std::size_t k = 0; k < ranks.size(); ++k) {
         const int r = static_cast<int>(k) + 1;
         const std::string_view name = db.ranked_name(ranks[k]);
-        set.assign(db.ranked_set_code(ranks[k]));
-        for (char& ch : set) ch = static_cast<char>(upper[static_cast<unsigned char>(ch)]);
+        const std::size_t number = db.ranked_set_number(ranks[k]);
+        std::string& set = codes[number];
+        if (!made[number]) {
+            set.assign(db.distinct_set_code(number));
+            for (char& ch : set) ch = static_cast<char>(upper[static_cast<unsigned char>(ch)]);
+            made[number] = 1;
+        }
         Grid.set_text_matrix(r, 1, set);
         Grid.set_text_matrix(r, 2, name);
         // A name that starts with a digit (the one-character number test) sits left and top.

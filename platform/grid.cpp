@@ -94,9 +94,7 @@ void Grid::set_fixed_cols(int n) {
     if (assign(fixed_cols_, n)) notify(Prop::Cells);
 }
 
-void Grid::check_cell(int r, int c) const {
-    if (r < 0 || r >= rows_ || c < 0 || c >= cols_) throw rt::RuntimeError(rt::ErrSubscript);
-}
+void Grid::bad_cell() { throw rt::RuntimeError(rt::ErrSubscript); }
 
 Grid::Cell Grid::cell(int r, int c) const {
     check_cell(r, c);
@@ -111,20 +109,16 @@ std::string_view Grid::text_view(int r, int c) const {
     return text_of(slot(r, c));
 }
 
-Align Grid::cell_alignment_at(int r, int c) const {
-    check_cell(r, c);
-    return slot(r, c).align;
-}
-
 bool Grid::cell_bold_at(int r, int c) const {
     check_cell(r, c);
     return slot(r, c).bold;
 }
 
-void Grid::set_text_matrix(int r, int c, std::string_view t) {
+
+void Grid::replace_text(int r, int c, std::string_view t) {
     check_cell(r, c);
     Slot& s = slot(r, c);
-    if (text_of(s) == t) return;
+    if (t.size() == s.size && same_bytes(text_.data() + s.at, t.data(), t.size())) return;
     if (t.size() <= s.size) {
         // In its own place; the text may be another cell's (memmove).
         if (!t.empty()) std::memmove(text_.data() + s.at, t.data(), t.size());
@@ -140,7 +134,7 @@ void Grid::set_text_matrix(int r, int c, std::string_view t) {
         s.at = static_cast<std::uint32_t>(text_.size());
         s.size = static_cast<std::uint32_t>(t.size());
         text_.append(own ? std::string_view(copy) : t);
-        compact();
+        if (garbage_ >= kGarbageFloor) compact();  // as compact() decides, without the call
     }
     rows_changed(r, r);
 }

@@ -3,6 +3,7 @@
 // texts lie in one buffer of the grid's own, so that a grid of 100,000 rows is filled without an
 // allocation per cell; a front end hears of changed cells as ranges of rows.
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,7 +16,7 @@ namespace platform {
 
 // Horizontal-vertical placement of a cell's text; General follows the column (text left,
 // numbers right).
-enum class Align {
+enum class Align : std::uint8_t {
     LeftTop = 0, LeftCenter, LeftBottom, CenterTop, CenterCenter, CenterBottom,
     RightTop, RightCenter, RightBottom, General
 };
@@ -61,9 +62,19 @@ public:
     std::string text_matrix(int r, int c) const;
     // The same text without a copy; valid until the grid next changes.
     std::string_view text_view(int r, int c) const;
-    void set_text_matrix(int r, int c, std::string_view t);
+    void set_text_matrix(int r, int c, std::string_view t) {
+        // A grid refilled with what it shows compares most cells: those without a call.
+        if (inside(r, c)) {
+            const Slot& s = slot(r, c);
+            if (s.size == t.size() && same_bytes(text_.data() + s.at, t.data(), t.size())) return;
+        }
+        replace_text(r, c, t);
+    }
     Cell cell(int r, int c) const;
-    Align cell_alignment_at(int r, int c) const;
+    Align cell_alignment_at(int r, int c) const {
+        check_cell(r, c);
+        return slot(r, c).align;
+    }
     bool cell_bold_at(int r, int c) const;
 
     double col_width(int c) const;
@@ -92,6 +103,8 @@ public:
     // Bytes the cells' texts take, and bytes of texts since replaced that the grid still holds
     // (it gives them back once they outweigh the texts in use).
     std::size_t text_bytes() const { return text_.size(); }
+    // Room for that many more bytes of cell text, for a caller about to fill many new cells.
+    void reserve_text(std::size_t more) { text_.reserve(text_.size() + more); }
 
     // The cell under the mouse at the last click, fixed rows and columns included; -1 before
     // any click. A click on a fixed cell leaves the current cell where it was, so handlers of
@@ -112,7 +125,31 @@ private:
         Align align = Align::General;
         bool bold = false;
     };
-    void check_cell(int r, int c) const;
+    bool inside(int r, int c) const { return r >= 0 && r < rows_ && c >= 0 && c < cols_; }
+    void check_cell(int r, int c) const {
+        if (!inside(r, c)) bad_cell();
+    }
+    [[noreturn]] static void bad_cell();
+    void replace_text(int r, int c, std::string_view t);
+    // Whether the n bytes at a and b are the same, by words (cell texts are short: no call).
+    static bool same_bytes(const char* a, const char* b, std::size_t n) {
+        auto word = [](const char* p, auto size) {
+            decltype(size) w;
+            std::memcpy(&w, p, sizeof w);
+            return w;
+        };
+        if (n >= 8) {
+            for (std::size_t i = 0; i + 8 <= n; i += 8)
+                if (word(a + i, std::uint64_t{}) != word(b + i, std::uint64_t{})) return false;
+            return word(a + n - 8, std::uint64_t{}) == word(b + n - 8, std::uint64_t{});
+        }
+        if (n >= 4)
+            return word(a, std::uint32_t{}) == word(b, std::uint32_t{}) &&
+                   word(a + n - 4, std::uint32_t{}) == word(b + n - 4, std::uint32_t{});
+        for (std::size_t i = 0; i < n; ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
     Slot& slot(int r, int c) { return slots_[static_cast<std::size_t>(r) * static_cast<std::size_t>(cols_) + static_cast<std::size_t>(c)]; }
     const Slot& slot(int r, int c) const { return slots_[static_cast<std::size_t>(r) * static_cast<std::size_t>(cols_) + static_cast<std::size_t>(c)]; }
     std::string_view text_of(const Slot& s) const { return {text_.data() + s.at, s.size}; }

@@ -83,6 +83,23 @@ TEST(Grid, ReplacedTextsTakeBoundedRoomAndCellsCopyEachOther) {
     EXPECT_EQ(g.text_matrix(3, 3), "");
 }
 
+// A text of the cell's own length replaces it whichever byte differs: texts of every length a
+// word compare splits differently, each changed at every position.
+TEST(Grid, ATextOfTheSameLengthReplacesTheCellWhereverItDiffers) {
+    Surface s;
+    Grid g(&s, "Grid");
+    for (std::size_t n = 1; n <= 20; ++n) {
+        const std::string base(n, 'a');
+        for (std::size_t at = 0; at < n; ++at) {
+            std::string other = base;
+            other[at] = 'b';
+            g.set_text_matrix(1, 1, base);
+            g.set_text_matrix(1, 1, other);
+            ASSERT_EQ(g.text_matrix(1, 1), other) << n << " " << at;
+        }
+    }
+}
+
 TEST(Grid, EnterCellOnlyWhenTheCurrentCellChanges) {
     Surface s;
     Grid g(&s, "Grid");
