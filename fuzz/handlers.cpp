@@ -32,15 +32,31 @@
 
 namespace {
 
+// The program folder, one for the whole run. The program made anew every so many inputs finds its
+// settings there as the one before left them and so writes nothing, and no input writes into it:
+// the folder stays still, and the lookups of picture paths through it keep its listing.
+const std::filesystem::path& KeptFolder() {
+    static const tw::fuzz::ScratchFolder folder;
+    return folder.path();
+}
+
+// The fuzz set and a record without a name, as a set file may hold one, for the opponent to name.
+void LoadSetWithANamelessCard(tw::Tablewright& tw) {
+    tw.cards.CardDatabase = tw::ParseSetFile(std::string(tw::fuzz::kFuzzSet) + "7||7|BWX|Drake|STONE|4||100|100|No name.|\r\n");
+    tw::IndexCardDatabase(tw);
+}
+
 // One program with its duel window loaded, the fuzz set in its database and the player's own
 // cards on the field, kept across inputs.
 struct Program : tw::fuzz::ProgramFixture {
-    std::unique_ptr<tw::Tablewright> table = std::make_unique<tw::Tablewright>(app);
+    std::unique_ptr<tw::Tablewright> table;
 
     Program() {
-        tw::WriteSetting(*table, "username", "Ann");
+        app.path = KeptFolder().string();
+        table = std::make_unique<tw::Tablewright>(app);
+        if (tw::ReadSetting(*table, "username") != "Ann") tw::WriteSetting(*table, "username", "Ann");
         table->FormA();
-        tw::fuzz::LoadFuzzSet(*table);
+        LoadSetWithANamelessCard(*table);
         table->net.PlayerNumber = 1;  // whose cards are whose
         tw::fuzz::DealPiles(*table);
         tw::fuzz::DealField(*table);
@@ -70,6 +86,7 @@ std::vector<int> ClickPlaces(const platform::RichTextBox& box) {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) { return tw::fuzz::WithoutLeakChecks(argc, argv); }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    KeptFolder();  // made first, so that it goes last, after the program that uses it
     auto& program = tw::fuzz::Kept<Program>(2000);
     auto& tw = *program.table;
     auto& duel = tw.FormA();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <unordered_map>
 #include <fcntl.h>
 #include <time.h>
 #include <sys/file.h>
@@ -18,13 +19,6 @@ BeforeRenameHook before_rename_hook = nullptr;
 namespace {
 
 char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool iequal(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (fold(a[i]) != fold(b[i])) return false;
-    return true;
-}
 
 bool iless(const std::string& a, const std::string& b) {
     auto cmp = [](char x, char y) {
@@ -50,39 +44,187 @@ std::vector<std::string> split_components(std::string_view rel) {
     return out;
 }
 
-// The name under which component exists in folder, matched ignoring case.
-std::string match_in(const fs::path& folder, const std::string& component) {
-    std::error_code ec;
-    if (!fs::is_directory(folder, ec)) return component;
-    if (fs::exists(fs::symlink_status(folder / component, ec))) return component;
-    std::optional<std::string> best;
-    fs::directory_iterator it(folder, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        if (iequal(name, component) && (!best || name < *best)) best = std::move(name);
+// Orders names by their ASCII-folded bytes, so that every name equal to one ignoring case lies in
+// one run; within a run byte-wise, so that the run starts with its smallest name.
+int compare_folded(std::string_view a, std::string_view b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto x = static_cast<unsigned char>(fold(a[i])), y = static_cast<unsigned char>(fold(b[i]));
+        if (x != y) return x < y ? -1 : 1;
     }
-    return best ? *best : component;
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+bool folded_before(const std::string& a, const std::string& b) {
+    const int c = compare_folded(a, b);
+    return c != 0 ? c < 0 : a < b;
+}
+
+// What a folder's listing says of one component.
+struct Match {
+    std::string name;  // the entry's name, or the component as written when none matched
+    bool missing;      // no entry matches: nothing below this name exists either
+};
+
+// A folder's entries as they were listed, sorted by folded_before.
+struct Listing {
+    bool searchable = true;  // entries can be looked at by name; without that no name matches exactly
+    std::vector<std::string> names;
+
+    // The exact name when it exists; otherwise the byte-wise smallest name equal to it ignoring
+    // case; otherwise the component as written.
+    Match match(const std::string& component) const {
+        auto it = std::lower_bound(names.begin(), names.end(), component, [](const std::string& name, const std::string& c) {
+            return compare_folded(name, c) < 0;
+        });
+        const auto first = it;
+        for (; it != names.end() && compare_folded(*it, component) == 0; ++it)
+            if (searchable && *it == component) return {component, false};
+        if (first != it) return {*first, false};
+        return {component, true};
+    }
+};
+
+// A folder's identity and times. Creating, removing or renaming an entry changes the folder's
+// modification and change times, so a listing taken under the same stamp still holds, provided
+// the times tick finely enough to tell the change from the listing (see settled()).
+struct FolderStamp {
+    std::uint64_t dev = 0, ino = 0, size = 0;
+    std::int64_t mtime_ns = 0, ctime_ns = 0;
+    bool operator==(const FolderStamp&) const = default;
+};
+
+std::int64_t ns_of(const timespec& t) { return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; }
+
+FolderStamp stamp_of(const struct stat& st) {
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::uint64_t>(st.st_size), ns_of(st.st_mtim), ns_of(st.st_ctim)};
+}
+
+// The folder's entries; nullopt when it cannot be listed. complete is false when the listing
+// broke off part way.
+std::optional<Listing> list_folder(const fs::path& folder, bool& complete) {
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec), end;
+    if (ec) return std::nullopt;
+    Listing out;
+    for (; !ec && it != end; it.increment(ec)) out.names.push_back(it->path().filename().string());
+    complete = !ec;
+    std::sort(out.names.begin(), out.names.end(), folded_before);
+    out.searchable = ::faccessat(AT_FDCWD, folder.c_str(), X_OK, AT_EACCESS) == 0;
+    return out;
+}
+
+// The listings of the folders that lookups went through, each kept while the folder's stamp is
+// unchanged. Picture paths are looked up many times a second, each through the same few folders,
+// and listing a folder costs far more than a stat of it.
+// Kept per thread rather than per program: it holds nothing but what the file system says, is
+// checked against the folder on every use, and so gives each table of a process the answer a
+// fresh listing would; the lookups are free functions called from all three programs.
+class FolderListings {
+public:
+    Match match(const fs::path& folder, const struct stat& st, const std::string& component) {
+        const FolderStamp stamp = stamp_of(st);
+        if (auto it = kept_.find(folder.native()); it != kept_.end()) {
+            if (it->second.stamp == stamp) return it->second.listing.match(component);
+            names_ -= it->second.listing.names.size();
+            kept_.erase(it);
+        }
+        bool complete = false;
+        ++taken_;
+        auto listing = list_folder(folder, complete);
+        // A folder that cannot be listed shows no entry: the name stays as written, and whether
+        // it exists is unknown.
+        if (!listing) return {component, false};
+        if (!complete) {
+            // What the listing did not reach may still be there under the exact name.
+            struct stat entry {};
+            if (::lstat((folder / component).c_str(), &entry) == 0) return {component, false};
+            Match m = listing->match(component);
+            m.missing = false;
+            return m;
+        }
+        Match m = listing->match(component);
+        if (settled(stamp) && listing->names.size() <= kMaxKeptNamesPerFolder) keep(folder, stamp, std::move(*listing));
+        return m;
+    }
+
+    FolderListingStats stats() const { return {kept_.size(), names_, taken_}; }
+
+private:
+    struct Kept {
+        FolderStamp stamp;
+        Listing listing;
+    };
+
+    // Whether the folder last changed long enough ago that a further change must show in its
+    // times: they tick coarsely (on some file systems by whole seconds), and a change within the
+    // tick of the one before the listing could leave the stamp as it was.
+    static bool settled(const FolderStamp& stamp) {
+        constexpr std::int64_t kTickNs = std::int64_t{2} * 1'000'000'000;
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        return ns_of(now) - stamp.ctime_ns > kTickNs;
+    }
+
+    // The names looked up come from peers and files: past the bound everything kept is let go.
+    void keep(const fs::path& folder, const FolderStamp& stamp, Listing listing) {
+        if (kept_.size() >= kMaxKeptFolders) {
+            kept_.clear();
+            names_ = 0;
+        }
+        names_ += listing.names.size();
+        kept_.emplace(folder.native(), Kept{stamp, std::move(listing)});
+    }
+
+    std::unordered_map<std::string, Kept> kept_;
+    std::size_t names_ = 0;
+    std::uint64_t taken_ = 0;
+};
+
+FolderListings& folder_listings() {
+    thread_local FolderListings listings;
+    return listings;
+}
+
+// The name under which component exists in folder, matched ignoring case.
+Match match_in(const fs::path& folder, const std::string& component) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {component, true};
+    return folder_listings().match(folder, st, component);
 }
 
 // Walks components below base; with strict, "." and ".." above base refuse instead of clamping.
 std::optional<fs::path> walk(const fs::path& base, const std::vector<std::string>& parts,
                              bool trailing_separator, bool strict) {
     std::vector<std::string> resolved;
+    fs::path folder = base;
+    // Where the walk went below a name that does not exist: nothing below it needs a look.
+    std::size_t missing_from = std::string::npos;
     for (const auto& part : parts) {
         if (part == ".") continue;
         if (part == "..") {
-            if (!resolved.empty()) resolved.pop_back();
-            else if (strict) return std::nullopt;
+            if (!resolved.empty()) {
+                resolved.pop_back();
+                if (resolved.size() <= missing_from) missing_from = std::string::npos;
+                folder = base;
+                for (const auto& r : resolved) folder /= r;
+            } else if (strict) {
+                return std::nullopt;
+            }
             continue;
         }
-        fs::path folder = base;
-        for (const auto& r : resolved) folder /= r;
-        resolved.push_back(match_in(folder, part));
+        if (missing_from != std::string::npos) {
+            resolved.push_back(part);
+        } else {
+            Match m = match_in(folder, part);
+            if (m.missing) missing_from = resolved.size();
+            resolved.push_back(std::move(m.name));
+        }
+        folder /= resolved.back();
     }
-    fs::path out = base;
-    for (const auto& r : resolved) out /= r;
-    if (trailing_separator && !resolved.empty()) out /= "";
-    return out;
+    if (trailing_separator && !resolved.empty()) folder /= "";
+    return folder;
 }
 
 bool ends_in_separator(std::string_view s) { return !s.empty() && is_separator(s.back()); }
@@ -229,6 +371,8 @@ int create_locked_temp(const fs::path& folder, const std::string& prefix, std::s
 }
 
 }  // namespace
+
+FolderListingStats folder_listing_stats() { return folder_listings().stats(); }
 
 fs::path resolve(const fs::path& base, std::string_view rel) {
     return *walk(base, split_components(rel), ends_in_separator(rel), false);
