@@ -40,12 +40,6 @@ const std::filesystem::path& KeptFolder() {
     return folder.path();
 }
 
-// The fuzz set and a record without a name, as a set file may hold one, for the opponent to name.
-void LoadSetWithANamelessCard(tw::Tablewright& tw) {
-    tw.cards.CardDatabase = tw::ParseSetFile(std::string(tw::fuzz::kFuzzSet) + "7||7|BWX|Drake|STONE|4||100|100|No name.|\r\n");
-    tw::IndexCardDatabase(tw);
-}
-
 // One program with its duel window loaded, the fuzz set in its database and the player's own
 // cards on the field, kept across inputs.
 struct Program : tw::fuzz::ProgramFixture {
@@ -56,7 +50,7 @@ struct Program : tw::fuzz::ProgramFixture {
         table = std::make_unique<tw::Tablewright>(app);
         if (tw::ReadSetting(*table, "username") != "Ann") tw::WriteSetting(*table, "username", "Ann");
         table->FormA();
-        LoadSetWithANamelessCard(*table);
+        tw::fuzz::LoadFuzzSet(*table);
         table->net.PlayerNumber = 1;  // whose cards are whose
         tw::fuzz::DealPiles(*table);
         tw::fuzz::DealField(*table);

@@ -32,12 +32,12 @@ bool iless(const std::string& a, const std::string& b) {
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 bool is_control(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }
 
-std::vector<std::string> split_components(std::string_view rel) {
-    std::vector<std::string> out;
+std::vector<std::string_view> split_components(std::string_view rel) {
+    std::vector<std::string_view> out;
     size_t start = 0;
     for (size_t i = 0; i <= rel.size(); ++i) {
         if (i == rel.size() || is_separator(rel[i])) {
-            if (i > start) out.emplace_back(rel.substr(start, i - start));
+            if (i > start) out.push_back(rel.substr(start, i - start));
             start = i + 1;
         }
     }
@@ -60,28 +60,27 @@ bool folded_before(const std::string& a, const std::string& b) {
     return c != 0 ? c < 0 : a < b;
 }
 
-// What a folder's listing says of one component.
-struct Match {
-    std::string name;  // the entry's name, or the component as written when none matched
-    bool missing;      // no entry matches: nothing below this name exists either
-};
+// Glues name to path as fs::path's "/=" does.
+void append_name(std::string& path, std::string_view name) {
+    if (!path.empty() && path.back() != '/') path += '/';
+    path += name;
+}
 
 // A folder's entries as they were listed, sorted by folded_before.
 struct Listing {
     bool searchable = true;  // entries can be looked at by name; without that no name matches exactly
     std::vector<std::string> names;
 
-    // The exact name when it exists; otherwise the byte-wise smallest name equal to it ignoring
-    // case; otherwise the component as written.
-    Match match(const std::string& component) const {
-        auto it = std::lower_bound(names.begin(), names.end(), component, [](const std::string& name, const std::string& c) {
+    // The name under which component exists: the exact name when it does, otherwise the
+    // byte-wise smallest name equal to it ignoring case; nullptr when none matches.
+    const std::string* match(std::string_view component) const {
+        auto it = std::lower_bound(names.begin(), names.end(), component, [](const std::string& name, std::string_view c) {
             return compare_folded(name, c) < 0;
         });
         const auto first = it;
         for (; it != names.end() && compare_folded(*it, component) == 0; ++it)
-            if (searchable && *it == component) return {component, false};
-        if (first != it) return {*first, false};
-        return {component, true};
+            if (searchable && *it == component) return &*it;
+        return first != it ? &*first : nullptr;
     }
 };
 
@@ -103,9 +102,9 @@ FolderStamp stamp_of(const struct stat& st) {
 
 // The folder's entries; nullopt when it cannot be listed. complete is false when the listing
 // broke off part way.
-std::optional<Listing> list_folder(const fs::path& folder, bool& complete) {
+std::optional<Listing> list_folder(const std::string& folder, bool& complete) {
     std::error_code ec;
-    fs::directory_iterator it(folder, ec), end;
+    fs::directory_iterator it(fs::path(folder), ec), end;
     if (ec) return std::nullopt;
     Listing out;
     for (; !ec && it != end; it.increment(ec)) out.names.push_back(it->path().filename().string());
@@ -123,10 +122,12 @@ std::optional<Listing> list_folder(const fs::path& folder, bool& complete) {
 // fresh listing would; the lookups are free functions called from all three programs.
 class FolderListings {
 public:
-    Match match(const fs::path& folder, const struct stat& st, const std::string& component) {
+    // Appends to folder, whose stat is st, the name under which component exists in it (or the
+    // component as written); true when nothing in it matches, so that nothing below exists either.
+    bool append_match(std::string& folder, const struct stat& st, std::string_view component) {
         const FolderStamp stamp = stamp_of(st);
-        if (auto it = kept_.find(folder.native()); it != kept_.end()) {
-            if (it->second.stamp == stamp) return it->second.listing.match(component);
+        if (auto it = kept_.find(folder); it != kept_.end()) {
+            if (it->second.stamp == stamp) return append(folder, it->second.listing.match(component), component);
             names_ -= it->second.listing.names.size();
             kept_.erase(it);
         }
@@ -135,18 +136,23 @@ public:
         auto listing = list_folder(folder, complete);
         // A folder that cannot be listed shows no entry: the name stays as written, and whether
         // it exists is unknown.
-        if (!listing) return {component, false};
+        if (!listing) {
+            append_name(folder, component);
+            return false;
+        }
         if (!complete) {
             // What the listing did not reach may still be there under the exact name.
+            std::string exact = folder;
+            append_name(exact, component);
             struct stat entry {};
-            if (::lstat((folder / component).c_str(), &entry) == 0) return {component, false};
-            Match m = listing->match(component);
-            m.missing = false;
-            return m;
+            const std::string* name = ::lstat(exact.c_str(), &entry) == 0 ? nullptr : listing->match(component);
+            append(folder, name, component);
+            return false;
         }
-        Match m = listing->match(component);
-        if (settled(stamp) && listing->names.size() <= kMaxKeptNamesPerFolder) keep(folder, stamp, std::move(*listing));
-        return m;
+        if (!settled(stamp) || listing->names.size() > kMaxKeptNamesPerFolder)
+            return append(folder, listing->match(component), component);
+        const Listing& kept = keep(folder, stamp, std::move(*listing));
+        return append(folder, kept.match(component), component);
     }
 
     FolderListingStats stats() const { return {kept_.size(), names_, taken_}; }
@@ -156,6 +162,12 @@ private:
         FolderStamp stamp;
         Listing listing;
     };
+
+    // Appends the matched name, or the component as written; true when none matched.
+    static bool append(std::string& folder, const std::string* name, std::string_view component) {
+        append_name(folder, name ? std::string_view(*name) : component);
+        return name == nullptr;
+    }
 
     // Whether the folder last changed long enough ago that a further change must show in its
     // times: they tick coarsely (on some file systems by whole seconds), and a change within the
@@ -168,13 +180,13 @@ private:
     }
 
     // The names looked up come from peers and files: past the bound everything kept is let go.
-    void keep(const fs::path& folder, const FolderStamp& stamp, Listing listing) {
+    const Listing& keep(const std::string& folder, const FolderStamp& stamp, Listing listing) {
         if (kept_.size() >= kMaxKeptFolders) {
             kept_.clear();
             names_ = 0;
         }
         names_ += listing.names.size();
-        kept_.emplace(folder.native(), Kept{stamp, std::move(listing)});
+        return kept_.emplace(folder, Kept{stamp, std::move(listing)}).first->second.listing;
     }
 
     std::unordered_map<std::string, Kept> kept_;
@@ -187,44 +199,42 @@ FolderListings& folder_listings() {
     return listings;
 }
 
-// The name under which component exists in folder, matched ignoring case.
-Match match_in(const fs::path& folder, const std::string& component) {
+// Appends to path, a folder, the name under which component exists in it, matched ignoring case
+// (or the component as written); true when nothing below that name can exist.
+bool append_match(std::string& path, std::string_view component) {
     struct stat st {};
-    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {component, true};
-    return folder_listings().match(folder, st, component);
+    if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        append_name(path, component);
+        return true;
+    }
+    return folder_listings().append_match(path, st, component);
 }
 
 // Walks components below base; with strict, "." and ".." above base refuse instead of clamping.
-std::optional<fs::path> walk(const fs::path& base, const std::vector<std::string>& parts,
-                             bool trailing_separator, bool strict) {
-    std::vector<std::string> resolved;
-    fs::path folder = base;
+template <class Parts>
+std::optional<fs::path> walk(const fs::path& base, const Parts& parts, bool trailing_separator, bool strict) {
+    std::string path = base.native();
+    std::vector<std::size_t> ends;  // of the folders above each component walked into
     // Where the walk went below a name that does not exist: nothing below it needs a look.
     std::size_t missing_from = std::string::npos;
-    for (const auto& part : parts) {
+    for (std::string_view part : parts) {
         if (part == ".") continue;
         if (part == "..") {
-            if (!resolved.empty()) {
-                resolved.pop_back();
-                if (resolved.size() <= missing_from) missing_from = std::string::npos;
-                folder = base;
-                for (const auto& r : resolved) folder /= r;
+            if (!ends.empty()) {
+                path.resize(ends.back());
+                ends.pop_back();
+                if (ends.size() <= missing_from) missing_from = std::string::npos;
             } else if (strict) {
                 return std::nullopt;
             }
             continue;
         }
-        if (missing_from != std::string::npos) {
-            resolved.push_back(part);
-        } else {
-            Match m = match_in(folder, part);
-            if (m.missing) missing_from = resolved.size();
-            resolved.push_back(std::move(m.name));
-        }
-        folder /= resolved.back();
+        ends.push_back(path.size());
+        if (missing_from != std::string::npos) append_name(path, part);
+        else if (append_match(path, part)) missing_from = ends.size() - 1;
     }
-    if (trailing_separator && !resolved.empty()) folder /= "";
-    return folder;
+    if (trailing_separator && !ends.empty()) path += '/';
+    return fs::path(std::move(path));
 }
 
 bool ends_in_separator(std::string_view s) { return !s.empty() && is_separator(s.back()); }
