@@ -90,9 +90,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tw.net.OutOfStepNotedMs = -1;
     tw.log.ChatCardLinks.assign(1, std::string());
     duel.chat.set_text("");
+    // Every input so far left the player's own cards as dealt (the run stops at one that did not),
+    // so they are as dealt now; only a field of another size is dealt anew, and looked at again.
+    const bool dealt_anew = tw.field.FieldCards.ubound() != 24;
     tw::fuzz::RestoreField(tw, program.own_field);
+    if (dealt_anew) program.own_field = tw::fuzz::OwnFieldCards(tw);
+    const std::string& own_before = program.own_field;
     tw.net.SentCommands.clear();
-    const std::string own_before = tw::fuzz::OwnFieldCards(tw);
     const std::size_t urls = host.urls().size();
     const std::size_t files = host.opened_files().size();
     const long failures = host.failure_count;
