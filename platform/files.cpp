@@ -32,16 +32,18 @@ bool iless(const std::string& a, const std::string& b) {
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 bool is_control(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }
 
-std::vector<std::string_view> split_components(std::string_view rel) {
-    std::vector<std::string_view> out;
+// Calls step with each component of rel, between separators, until it returns false; whether
+// every call returned true.
+template <class Step>
+bool each_component(std::string_view rel, Step step) {
     size_t start = 0;
     for (size_t i = 0; i <= rel.size(); ++i) {
         if (i == rel.size() || is_separator(rel[i])) {
-            if (i > start) out.push_back(rel.substr(start, i - start));
+            if (i > start && !step(rel.substr(start, i - start))) return false;
             start = i + 1;
         }
     }
-    return out;
+    return true;
 }
 
 // Orders names by their ASCII-folded bytes, so that every name equal to one ignoring case lies in
@@ -204,38 +206,54 @@ FolderListings& folder_listings() {
 bool append_match(std::string& path, std::string_view component) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        // The empty path is no folder, yet what is below it is: the working folder's entries.
+        const bool missing = !path.empty();
         append_name(path, component);
-        return true;
+        return missing;
     }
     return folder_listings().append_match(path, st, component);
 }
 
-// Walks components below base; with strict, "." and ".." above base refuse instead of clamping.
-template <class Parts>
-std::optional<fs::path> walk(const fs::path& base, const Parts& parts, bool trailing_separator, bool strict) {
-    std::string path = base.native();
-    std::vector<std::size_t> ends;  // of the folders above each component walked into
-    // Where the walk went below a name that does not exist: nothing below it needs a look.
-    std::size_t missing_from = std::string::npos;
-    for (std::string_view part : parts) {
-        if (part == ".") continue;
-        if (part == "..") {
-            if (!ends.empty()) {
-                path.resize(ends.back());
-                ends.pop_back();
-                if (ends.size() <= missing_from) missing_from = std::string::npos;
-            } else if (strict) {
-                return std::nullopt;
-            }
-            continue;
-        }
-        ends.push_back(path.size());
-        if (missing_from != std::string::npos) append_name(path, part);
-        else if (append_match(path, part)) missing_from = ends.size() - 1;
+// A path walked from base one component at a time, each matched in the folder reached so far.
+class Walk {
+public:
+    // more: the length of what is to be walked, so that the path is allocated once (a matched
+    // name only differs from its component in letter case, never in length).
+    Walk(const fs::path& base, std::size_t more) : path_(base.native()), base_size_(path_.size()) {
+        path_.reserve(base_size_ + more + 2);
     }
-    if (trailing_separator && !ends.empty()) path += '/';
-    return fs::path(std::move(path));
-}
+
+    // False, with strict, for a ".." that would climb above base; otherwise it stays at base.
+    bool step(std::string_view part, bool strict) {
+        if (part == ".") return true;
+        if (part == "..") {
+            if (depth_ == 0) return !strict;
+            // Every component but the first was glued on with a separator, and holds none.
+            --depth_;
+            path_.resize(depth_ == 0 ? base_size_ : path_.rfind('/'));
+            if (depth_ <= missing_from_) missing_from_ = kNone;
+            return true;
+        }
+        if (missing_from_ != kNone) append_name(path_, part);
+        else if (append_match(path_, part)) missing_from_ = depth_;
+        ++depth_;
+        return true;
+    }
+
+    fs::path end(bool trailing_separator) && {
+        if (trailing_separator && depth_ > 0) path_ += '/';
+        return fs::path(std::move(path_));
+    }
+
+private:
+    static constexpr std::size_t kNone = std::string::npos;
+    std::string path_;
+    std::size_t base_size_;
+    std::size_t depth_ = 0;
+    // The depth of a name that does not exist, while the walk is at or below it: nothing below it
+    // needs a look.
+    std::size_t missing_from_ = kNone;
+};
 
 bool ends_in_separator(std::string_view s) { return !s.empty() && is_separator(s.back()); }
 
@@ -385,7 +403,9 @@ int create_locked_temp(const fs::path& folder, const std::string& prefix, std::s
 FolderListingStats folder_listing_stats() { return folder_listings().stats(); }
 
 fs::path resolve(const fs::path& base, std::string_view rel) {
-    return *walk(base, split_components(rel), ends_in_separator(rel), false);
+    Walk walk(base, rel.size());
+    each_component(rel, [&](std::string_view part) { return walk.step(part, false); });
+    return std::move(walk).end(ends_in_separator(rel));
 }
 
 fs::path resolve(const fs::path& root, const fs::path& path) {
@@ -404,7 +424,9 @@ fs::path resolve(const fs::path& root, const fs::path& path) {
         if (pi->empty()) trailing = true;
         else below.push_back(pi->string());
     }
-    return *walk(root, below, trailing, false);
+    Walk walk(root, norm.native().size());
+    for (const auto& part : below) walk.step(part, false);
+    return std::move(walk).end(trailing);
 }
 
 std::optional<fs::path> resolve_inside(const fs::path& base, std::string_view rel) {
@@ -413,7 +435,9 @@ std::optional<fs::path> resolve_inside(const fs::path& base, std::string_view re
     if (rel.size() >= 2 && rel[1] == ':' &&
         ((rel[0] >= 'A' && rel[0] <= 'Z') || (rel[0] >= 'a' && rel[0] <= 'z')))
         return std::nullopt;
-    return walk(base, split_components(rel), ends_in_separator(rel), true);
+    Walk walk(base, rel.size());
+    if (!each_component(rel, [&](std::string_view part) { return walk.step(part, true); })) return std::nullopt;
+    return std::move(walk).end(ends_in_separator(rel));
 }
 
 std::string safe_component(std::string_view text) {

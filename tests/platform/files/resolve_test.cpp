@@ -84,6 +84,16 @@ TEST_F(ResolveTest, InsideRefusesPathsThatLeaveTheFolder) {
         EXPECT_FALSE(platform::resolve_inside(dir.path(), rel).has_value()) << rel;
 }
 
+// The empty path is no folder, so its first component is kept as written, yet what lies below it
+// is found in the working folder and matched.
+TEST_F(ResolveTest, BelowAnEmptyBaseNamesAreMatchedInTheWorkingFolder) {
+    const auto was = platform::fs::current_path();
+    platform::fs::current_path(dir.path());
+    EXPECT_EQ(platform::resolve(path(), "skins\\BLUE\\Settings.INI"), path("skins/Blue/settings.ini"));
+    EXPECT_EQ(platform::resolve_inside(path(), "images/DEFAULT.gif"), path("images/Default.gif"));
+    platform::fs::current_path(was);
+}
+
 TEST_F(ResolveTest, AbsolutePathIsResolvedOnlyBelowRoot) {
     EXPECT_EQ(platform::resolve(dir.path(), dir.path() / "IMAGES" / "default.GIF"),
               dir.path() / "images" / "Default.gif");
