@@ -76,9 +76,8 @@ struct Listing {
     // The name under which component exists: the exact name when it does, otherwise the
     // byte-wise smallest name equal to it ignoring case; nullptr when none matches.
     const std::string* match(std::string_view component) const {
-        auto it = std::lower_bound(names.begin(), names.end(), component, [](const std::string& name, std::string_view c) {
-            return compare_folded(name, c) < 0;
-        });
+        auto before = [](const std::string& name, std::string_view c) { return compare_folded(name, c) < 0; };
+        auto it = std::lower_bound(names.begin(), names.end(), component, before);
         const auto first = it;
         for (; it != names.end() && compare_folded(*it, component) == 0; ++it)
             if (searchable && *it == component) return &*it;

@@ -314,8 +314,8 @@ TEST_F(Handlers, ACardArrivingNeverReplacesAnOwnCard) {
 
 TEST_F(Handlers, ACardRefusedForWantOfANameLeavesTheCardInItsSlotAsItWas) {
     // A set file may hold a record without a name, and the opponent may name that one.
-    tw.cards.CardDatabase =
-        ParseSetFile(ReadFileText(test::SampleData() / "zqm.set") + "9000||1|BWX|Dragon|EARTH|4||100|100|Nameless.|\r\n");
+    const std::string nameless = "9000||1|BWX|Dragon|EARTH|4||100|100|Nameless.|\r\n";
+    tw.cards.CardDatabase = ParseSetFile(ReadFileText(test::SampleData() / "zqm.set") + nameless);
     IndexCardDatabase(tw);
     Theirs(3, "BWX", "Jarrow Drake");
     From("m2~3~1:4");
