@@ -32,13 +32,23 @@
 
 namespace {
 
+// The program folder, one for the whole run. The program made anew every so many inputs finds its
+// settings there as the one before left them and so writes nothing, and no input writes into it:
+// the folder stays still, and the lookups of picture paths through it keep its listing.
+const std::filesystem::path& KeptFolder() {
+    static const tw::fuzz::ScratchFolder folder;
+    return folder.path();
+}
+
 // One program with its duel window loaded, the fuzz set in its database and the player's own
 // cards on the field, kept across inputs.
 struct Program : tw::fuzz::ProgramFixture {
-    std::unique_ptr<tw::Tablewright> table = std::make_unique<tw::Tablewright>(app);
+    std::unique_ptr<tw::Tablewright> table;
 
     Program() {
-        tw::WriteSetting(*table, "username", "Ann");
+        app.path = KeptFolder().string();
+        table = std::make_unique<tw::Tablewright>(app);
+        if (tw::ReadSetting(*table, "username") != "Ann") tw::WriteSetting(*table, "username", "Ann");
         table->FormA();
         tw::fuzz::LoadFuzzSet(*table);
         table->net.PlayerNumber = 1;  // whose cards are whose
@@ -70,6 +80,7 @@ std::vector<int> ClickPlaces(const platform::RichTextBox& box) {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) { return tw::fuzz::WithoutLeakChecks(argc, argv); }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    KeptFolder();  // made first, so that it goes last, after the program that uses it
     auto& program = tw::fuzz::Kept<Program>(2000);
     auto& tw = *program.table;
     auto& duel = tw.FormA();
@@ -79,9 +90,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tw.net.OutOfStepNotedMs = -1;
     tw.log.ChatCardLinks.assign(1, std::string());
     duel.chat.set_text("");
+    // Every input so far left the player's own cards as dealt (the run stops at one that did not),
+    // so they are as dealt now; only a field of another size is dealt anew, and looked at again.
+    const bool dealt_anew = tw.field.FieldCards.ubound() != 24;
     tw::fuzz::RestoreField(tw, program.own_field);
+    if (dealt_anew) program.own_field = tw::fuzz::OwnFieldCards(tw);
+    const std::string& own_before = program.own_field;
     tw.net.SentCommands.clear();
-    const std::string own_before = tw::fuzz::OwnFieldCards(tw);
     const std::size_t urls = host.urls().size();
     const std::size_t files = host.opened_files().size();
     const long failures = host.failure_count;

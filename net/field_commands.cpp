@@ -45,20 +45,19 @@ bool DI_LC(Tablewright& tw, const std::string& args, std::int32_t& cls) {
         return false;
     }
 
-    Card& rec = tw.field.FieldCards[*slot];
+    // The card is made apart from the slot's record, which only a placement replaces: one that is
+    // refused (a card without a name) leaves the card that lies there as it was. Nothing of that
+    // card stays with the new one (sideways, counters, face).
+    Card card;
     if (identity->first == kBackName) {
-        // Nothing of a card that lay in this slot before may stay with the new one (sideways,
-        // counters, face).
-        rec = Card{};
-        rec.Name = std::string(kBackName);
-        rec.SetCode = std::string(identity->second);
+        card.Name = std::string(kBackName);
+        card.SetCode = std::string(identity->second);
     } else {
-        rec = LookupCard(tw, std::string(identity->second), std::string(identity->first));
+        card = LookupCard(tw, std::string(identity->second), std::string(identity->first));
     }
-    rec.Slot = *slot;
+    card.Slot = *slot;
     if (cls == 0) cls = tw.net.PlayerNumber == 2 ? 1 : 2;
-    rec.Slot = PutCardOnField(tw, rec, cls);
-    return true;
+    return PutCardOnField(tw, card, cls) != 0;
 }
 
 bool DI_RC(Tablewright& tw, const std::string& args) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <unordered_map>
 #include <fcntl.h>
 #include <time.h>
 #include <sys/file.h>
@@ -19,13 +20,6 @@ namespace {
 
 char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool iequal(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (fold(a[i]) != fold(b[i])) return false;
-    return true;
-}
-
 bool iless(const std::string& a, const std::string& b) {
     auto cmp = [](char x, char y) {
         return static_cast<unsigned char>(fold(x)) < static_cast<unsigned char>(fold(y));
@@ -38,52 +32,227 @@ bool iless(const std::string& a, const std::string& b) {
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 bool is_control(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }
 
-std::vector<std::string> split_components(std::string_view rel) {
-    std::vector<std::string> out;
+// Calls step with each component of rel, between separators, until it returns false; whether
+// every call returned true.
+template <class Step>
+bool each_component(std::string_view rel, Step step) {
     size_t start = 0;
     for (size_t i = 0; i <= rel.size(); ++i) {
         if (i == rel.size() || is_separator(rel[i])) {
-            if (i > start) out.emplace_back(rel.substr(start, i - start));
+            if (i > start && !step(rel.substr(start, i - start))) return false;
             start = i + 1;
         }
     }
-    return out;
+    return true;
 }
 
-// The name under which component exists in folder, matched ignoring case.
-std::string match_in(const fs::path& folder, const std::string& component) {
+// Orders names by their ASCII-folded bytes, so that every name equal to one ignoring case lies in
+// one run; within a run byte-wise, so that the run starts with its smallest name.
+int compare_folded(std::string_view a, std::string_view b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto x = static_cast<unsigned char>(fold(a[i])), y = static_cast<unsigned char>(fold(b[i]));
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+bool folded_before(const std::string& a, const std::string& b) {
+    const int c = compare_folded(a, b);
+    return c != 0 ? c < 0 : a < b;
+}
+
+// Glues name to path as fs::path's "/=" does.
+void append_name(std::string& path, std::string_view name) {
+    if (!path.empty() && path.back() != '/') path += '/';
+    path += name;
+}
+
+// A folder's entries as they were listed, sorted by folded_before.
+struct Listing {
+    bool searchable = true;  // entries can be looked at by name; without that no name matches exactly
+    std::vector<std::string> names;
+
+    // The name under which component exists: the exact name when it does, otherwise the
+    // byte-wise smallest name equal to it ignoring case; nullptr when none matches.
+    const std::string* match(std::string_view component) const {
+        auto before = [](const std::string& name, std::string_view c) { return compare_folded(name, c) < 0; };
+        auto it = std::lower_bound(names.begin(), names.end(), component, before);
+        const auto first = it;
+        for (; it != names.end() && compare_folded(*it, component) == 0; ++it)
+            if (searchable && *it == component) return &*it;
+        return first != it ? &*first : nullptr;
+    }
+};
+
+// A folder's identity and times. Creating, removing or renaming an entry changes the folder's
+// modification and change times, so a listing taken under the same stamp still holds, provided
+// the times tick finely enough to tell the change from the listing (see settled()).
+struct FolderStamp {
+    std::uint64_t dev = 0, ino = 0, size = 0;
+    std::int64_t mtime_ns = 0, ctime_ns = 0;
+    bool operator==(const FolderStamp&) const = default;
+};
+
+std::int64_t ns_of(const timespec& t) { return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; }
+
+FolderStamp stamp_of(const struct stat& st) {
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::uint64_t>(st.st_size), ns_of(st.st_mtim), ns_of(st.st_ctim)};
+}
+
+// The folder's entries; nullopt when it cannot be listed. complete is false when the listing
+// broke off part way.
+std::optional<Listing> list_folder(const std::string& folder, bool& complete) {
     std::error_code ec;
-    if (!fs::is_directory(folder, ec)) return component;
-    if (fs::exists(fs::symlink_status(folder / component, ec))) return component;
-    std::optional<std::string> best;
-    fs::directory_iterator it(folder, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        if (iequal(name, component) && (!best || name < *best)) best = std::move(name);
-    }
-    return best ? *best : component;
-}
-
-// Walks components below base; with strict, "." and ".." above base refuse instead of clamping.
-std::optional<fs::path> walk(const fs::path& base, const std::vector<std::string>& parts,
-                             bool trailing_separator, bool strict) {
-    std::vector<std::string> resolved;
-    for (const auto& part : parts) {
-        if (part == ".") continue;
-        if (part == "..") {
-            if (!resolved.empty()) resolved.pop_back();
-            else if (strict) return std::nullopt;
-            continue;
-        }
-        fs::path folder = base;
-        for (const auto& r : resolved) folder /= r;
-        resolved.push_back(match_in(folder, part));
-    }
-    fs::path out = base;
-    for (const auto& r : resolved) out /= r;
-    if (trailing_separator && !resolved.empty()) out /= "";
+    fs::directory_iterator it(fs::path(folder), ec), end;
+    if (ec) return std::nullopt;
+    Listing out;
+    for (; !ec && it != end; it.increment(ec)) out.names.push_back(it->path().filename().string());
+    complete = !ec;
+    std::sort(out.names.begin(), out.names.end(), folded_before);
+    out.searchable = ::faccessat(AT_FDCWD, folder.c_str(), X_OK, AT_EACCESS) == 0;
     return out;
 }
+
+// The listings of the folders that lookups went through, each kept while the folder's stamp is
+// unchanged. Picture paths are looked up many times a second, each through the same few folders,
+// and listing a folder costs far more than a stat of it.
+// Kept per thread rather than per program: it holds nothing but what the file system says, is
+// checked against the folder on every use, and so gives each table of a process the answer a
+// fresh listing would; the lookups are free functions called from all three programs.
+class FolderListings {
+public:
+    // Appends to folder, whose stat is st, the name under which component exists in it (or the
+    // component as written); true when nothing in it matches, so that nothing below exists either.
+    bool append_match(std::string& folder, const struct stat& st, std::string_view component) {
+        const FolderStamp stamp = stamp_of(st);
+        if (auto it = kept_.find(folder); it != kept_.end()) {
+            if (it->second.stamp == stamp) return append(folder, it->second.listing.match(component), component);
+            names_ -= it->second.listing.names.size();
+            kept_.erase(it);
+        }
+        bool complete = false;
+        ++taken_;
+        auto listing = list_folder(folder, complete);
+        // A folder that cannot be listed shows no entry: the name stays as written, and whether
+        // it exists is unknown.
+        if (!listing) {
+            append_name(folder, component);
+            return false;
+        }
+        if (!complete) {
+            // What the listing did not reach may still be there under the exact name.
+            std::string exact = folder;
+            append_name(exact, component);
+            struct stat entry {};
+            const std::string* name = ::lstat(exact.c_str(), &entry) == 0 ? nullptr : listing->match(component);
+            append(folder, name, component);
+            return false;
+        }
+        if (!settled(stamp) || listing->names.size() > kMaxKeptNamesPerFolder)
+            return append(folder, listing->match(component), component);
+        const Listing& kept = keep(folder, stamp, std::move(*listing));
+        return append(folder, kept.match(component), component);
+    }
+
+    FolderListingStats stats() const { return {kept_.size(), names_, taken_}; }
+
+private:
+    struct Kept {
+        FolderStamp stamp;
+        Listing listing;
+    };
+
+    // Appends the matched name, or the component as written; true when none matched.
+    static bool append(std::string& folder, const std::string* name, std::string_view component) {
+        append_name(folder, name ? std::string_view(*name) : component);
+        return name == nullptr;
+    }
+
+    // Whether the folder last changed long enough ago that a further change must show in its
+    // times: they tick coarsely (on some file systems by whole seconds), and a change within the
+    // tick of the one before the listing could leave the stamp as it was.
+    static bool settled(const FolderStamp& stamp) {
+        constexpr std::int64_t kTickNs = std::int64_t{2} * 1'000'000'000;
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        return ns_of(now) - stamp.ctime_ns > kTickNs;
+    }
+
+    // The names looked up come from peers and files: past the bound everything kept is let go.
+    const Listing& keep(const std::string& folder, const FolderStamp& stamp, Listing listing) {
+        if (kept_.size() >= kMaxKeptFolders) {
+            kept_.clear();
+            names_ = 0;
+        }
+        names_ += listing.names.size();
+        return kept_.emplace(folder, Kept{stamp, std::move(listing)}).first->second.listing;
+    }
+
+    std::unordered_map<std::string, Kept> kept_;
+    std::size_t names_ = 0;
+    std::uint64_t taken_ = 0;
+};
+
+FolderListings& folder_listings() {
+    thread_local FolderListings listings;
+    return listings;
+}
+
+// Appends to path, a folder, the name under which component exists in it, matched ignoring case
+// (or the component as written); true when nothing below that name can exist.
+bool append_match(std::string& path, std::string_view component) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        // The empty path is no folder, yet what is below it is: the working folder's entries.
+        const bool missing = !path.empty();
+        append_name(path, component);
+        return missing;
+    }
+    return folder_listings().append_match(path, st, component);
+}
+
+// A path walked from base one component at a time, each matched in the folder reached so far.
+class Walk {
+public:
+    // more: the length of what is to be walked, so that the path is allocated once (a matched
+    // name only differs from its component in letter case, never in length).
+    Walk(const fs::path& base, std::size_t more) : path_(base.native()), base_size_(path_.size()) {
+        path_.reserve(base_size_ + more + 2);
+    }
+
+    // False, with strict, for a ".." that would climb above base; otherwise it stays at base.
+    bool step(std::string_view part, bool strict) {
+        if (part == ".") return true;
+        if (part == "..") {
+            if (depth_ == 0) return !strict;
+            // Every component but the first was glued on with a separator, and holds none.
+            --depth_;
+            path_.resize(depth_ == 0 ? base_size_ : path_.rfind('/'));
+            if (depth_ <= missing_from_) missing_from_ = kNone;
+            return true;
+        }
+        if (missing_from_ != kNone) append_name(path_, part);
+        else if (append_match(path_, part)) missing_from_ = depth_;
+        ++depth_;
+        return true;
+    }
+
+    fs::path end(bool trailing_separator) && {
+        if (trailing_separator && depth_ > 0) path_ += '/';
+        return fs::path(std::move(path_));
+    }
+
+private:
+    static constexpr std::size_t kNone = std::string::npos;
+    std::string path_;
+    std::size_t base_size_;
+    std::size_t depth_ = 0;
+    // The depth of a name that does not exist, while the walk is at or below it: nothing below it
+    // needs a look.
+    std::size_t missing_from_ = kNone;
+};
 
 bool ends_in_separator(std::string_view s) { return !s.empty() && is_separator(s.back()); }
 
@@ -230,8 +399,12 @@ int create_locked_temp(const fs::path& folder, const std::string& prefix, std::s
 
 }  // namespace
 
+FolderListingStats folder_listing_stats() { return folder_listings().stats(); }
+
 fs::path resolve(const fs::path& base, std::string_view rel) {
-    return *walk(base, split_components(rel), ends_in_separator(rel), false);
+    Walk walk(base, rel.size());
+    each_component(rel, [&](std::string_view part) { return walk.step(part, false); });
+    return std::move(walk).end(ends_in_separator(rel));
 }
 
 fs::path resolve(const fs::path& root, const fs::path& path) {
@@ -250,7 +423,9 @@ fs::path resolve(const fs::path& root, const fs::path& path) {
         if (pi->empty()) trailing = true;
         else below.push_back(pi->string());
     }
-    return *walk(root, below, trailing, false);
+    Walk walk(root, norm.native().size());
+    for (const auto& part : below) walk.step(part, false);
+    return std::move(walk).end(trailing);
 }
 
 std::optional<fs::path> resolve_inside(const fs::path& base, std::string_view rel) {
@@ -259,7 +434,9 @@ std::optional<fs::path> resolve_inside(const fs::path& base, std::string_view re
     if (rel.size() >= 2 && rel[1] == ':' &&
         ((rel[0] >= 'A' && rel[0] <= 'Z') || (rel[0] >= 'a' && rel[0] <= 'z')))
         return std::nullopt;
-    return walk(base, split_components(rel), ends_in_separator(rel), true);
+    Walk walk(base, rel.size());
+    if (!each_component(rel, [&](std::string_view part) { return walk.step(part, true); })) return std::nullopt;
+    return std::move(walk).end(ends_in_separator(rel));
 }
 
 std::string safe_component(std::string_view text) {

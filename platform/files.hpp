@@ -32,6 +32,20 @@ inline fs::path resolve(const fs::path& base, const std::string& rel) {
 // A relative path is taken as relative to root.
 fs::path resolve(const fs::path& root, const fs::path& path);
 
+// The lookups above keep the listings of the folders they went through, each while the folder's
+// identity and times are unchanged (and only once the folder has been still for a while, so that
+// a change cannot hide within one tick of its times): a change to a folder is seen at once. At
+// most kMaxKeptFolders folders are kept, all let go when one more comes, and a folder of more
+// than kMaxKeptNamesPerFolder entries is listed anew at each lookup.
+inline constexpr std::size_t kMaxKeptFolders = 64;
+inline constexpr std::size_t kMaxKeptNamesPerFolder = 4096;
+struct FolderListingStats {
+    std::size_t folders = 0;   // kept now
+    std::size_t names = 0;     // in them
+    std::uint64_t taken = 0;   // listings taken so far by this thread
+};
+FolderListingStats folder_listing_stats();
+
 // As resolve(), for paths from untrusted input: nullopt when rel is absolute (leading separator
 // or drive letter), holds a NUL or other control byte, or climbs above base with "..".
 std::optional<fs::path> resolve_inside(const fs::path& base, std::string_view rel);

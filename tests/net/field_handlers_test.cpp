@@ -10,6 +10,9 @@
 
 #include "cards/card.hpp"
 #include "cards/card_info.hpp"
+#include "cards/card_lookup.hpp"
+#include "cards/helpers.hpp"
+#include "cards/set_file.hpp"
 #include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "table/field.hpp"
@@ -307,6 +310,24 @@ TEST_F(Handlers, ACardArrivingNeverReplacesAnOwnCard) {
     From("lc~15~Jarrow Drake:BWX");
     EXPECT_EQ(card(15).Name, "Jarrow Drake") << "with a slot free, an opponent's card is replaced";
     EXPECT_EQ(Malformed(), 0);
+}
+
+TEST_F(Handlers, ACardRefusedForWantOfANameLeavesTheCardInItsSlotAsItWas) {
+    // A set file may hold a record without a name, and the opponent may name that one.
+    const std::string nameless = "9000||1|BWX|Dragon|EARTH|4||100|100|Nameless.|\r\n";
+    tw.cards.CardDatabase = ParseSetFile(ReadFileText(test::SampleData() / "zqm.set") + nameless);
+    IndexCardDatabase(tw);
+    Theirs(3, "BWX", "Jarrow Drake");
+    From("m2~3~1:4");
+    From("ac~3");
+    Forget();
+    const Card before = card(3);
+    From("lc~3~:BWX");
+    EXPECT_EQ(card(3), before);
+    EXPECT_EQ(tw.field.FieldGrid(1, 4), 3);
+    EXPECT_EQ(duel.Label5[3].caption(), "Jarrow Drake");
+    EXPECT_TRUE(duel.cardstencil[3].visible());
+    EXPECT_TRUE(Sent().empty());
 }
 
 TEST_F(Handlers, OnlyAnOpponentsCardLeavesAndOnlyItsOwnPlaceIsFreed) {
