@@ -120,12 +120,19 @@ void DeckMaker::ReloadSet(int) {
             for (char& ch : set) ch = static_cast<char>(upper[static_cast<unsigned char>(ch)]);
             made[number] = 1;
         }
-        Grid.set_text_matrix(r, 1, set);
-        Grid.set_text_matrix(r, 2, name);
+        if (k >= had) {
+            const std::string_view texts[] = {set, name};
+            Grid.fill_new_row(r, 1, texts);
+        } else {
+            Grid.set_text_matrix(r, 1, set);
+            Grid.set_text_matrix(r, 2, name);
+        }
         // A name that starts with a digit (the one-character number test) sits left and top.
         const bool digit_first = !name.empty() && name[0] >= '0' && name[0] <= '9';
         const auto align = digit_first ? platform::Align::LeftTop : platform::Align::General;
-        if (Grid.cell_alignment_at(r, 2) != align) {
+        // A row just added is empty, so of the column's alignment: not read back.
+        const auto had_align = k >= had ? platform::Align::General : Grid.cell_alignment_at(r, 2);
+        if (had_align != align) {
             Grid.set_row(r);
             Grid.set_col(2);
             Grid.set_cell_alignment(align);

@@ -14,8 +14,6 @@ using detail::assign;
 
 namespace {
 constexpr double kDefaultColWidth = 960;
-// Replaced texts are given back once they are this many bytes and outweigh the texts in use.
-constexpr std::size_t kGarbageFloor = 64 * 1024;
 }  // namespace
 
 Grid::Grid(Container* parent, std::string name, int index)
@@ -128,7 +126,7 @@ void Grid::replace_text(int r, int c, std::string_view t) {
         if (t.size() > std::numeric_limits<std::uint32_t>::max() - text_.size()) compact();
         if (t.size() > std::numeric_limits<std::uint32_t>::max() - text_.size()) throw rt::RuntimeError(rt::ErrOutOfMemory);
         // A text taken from this grid itself is copied before the buffer may move.
-        const bool own = !text_.empty() && t.data() >= text_.data() && t.data() < text_.data() + text_.size();
+        const bool own = owned(t);
         const std::string copy = own ? std::string(t) : std::string();
         drop(s);
         s.at = static_cast<std::uint32_t>(text_.size());
@@ -137,6 +135,30 @@ void Grid::replace_text(int r, int c, std::string_view t) {
         if (garbage_ >= kGarbageFloor) compact();  // as compact() decides, without the call
     }
     rows_changed(r, r);
+}
+
+void Grid::fill_row_cells(int r, int c, std::span<const std::string_view> texts) {
+    if (texts.empty()) return;
+    check_cell(r, c);
+    if (texts.size() > static_cast<std::size_t>(cols_ - c)) bad_cell();
+    bool appended = false;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::string_view t = texts[i];
+        const int k = c + static_cast<int>(i);
+        Slot& s = slot(r, k);
+        if (s.size != 0 || owned(t) || t.size() > std::numeric_limits<std::uint32_t>::max() - text_.size()) {
+            replace_text(r, k, t);
+            continue;
+        }
+        if (t.empty()) continue;  // empty already: nothing changes
+        s.at = static_cast<std::uint32_t>(text_.size());
+        s.size = static_cast<std::uint32_t>(t.size());
+        text_.append(t);
+        // Given back exactly when replace_text would have, so the buffer's bound stays the same.
+        if (garbage_ >= kGarbageFloor) compact();
+        appended = true;
+    }
+    if (appended) rows_changed(r, r);
 }
 
 void Grid::compact() {

@@ -4,6 +4,8 @@
 // allocation per cell; a front end hears of changed cells as ranges of rows.
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +72,41 @@ public:
         }
         replace_text(r, c, t);
     }
+    // Row r's texts from column c on, as set_text_matrix would set them one by one, for a row
+    // just added: its empty cells take their texts straight at the end of the buffer, without
+    // the comparison and the change notice per cell. A cell that holds text, or a text from the
+    // grid itself, goes the usual way. The appended cells tell the row's change once. A cell outside the grid →
+    // RuntimeError 9, before any is set.
+    void fill_new_row(int r, int c, std::span<const std::string_view> texts) {
+        // The search fills 100,000 rows this way: the usual case without a call.
+        if (r < 0 || r >= rows_ || c < 0 || c > cols_ || texts.size() > static_cast<std::size_t>(cols_ - c) ||
+            garbage_ >= kGarbageFloor) {
+            fill_row_cells(r, c, texts);
+            return;
+        }
+        Slot* s = slots_.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(cols_) + static_cast<std::size_t>(c);
+        std::size_t total = 0;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            if (s[i].size != 0 || owned(texts[i])) {
+                fill_row_cells(r, c, texts);
+                return;
+            }
+            total += texts[i].size();
+        }
+        if (total == 0) return;  // empty already: nothing changes
+        if (total > std::numeric_limits<std::uint32_t>::max() - text_.size()) {
+            fill_row_cells(r, c, texts);
+            return;
+        }
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            if (texts[i].empty()) continue;
+            s[i].at = static_cast<std::uint32_t>(text_.size());
+            s[i].size = static_cast<std::uint32_t>(texts[i].size());
+            text_.append(texts[i]);
+        }
+        // A row inside the rows already gathered while Redraw is off adds nothing to tell.
+        if (redraw_ || r < dirty_first_ || r > dirty_last_) rows_changed(r, r);
+    }
     Cell cell(int r, int c) const;
     Align cell_alignment_at(int r, int c) const {
         check_cell(r, c);
@@ -131,6 +168,14 @@ private:
     }
     [[noreturn]] static void bad_cell();
     void replace_text(int r, int c, std::string_view t);
+    // fill_new_row in every case, cell by cell.
+    void fill_row_cells(int r, int c, std::span<const std::string_view> texts);
+    // Whether t lies in the cells' own buffer (and would move with it).
+    bool owned(std::string_view t) const {
+        return !text_.empty() && t.data() >= text_.data() && t.data() < text_.data() + text_.size();
+    }
+    // Replaced texts are given back once they are this many bytes and outweigh the texts in use.
+    static constexpr std::size_t kGarbageFloor = 64 * 1024;
     // Whether the n bytes at a and b are the same, by words (cell texts are short: no call).
     static bool same_bytes(const char* a, const char* b, std::size_t n) {
         auto word = [](const char* p, auto size) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/grid.hpp"
@@ -98,6 +100,117 @@ TEST(Grid, ATextOfTheSameLengthReplacesTheCellWhereverItDiffers) {
             ASSERT_EQ(g.text_matrix(1, 1), other) << n << " " << at;
         }
     }
+}
+
+// Two grids on their own surfaces, the one filled cell by cell, the other a row at a time; what a
+// front end is told of each is logged.
+struct FillPair {
+    struct Log : ControlObserver {
+        std::vector<std::string> seen;
+        void changed(Control&, Prop p) override { seen.push_back("prop " + std::to_string(static_cast<int>(p))); }
+        void rows_changed(Control&, int first, int last) override {
+            seen.push_back("rows " + std::to_string(first) + "-" + std::to_string(last));
+        }
+    };
+    Surface s1, s2;
+    Log log1, log2;
+    Grid by_cell{&s1, "Grid"}, by_row{&s2, "Grid"};
+    FillPair() {
+        s1.set_observer(&log1);
+        s2.set_observer(&log2);
+    }
+    ~FillPair() {
+        s1.set_observer(nullptr);
+        s2.set_observer(nullptr);
+    }
+    template <class F> void both(F f) {
+        f(by_cell);
+        f(by_row);
+    }
+    void fill(int r, int c, std::vector<std::string_view> texts) {
+        for (std::size_t i = 0; i < texts.size(); ++i) by_cell.set_text_matrix(r, c + static_cast<int>(i), texts[i]);
+        by_row.fill_new_row(r, c, texts);
+    }
+    void expect_same() const {
+        ASSERT_EQ(by_cell.rows(), by_row.rows());
+        for (int r = 0; r < by_cell.rows(); ++r)
+            for (int c = 0; c < by_cell.cols(); ++c) {
+                ASSERT_EQ(by_cell.cell(r, c), by_row.cell(r, c)) << r << "," << c;
+            }
+        EXPECT_EQ(by_cell.text_bytes(), by_row.text_bytes());
+    }
+};
+
+// Rows just added, filled a row at a time, hold what cell-by-cell filling gives them, take the
+// same room (replaced texts given back at the same moments), and the front end hears the same:
+// with Redraw off one range when it comes back on.
+TEST(Grid, ANewRowFilledAtOnceEndsAsFilledCellByCell) {
+    FillPair p;
+    p.both([](Grid& g) {
+        g.set_cols(4);
+        g.set_rows(2001);
+        g.set_redraw(false);
+    });
+    // Rows kept and rewritten shorter leave replaced texts, enough to be given back, as new
+    // rows come (the next text appended gives them back).
+    for (int r = 1; r <= 2000; ++r)
+        p.both([r](Grid& g) { g.set_text_matrix(r, 1, "a first and much longer text, to be rewritten, of row " + std::to_string(r)); });
+    p.both([](Grid& g) { g.set_rows(3001); });
+    for (int r = 1; r <= 2000; ++r) p.both([r](Grid& g) { g.set_text_matrix(r, 1, std::to_string(r)); });
+    for (int r = 2001; r <= 3000; ++r) {
+        const std::string code = "C" + std::to_string(r % 7), name = r % 5 ? "name " + std::to_string(r) : "";
+        p.fill(r, 1, {code, name, r % 3 ? "x" : ""});
+    }
+    p.both([](Grid& g) { g.set_redraw(true); });
+    p.expect_same();
+    EXPECT_LT(p.by_row.text_bytes(), 40'000u);  // given back
+    EXPECT_EQ(p.by_row.text_matrix(2999, 2), "name 2999");
+    EXPECT_EQ(p.by_row.text_matrix(3000, 2), "");
+    EXPECT_EQ(p.by_row.text_matrix(3000, 3), "");
+    EXPECT_EQ(p.log1.seen, p.log2.seen);
+
+    // With Redraw on every row with text is told, and a row of empty texts is not.
+    p.log2.seen.clear();
+    p.both([](Grid& g) { g.set_rows(3004); });
+    p.log2.seen.clear();
+    p.by_row.fill_new_row(3001, 1, std::vector<std::string_view>{"a", "b"});
+    p.by_row.fill_new_row(3002, 1, std::vector<std::string_view>{"", ""});
+    p.by_row.fill_new_row(3003, 2, std::vector<std::string_view>{"c"});
+    EXPECT_EQ(p.log2.seen, (std::vector<std::string>{"rows 3001-3001", "rows 3003-3003"}));
+}
+
+// Cells that hold text, and texts taken from the grid itself, are set as set_text_matrix sets
+// them; a row reaching outside the grid sets nothing.
+TEST(Grid, FillingARowReplacesHeldTextsAndCopiesItsOwn) {
+    FillPair p;
+    p.both([](Grid& g) {
+        g.set_cols(40);
+        g.set_rows(3);
+        g.set_text_matrix(1, 1, "held");
+        g.set_text_matrix(1, 3, "same");
+    });
+    p.fill(1, 1, {"longer than held", "new", "same"});
+    p.fill(1, 0, {"x"});
+    // Texts of the grid's own, while the buffer grows under them.
+    for (int round = 0; round < 40; ++round) {
+        const std::string_view a = p.by_cell.text_view(1, 1), b = p.by_row.text_view(1, 1);
+        p.by_cell.set_text_matrix(2, round, a);
+        const std::string_view own[] = {b};
+        p.by_row.fill_new_row(2, round, own);
+    }
+    p.expect_same();
+    EXPECT_EQ(p.by_row.text_matrix(2, 2), "longer than held");
+    EXPECT_EQ(p.log1.seen, p.log2.seen);
+
+    for (auto [r, c] : {std::pair{3, 1}, {-1, 1}, {2, 39}, {2, -1}}) {
+        try {
+            p.by_row.fill_new_row(r, c, std::vector<std::string_view>{"y", "z"});
+            ADD_FAILURE() << r << "," << c;
+        } catch (const rt::RuntimeError& e) {
+            EXPECT_EQ(e.number, rt::ErrSubscript);
+        }
+    }
+    p.expect_same();
 }
 
 TEST(Grid, EnterCellOnlyWhenTheCurrentCellChanges) {
