@@ -110,7 +110,8 @@ std::optional<std::string> read_plain_file(const std::string& target, std::size_
     const std::string with_end = path + "/";
     if (with_end.find("/./") != std::string::npos || with_end.find("/../") != std::string::npos) return std::nullopt;
 
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // A page address may name a terminal or a pipe: opening it must neither block nor take it over.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return std::nullopt;
     std::optional<std::string> page;
     struct stat st {};
