@@ -92,6 +92,7 @@ void ExpectIdlePanel(NetSide& s) {
 }
 void ExpectPanelBackAfterAttempt(NetSide& s, const std::string& typed) {
     auto& d = s.duel();
+    EXPECT_EQ(d.Label3.caption(), "Select a connection option above.");
     EXPECT_TRUE(d.Combo2.visible());
     EXPECT_TRUE(d.Text4.visible());
     EXPECT_TRUE(d.cmdCancel.visible());
@@ -506,6 +507,13 @@ TEST(ConnectionPanel, AnAttemptNobodyAnswersEndsAfterTenSeconds) {
     ASSERT_TRUE(pair.reactor.run_until([&] { return pair.clock.now_ms() - start >= 9000; }));
     ASSERT_EQ(bob.socket().state(), TcpSocket::StateConnecting) << "the silent host answered";
     EXPECT_TRUE(Messages(bob).empty());
+    // The panel says what goes on, and neither button can be pressed into the attempt.
+    auto& d = bob.duel();
+    EXPECT_EQ(d.Label3.caption(), "Connecting...");
+    EXPECT_FALSE(d.Command3.enabled());
+    EXPECT_FALSE(d.Command2.enabled());
+    d.Command2.user_click();
+    EXPECT_EQ(bob.socket().state(), TcpSocket::StateConnecting);
 
     ASSERT_TRUE(pair.reactor.run_until([&] { return !Messages(bob).empty(); }));
     EXPECT_EQ(pair.clock.now_ms() - start, 10000);
