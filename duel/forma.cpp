@@ -102,6 +102,8 @@ void FormA::Design() {
         l->set_back_color(kTableLabelBacking);
         l->set_fore_color(0);
     }
+    // A long name keeps the counters' size, cut short; its tool tip has it whole.
+    Label5[0].set_ellipsis(true);
     auto& note = StickyNote[0];
     note.set_caption("Sticky Note");
     note.set_back_color(8454143);

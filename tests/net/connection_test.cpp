@@ -460,10 +460,18 @@ TEST(ConnectionPanel, AConnectToAClosedPortShowsTheRefusalAndGivesThePanelBack) 
     ExpectPanelBackAfterAttempt(bob, "127.0.0.1");
     EXPECT_FALSE(bob.tw().connect3.peek()->Timer1.enabled());
 
-    // The panel is ready for the next attempt, which succeeds.
+    // The panel is ready for the next attempt, which succeeds. Entering the address box takes
+    // the address kept in it whole: what the player types replaces it.
     pair.ann.GiveDeck(kDeck);
     PressListen(pair.ann);
     bob.tw().net_config.listen_port = pair.ann.socket().bound_port();
+    auto& box = bob.duel().Text4;
+    box.user_got_focus();
+    EXPECT_EQ(box.sel_start(), 0);
+    EXPECT_EQ(box.sel_length(), 9);
+    box.user_type("127.0.0.1");
+    box.user_lost_focus();
+    EXPECT_EQ(box.text(), "127.0.0.1");
     PressConnect(bob);
     EXPECT_TRUE(pair.PumpUntil([&] { return bob.socket().state() == TcpSocket::StateConnected; }));
 }
