@@ -4,9 +4,9 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QHelpEvent>
 #include <QListWidget>
 #include <QMimeData>
-#include <QHelpEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QToolTip>
