@@ -28,6 +28,7 @@ Settings::Settings(Tablewright& tw) : platform::Form(tw.app, "settings"), tw_(tw
     set_caption("Settings");
     set_border_style(platform::BorderStyle::FixedDialog);
     move(0, 0, 6090, 5115);
+    set_start_up_position(platform::StartUpPosition::CenterOwner);
 
     constexpr double kLabelX = 120, kLabelW = 1215;
     constexpr double kBoxX = 1395, kBoxW = 3375;

@@ -1,5 +1,6 @@
 #include "deckeditor/deck_check.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@ namespace tw {
 namespace {
 
 constexpr int kMaxHandedOver = 150;
+constexpr double kDuelHeight = 10065;
 constexpr const char* kCrLf = "\r\n";
 
 // The name rule keeps made-up names out of the duel log and the peer's commands; a card of
@@ -212,7 +214,10 @@ void DeckMaker::Command5_Click() {
     hide();
     duel.gameplay.set_enabled(true);
     duel.HP.set_enabled(false);
-    duel.set_height(10065);
+    // The window grows by the connection panel's rows about its middle: one that opened in the
+    // middle of the screen stays there.
+    const double grown = kDuelHeight - duel.height();
+    duel.move(duel.left(), std::max(0.0, duel.top() - grown / 2), duel.width(), kDuelHeight);
     rt::try_step([&] {
         const std::string wallpaper = ReadSetting(tw_, std::string(setting_key::wallpaper));
         if (wallpaper.empty()) return;

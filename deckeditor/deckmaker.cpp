@@ -104,6 +104,7 @@ void DeckMaker::Design() {
     set_caption("Deck Shop");
     set_border_style(platform::BorderStyle::None);
     move(0, 0, kWidth, 8400);
+    set_start_up_position(platform::StartUpPosition::CenterScreen);
 
     // Each picture is drawn at its own size, so it is made to the size of its place; a
     // missing file leaves the button blank and still clickable.

@@ -55,6 +55,7 @@ void FormA::Design() {
     set_caption("Tablewright");
     // Three columns: the card panel, the table, and the hand, counts and duel log.
     move(0, 0, kWidth, 9210);
+    set_start_up_position(platform::StartUpPosition::CenterScreen);
     set_back_color(kWindow);
     // The pictures stored with the window; a missing one leaves its control blank.
     auto picture = [this](platform::Image& image, const char* file) { LoadWindowPicture(tw_, image, file); };
@@ -101,6 +102,8 @@ void FormA::Design() {
         l->set_back_color(kTableLabelBacking);
         l->set_fore_color(0);
     }
+    // A long name keeps the counters' size, cut short; its tool tip has it whole.
+    Label5[0].set_ellipsis(true);
     auto& note = StickyNote[0];
     note.set_caption("Sticky Note");
     note.set_back_color(8454143);

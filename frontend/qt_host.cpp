@@ -346,4 +346,12 @@ int QtHost::twips_per_pixel() const {
     return std::max(1, static_cast<int>(std::lround(1440.0 / dpi)));
 }
 
+std::optional<platform::RectPx> QtHost::work_area_px() const {
+    const QScreen* s = QGuiApplication::primaryScreen();
+    if (!s) return std::nullopt;
+    const QRect r = s->availableGeometry();
+    if (r.isEmpty()) return std::nullopt;
+    return platform::RectPx{r.x(), r.y(), r.width(), r.height()};
+}
+
 }  // namespace frontend

@@ -62,6 +62,7 @@ public:
     void repaint(platform::Control& c) override;
     bool register_font(const std::filesystem::path& file) override;
     int twips_per_pixel() const override;
+    std::optional<platform::RectPx> work_area_px() const override;
 
 private:
     class KeyWatch;

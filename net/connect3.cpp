@@ -75,6 +75,7 @@ void Connect3::Command1_Click() {
         socket.set_local_port(route.local_port);
         // No peer checks the port a connection comes from: one that is taken is no reason to fail.
         socket.set_local_port_optional(true);
+        ConnectingPanel(tw_);
         socket.connect(route.host, route.port);
         ConnectTicks = 0;
         Timer1.set_enabled(false);

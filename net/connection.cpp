@@ -24,6 +24,7 @@ namespace {
 constexpr std::size_t kLongestHostName = 253;
 constexpr int kWaitStepMs = 20;
 constexpr int kWaitForDataMs = 5;
+constexpr const char* kIdleStatus = "Select a connection option above.";
 
 bool AddressCharacter(char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '.' || c == ':' ||
@@ -125,8 +126,16 @@ void CopyAddressRow(Tablewright& tw, platform::ListBox& list) {
     ShowMessage(tw, "\"" + host.clipboard_text() + "\" added to clipboard");
 }
 
+void ConnectingPanel(Tablewright& tw) {
+    auto& duel = tw.FormA();
+    rt::try_step([&] { duel.Label3.set_caption("Connecting..."); });
+    for (platform::Control* c : std::initializer_list<platform::Control*>{&duel.Command3, &duel.Command2})
+        rt::try_step([&] { c->set_enabled(false); });
+}
+
 void RestoreConnectPanel(Tablewright& tw) {
     auto& duel = tw.FormA();
+    rt::try_step([&] { duel.Label3.set_caption(kIdleStatus); });
     for (platform::Control* c : std::initializer_list<platform::Control*>{&duel.Combo2, &duel.Text4, &duel.cmdCancel})
         rt::try_step([&] { c->set_visible(true); });
     rt::try_step([&] { duel.Command3.set_visible(true); });
@@ -145,7 +154,7 @@ void DialogsDone(Tablewright& tw) {
 
 void IdleListenPanel(Tablewright& tw) {
     auto& duel = tw.FormA();
-    rt::try_step([&] { duel.Label3.set_caption("Select a connection option above."); });
+    rt::try_step([&] { duel.Label3.set_caption(kIdleStatus); });
     rt::try_step([&] { duel.Text3.set_visible(false); });
     rt::try_step([&] { duel.Command3.set_visible(true); });
     rt::try_step([&] { LoadWindowPicture(tw, duel.Command2, "listen normal.jpg"); });

@@ -66,8 +66,13 @@ std::string OwnAddressForListening(Tablewright& tw, platform::WebBrowser& page, 
 // clipboard and the player is told so; the count and hint rows above do nothing.
 void CopyAddressRow(Tablewright& tw, platform::ListBox& list);
 
+// While a connect attempt runs the panel says so, and Connect and Listen are out of reach: a
+// Listen would close the socket that is connecting.
+void ConnectingPanel(Tablewright& tw);
+
 // A connect attempt that will not come to a connection: the panel shows the mode list, the
-// address box and Cancel again with what was typed, and Connect and Listen are back.
+// address box and Cancel again with what was typed, its idle text, and Connect and Listen are
+// back.
 void RestoreConnectPanel(Tablewright& tw);
 
 // The panel as it is when nobody listens or connects: Listen at its place with its picture,

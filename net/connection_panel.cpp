@@ -55,7 +55,13 @@ void FormA::Combo2_Click() {
 }
 
 void FormA::Text4_GotFocus() {
-    if (Text4.fore_color() == kTyped) return;
+    if (Text4.fore_color() == kTyped) {
+        // The address kept from the last attempt is taken whole, so that typing a new one
+        // replaces it rather than adding to it.
+        Text4.set_sel_start(0);
+        Text4.set_sel_length(static_cast<int>(Text4.text().size()));
+        return;
+    }
     Text4.set_fore_color(kTyped);
     Text4.set_text("");
 }

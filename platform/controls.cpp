@@ -36,6 +36,7 @@ void Label::copy_from(const Label& o) {
     auto_size_ = o.auto_size_;
     transparent_ = o.transparent_;
     alignment_ = o.alignment_;
+    ellipsis_ = o.ellipsis_;
     notify(Prop::Other);
 }
 
@@ -55,6 +56,10 @@ void Label::set_transparent(bool b) {
 
 void Label::set_alignment(Alignment a) {
     if (assign(alignment_, a)) notify(Prop::TextFormat);
+}
+
+void Label::set_ellipsis(bool b) {
+    if (assign(ellipsis_, b)) notify(Prop::TextFormat);
 }
 
 void Label::user_click(double x, double y) {
@@ -83,6 +88,8 @@ void Label::user_mouse_up(int b, int s, double x, double y) {
 void TextBox::copy_from(const TextBox& o) {
     copy_common_from(o);
     text_ = o.text_;
+    sel_start_ = o.sel_start_;
+    sel_length_ = o.sel_length_;
     multi_line_ = o.multi_line_;
     password_char_ = o.password_char_;
     notify(Prop::Other);
@@ -90,8 +97,25 @@ void TextBox::copy_from(const TextBox& o) {
 
 void TextBox::set_text(std::string t) {
     if (!assign(text_, std::move(t))) return;
+    sel_start_ = 0;
+    sel_length_ = 0;
     notify(Prop::Text);
     Change();
+}
+
+void TextBox::set_sel_start(int s) {
+    if (s < 0) throw detail::invalid_property_value();
+    s = std::min(s, static_cast<int>(text_.size()));
+    const bool moved = s != sel_start_ || sel_length_ != 0;
+    sel_start_ = s;
+    sel_length_ = 0;
+    if (moved) notify(Prop::Selection);
+}
+
+void TextBox::set_sel_length(int n) {
+    if (n < 0) throw detail::invalid_property_value();
+    n = std::min(n, static_cast<int>(text_.size()) - sel_start_);
+    if (assign(sel_length_, n)) notify(Prop::Selection);
 }
 
 void TextBox::set_multi_line(bool b) {
@@ -104,6 +128,16 @@ void TextBox::set_password_char(char c) {
 
 void TextBox::user_edit(std::string t) {
     if (accepts_input(*this)) set_text(std::move(t));
+}
+void TextBox::user_type(const std::string& t) {
+    if (!accepts_input(*this)) return;
+    const bool changed = sel_length_ > 0 || !t.empty();
+    text_.replace(static_cast<std::size_t>(sel_start_), static_cast<std::size_t>(sel_length_), t);
+    sel_start_ += static_cast<int>(t.size());
+    sel_length_ = 0;
+    if (!changed) return;
+    notify(Prop::Text);
+    Change();
 }
 void TextBox::user_key_down(int key, int shift) {
     if (accepts_input(*this)) KeyDown(key, shift);

@@ -66,6 +66,10 @@ public:
     enum class Alignment { Left = 0, Right = 1, Center = 2 };
     Alignment alignment() const { return alignment_; }
     void set_alignment(Alignment a);
+    // A caption one line high that is too wide for the label is cut with "…" at the label's own
+    // font size, rather than shown smaller; the caption itself stays whole.
+    bool ellipsis() const { return ellipsis_; }
+    void set_ellipsis(bool b);
 
     // MouseDown(1) → Click → MouseUp(1)
     void user_click(double x = 0, double y = 0);
@@ -80,6 +84,7 @@ private:
     bool auto_size_ = false;
     bool transparent_ = false;
     Alignment alignment_ = Alignment::Left;
+    bool ellipsis_ = false;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -103,7 +108,12 @@ public:
     void copy_from(const TextBox& o);
 
     const std::string& text() const { return text_; }
-    void set_text(std::string t);  // Change on change
+    void set_text(std::string t);  // the caret goes to 0; Change on change
+    int sel_start() const { return sel_start_; }
+    // Moves the caret (clamped to the text) and empties the selection. Negative → RuntimeError 380.
+    void set_sel_start(int s);
+    int sel_length() const { return sel_length_; }
+    void set_sel_length(int n);  // clamped to the text; negative → RuntimeError 380
     bool multi_line() const { return multi_line_; }
     void set_multi_line(bool b);
     char password_char() const { return password_char_; }  // 0: none
@@ -111,6 +121,8 @@ public:
 
     // A user's edit leaves the box holding `t` (Change when it differs).
     void user_edit(std::string t);
+    // A user typing `t` at the caret, in place of the selection: Change.
+    void user_type(const std::string& t);
     void user_key_down(int key_code, int shift = 0);
     void user_key_press(int key_ascii);
     void user_click();
@@ -120,6 +132,8 @@ public:
 
 private:
     std::string text_;
+    int sel_start_ = 0;
+    int sel_length_ = 0;
     bool multi_line_ = false;
     char password_char_ = 0;
 };

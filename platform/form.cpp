@@ -34,12 +34,20 @@ void Form::load() {
     if (state_ == State::Loading) state_ = State::Loaded;
 }
 
-void Form::show(Form* owner) {
+void Form::show(Form* owner) { show_placed(owner, nullptr); }
+
+void Form::show_over(const Form& over) { show_placed(nullptr, &over); }
+
+void Form::show_placed(Form* owner, const Form* over) {
     App::Dispatch scope(app_);
     load();
     if (!loaded()) return;  // unloaded itself while loading
     if (owner != this) owner_ = owner;
-    if (!shown_once_ && start_up_position_ == StartUpPosition::CenterOwner && owner_ != nullptr) centre_on(*owner_);
+    if (!shown_once_) {
+        if (over != nullptr) centre_on(*over);
+        else if (start_up_position_ == StartUpPosition::CenterOwner && owner_ != nullptr) centre_on(*owner_);
+        else if (start_up_position_ != StartUpPosition::Manual) centre_on_screen();
+    }
     shown_once_ = true;
     const bool was_visible = visible();
     Control::set_visible(true);
@@ -50,6 +58,15 @@ void Form::show(Form* owner) {
 void Form::centre_on(const Form& other) {
     set_left(std::max(0.0, other.left() + (other.width() - width()) / 2));
     set_top(std::max(0.0, other.top() + (other.height() - height()) / 2));
+}
+
+void Form::centre_on_screen() {
+    const auto area = app_.host().work_area_px();
+    if (!area) return;
+    const double t = app_.host().twips_per_pixel();
+    const double left = area->x * t, top = area->y * t;
+    set_left(std::max(left, left + (area->width * t - width()) / 2));
+    set_top(std::max(top, top + (area->height * t - height()) / 2));
 }
 
 void Form::hide() {

@@ -20,8 +20,9 @@ class FormSlotBase;
 
 enum class BorderStyle { None, FixedSingle, Sizable, FixedDialog, FixedToolWindow, SizableToolWindow };
 enum class WindowState { Normal, Minimized, Maximized };
-// Where a form first shows: where it was put, or centred on the owner it is first shown with.
-enum class StartUpPosition { Manual, CenterOwner };
+// Where a form first shows: where it was put, centred on the owner it is first shown with (on
+// the screen when it has none), or centred on the screen.
+enum class StartUpPosition { Manual, CenterOwner, CenterScreen };
 
 // A form is built in its design state by its constructor (controls as members, handlers wired
 // there) and hidden. load() then runs Form_Load. Left/Top/Width/Height are screen twips.
@@ -39,6 +40,9 @@ public:
 
     // Modeless; loads first. An open window is shown again and brought forward.
     void show(Form* owner = nullptr);
+    // Shows it without an owner, the first time over the middle of `over` whatever its start-up
+    // position says: a window of its own that opens where the person is looking.
+    void show_over(const Form& over);
     // Loads first, like any touch.
     void hide();
     void set_visible(bool v) override;
@@ -58,6 +62,9 @@ public:
     void set_start_up_position(StartUpPosition p) { start_up_position_ = p; }
     // Moves the form over the middle of `other`, never off the screen's top-left corner.
     void centre_on(const Form& other);
+    // Moves the form to the middle of the screen's work area, never off its top-left corner;
+    // without a screen it stays where it is.
+    void centre_on_screen();
     bool key_preview() const { return key_preview_; }
     void set_key_preview(bool k) { key_preview_ = k; }
 
@@ -115,6 +122,7 @@ private:
     friend class FormSlot;
     enum class State { Designed, Loading, Loaded, Unloaded };
     void stop_timers(Control& c);
+    void show_placed(Form* owner, const Form* over);
     // Gives every list box on the form the modal drag of the platform: OLEStartDrag on the
     // source, the host's drag, then the target's OLEDragDrop, all before the drag call returns.
     void wire_drags(Control& c);

@@ -31,6 +31,13 @@ struct PointPx {  // screen pixels
     int y = 0;
 };
 
+struct RectPx {  // screen pixels
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
 // The payload of a drag: only plain text is ever carried.
 class DataObject {
 public:
@@ -119,6 +126,9 @@ public:
     // Makes a font file available to this program only; false when it is no usable font.
     virtual bool register_font(const std::filesystem::path&) { return true; }
     virtual int twips_per_pixel() const { return 15; }
+    // The part of the screen that windows may take; nullopt without a screen, where windows stay
+    // wherever the programs put them.
+    virtual std::optional<RectPx> work_area_px() const { return std::nullopt; }
 };
 
 }  // namespace platform

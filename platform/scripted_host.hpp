@@ -103,6 +103,7 @@ public:
     void set_open_result(bool ok) { open_ok_ = ok; }
     void set_register_font_result(bool ok) { font_ok_ = ok; }
     void set_twips_per_pixel(int t) { twips_per_pixel_ = t; }
+    void set_work_area_px(std::optional<RectPx> area) { work_area_ = area; }
 
     // --- Host -------------------------------------------------------------------------------
     MsgResult msg_box(const std::string& text, MsgButtons buttons, MsgIcon icon,
@@ -134,6 +135,7 @@ public:
     void repaint(Control&) override { ++repaints_; }
     bool register_font(const std::filesystem::path& file) override;
     int twips_per_pixel() const override { return twips_per_pixel_; }
+    std::optional<RectPx> work_area_px() const override { return work_area_; }
 
 private:
     enum class Kind { Box, Input, Popup, File, Drop };
@@ -171,6 +173,7 @@ private:
     bool open_ok_ = true;
     bool font_ok_ = true;
     int twips_per_pixel_ = 15;
+    std::optional<RectPx> work_area_;
     int repaints_ = 0;
     std::int64_t slept_ms_ = 0;
 };

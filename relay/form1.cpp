@@ -73,14 +73,14 @@ void Form1::Command1_Click() {
         try {
             Listen(i, ports[i]);
         } catch (const rt::RuntimeError& e) {
-            // A port another program holds: the operator learns which, and Quit then Start
-            // tries again.
+            // A port another program holds: the operator learns which, and may press Start
+            // again once it is free.
             listening = false;
             Log("<Relay> Cannot listen on port " + std::to_string(ports[i]) + ": " + e.description);
         }
     }
     if (listening) Log("<Relay> Now Listening!");
-    Command1.set_enabled(false);
+    Command1.set_enabled(!listening);
     Command2.set_enabled(true);
 }
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Looks at the piles by hand under a virtual X server, with the mouse as a person does, and saves a
-picture after each step: the deck looked at in the pile viewer over the duel window, a row dragged
-from it onto the table, another row's menu and "Put into Hand", the graveyard opened by a click on
-its place on the table, and the top cards of the deck viewed and reordered.
+picture after each step: the deck looked at in the pile viewer over the duel window's middle, a row
+dragged from it onto the table beside it, another row's menu and "Put into Hand", the graveyard
+opened by a click on its place on the table, and the top cards of the deck viewed and reordered.
 
 Usage: scripts/looks_by_hand.py [output-folder] [program-folder]
   output-folder:  where the PNG files go (default build/looks-by-hand)
@@ -44,8 +44,9 @@ def play(desk, out):
     _, row = viewer("Viewing Your Deck")
     desk.snap_screen(shot("01-deck-look-over-the-duel-window"))
 
-    # The first row dragged onto the middle of the table: it goes into play.
-    desk.drag(row(0), on_table(5000, 3000), steps=20)
+    # The first row dragged onto the table beside the viewer, which opens over the table's
+    # middle: it goes into play.
+    desk.drag(row(0), on_table(1500, 3000), steps=20)
     desk.snap_screen(shot("02-row-dragged-onto-the-table"))
 
     # The right button on the second row opens its menu; "Put into Hand" is its second row.

@@ -109,10 +109,10 @@ View::View(Tablewright& tw) : platform::Form(tw.app, "view"), tw_(tw) {
 void View::Design() {
     set_caption("View (Graveyard/Deck)");
     set_border_style(platform::BorderStyle::FixedToolWindow);
-    // A client area of 4530 x 3945 inside a tool window's frame, over the duel window's card
-    // panel, so that the table and the hand stay free for drops.
-    const auto& duel = tw_.FormA();
-    move(duel.left() + 120, duel.top() + 480, 4530 + 120, 3945 + 405);
+    // A client area of 4530 x 3945 inside a tool window's frame, first shown over the middle of
+    // the duel window that owns it.
+    move(0, 0, 4530 + 120, 3945 + 405);
+    set_start_up_position(platform::StartUpPosition::CenterOwner);
 
     Label1.set_caption("Number of Cards (0)");
     Label1.move(0, 0, 1815, 255);

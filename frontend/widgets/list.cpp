@@ -4,9 +4,12 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QHelpEvent>
 #include <QListWidget>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QStyle>
+#include <QToolTip>
 #include <algorithm>
 #include <vector>
 
@@ -152,7 +155,26 @@ protected:
     void dragMoveEvent(QDragMoveEvent* e) override { accept_own_drag(l, e); }
     void dropEvent(QDropEvent* e) override { take_own_drop(l, e); }
 
+    // A row too long for the list is cut with "…"; its tool tip has it whole. Other rows leave
+    // the list's own tool tip, if it has one.
+    bool viewportEvent(QEvent* e) override {
+        if (e->type() == QEvent::ToolTip) {
+            const auto* help = static_cast<QHelpEvent*>(e);
+            if (QListWidgetItem* it = itemAt(help->pos()); it && cut_short(*it)) {
+                QToolTip::showText(help->globalPos(), it->text(), viewport(), visualItemRect(it));
+                return true;
+            }
+        }
+        return QListWidget::viewportEvent(e);
+    }
+
 private:
+    bool cut_short(const QListWidgetItem& it) const {
+        // The room the item view leaves a row's text: its rectangle less a margin on each side.
+        const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+        return fontMetrics().horizontalAdvance(it.text()) > visualItemRect(&it).width() - 2 * margin;
+    }
+
     QPoint press_at_;
     bool drag_started_ = false;
 };

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <algorithm>
+#include <utility>
 
 #include "frontend/widgets/base.hpp"
 #include "platform/controls.hpp"
@@ -49,11 +50,31 @@ public:
         });
     }
 
+    // The program's selection; the text is one byte a character on both sides.
+    void show_selection(const platform::TextBox& c) {
+        if (c.sel_length() > 0) setSelection(c.sel_start(), c.sel_length());
+        else setCursorPosition(c.sel_start());
+    }
+
 protected:
+    void focusInEvent(QFocusEvent* e) override {
+        entered_by_press_ = e->reason() == Qt::MouseFocusReason;
+        TextInput::focusInEvent(e);
+    }
+    // The press that enters the box comes after the box was told of its focus, and would put the
+    // caret where it fell, undoing what the program selected on entering.
+    void mousePressEvent(QMouseEvent* e) override {
+        QLineEdit::mousePressEvent(e);
+        if (std::exchange(entered_by_press_, false) && l.c && l.m.alive(l.c) && l.c->sel_length() > 0)
+            show_selection(*l.c);
+    }
     void mouseReleaseEvent(QMouseEvent* e) override {
         QLineEdit::mouseReleaseEvent(e);
         if (e->button() == Qt::LeftButton) l.act([](platform::TextBox& c) { c.user_click(); });
     }
+
+private:
+    bool entered_by_press_ = false;
 };
 
 class PlainW : public TextInput<QPlainTextEdit> {
@@ -89,6 +110,7 @@ void build_text_box(WidgetContext& m, Binding& entry, platform::TextBox* x, QWid
                     w->setCursorPosition(std::min<int>(at, static_cast<int>(t.size())));
                 }
             }
+            if (p == Prop::Selection) w->show_selection(*x);
             if (p == Prop::Other)
                 w->setEchoMode(x->password_char() ? QLineEdit::Password : QLineEdit::Normal);
         });

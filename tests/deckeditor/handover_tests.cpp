@@ -12,6 +12,7 @@
 #include "deckeditor/deck_check.hpp"
 #include "duel/forma.hpp"
 #include "net/site.hpp"
+#include "table/pile_viewer.hpp"
 #include "table/piles.hpp"
 #include "tests/deckeditor/deck_list_fixture.hpp"
 
@@ -285,6 +286,46 @@ TEST_F(HandOverTest, WithoutAUserNameTheDeckStillGoesThenTheSettingsOpen) {
     EXPECT_EQ(last_text(), "You dont have a username! Let me help you with that.");
     ASSERT_TRUE(tw().settings.loaded());
     EXPECT_TRUE(tw().settings.peek()->visible());
+}
+
+// A desktop without a window manager shows each window where the program puts it.
+struct OnAScreen : HandOverTest {
+    static constexpr int kTpp = 15;
+    static constexpr platform::RectPx kArea{0, 24, 1600, 1176};
+    OnAScreen() { host.set_work_area_px(kArea); }
+    static void expect_middle(const platform::Form& f, double x, double y) {
+        EXPECT_DOUBLE_EQ(f.left() + f.width() / 2, x) << f.name();
+        EXPECT_DOUBLE_EQ(f.top() + f.height() / 2, y) << f.name();
+    }
+    static void expect_over(const platform::Form& f, const platform::Form& owner) {
+        expect_middle(f, owner.left() + owner.width() / 2, owner.top() + owner.height() / 2);
+    }
+};
+
+TEST_F(OnAScreen, EachWindowOpensInTheMiddleOfTheScreenOrOfTheWindowItBelongsTo) {
+    const double mid_x = (kArea.x + kArea.width / 2.0) * kTpp, mid_y = (kArea.y + kArea.height / 2.0) * kTpp;
+    expect_middle(dm(), mid_x, mid_y);
+
+    // The settings over the editor, not over its title.
+    dm().imgSettings.user_click();
+    expect_over(tw().settings(), dm());
+    tw().settings().hide();
+
+    lay(Join(Plain(40), {kSide}));
+    host.expect_yes_no(kUseDeck, MsgResult::Yes);
+    dm().Command5.user_click();
+    ASSERT_TRUE(duel().visible());
+    expect_middle(duel(), mid_x, mid_y);
+
+    // The pile viewer over the duel window wherever the player has put that, each look anew.
+    duel().move(3000, 1500);
+    duel().SearchTrash_Click();
+    ASSERT_TRUE(tw().view.loaded());
+    EXPECT_EQ(tw().view().owner(), &duel());
+    expect_over(tw().view(), duel());
+    tw().view().move(0, 0);
+    duel().SearchTrash_Click();
+    expect_over(tw().view(), duel());
 }
 
 TEST_F(HandOverTest, UnknownCardsAreTakenAsBadCards) {

@@ -92,6 +92,7 @@ void ExpectIdlePanel(NetSide& s) {
 }
 void ExpectPanelBackAfterAttempt(NetSide& s, const std::string& typed) {
     auto& d = s.duel();
+    EXPECT_EQ(d.Label3.caption(), "Select a connection option above.");
     EXPECT_TRUE(d.Combo2.visible());
     EXPECT_TRUE(d.Text4.visible());
     EXPECT_TRUE(d.cmdCancel.visible());
@@ -459,10 +460,18 @@ TEST(ConnectionPanel, AConnectToAClosedPortShowsTheRefusalAndGivesThePanelBack) 
     ExpectPanelBackAfterAttempt(bob, "127.0.0.1");
     EXPECT_FALSE(bob.tw().connect3.peek()->Timer1.enabled());
 
-    // The panel is ready for the next attempt, which succeeds.
+    // The panel is ready for the next attempt, which succeeds. Entering the address box takes
+    // the address kept in it whole: what the player types replaces it.
     pair.ann.GiveDeck(kDeck);
     PressListen(pair.ann);
     bob.tw().net_config.listen_port = pair.ann.socket().bound_port();
+    auto& box = bob.duel().Text4;
+    box.user_got_focus();
+    EXPECT_EQ(box.sel_start(), 0);
+    EXPECT_EQ(box.sel_length(), 9);
+    box.user_type("127.0.0.1");
+    box.user_lost_focus();
+    EXPECT_EQ(box.text(), "127.0.0.1");
     PressConnect(bob);
     EXPECT_TRUE(pair.PumpUntil([&] { return bob.socket().state() == TcpSocket::StateConnected; }));
 }
@@ -506,6 +515,13 @@ TEST(ConnectionPanel, AnAttemptNobodyAnswersEndsAfterTenSeconds) {
     ASSERT_TRUE(pair.reactor.run_until([&] { return pair.clock.now_ms() - start >= 9000; }));
     ASSERT_EQ(bob.socket().state(), TcpSocket::StateConnecting) << "the silent host answered";
     EXPECT_TRUE(Messages(bob).empty());
+    // The panel says what goes on, and neither button can be pressed into the attempt.
+    auto& d = bob.duel();
+    EXPECT_EQ(d.Label3.caption(), "Connecting...");
+    EXPECT_FALSE(d.Command3.enabled());
+    EXPECT_FALSE(d.Command2.enabled());
+    d.Command2.user_click();
+    EXPECT_EQ(bob.socket().state(), TcpSocket::StateConnecting);
 
     ASSERT_TRUE(pair.reactor.run_until([&] { return !Messages(bob).empty(); }));
     EXPECT_EQ(pair.clock.now_ms() - start, 10000);

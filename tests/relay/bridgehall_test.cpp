@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -55,18 +56,29 @@ TEST(Bridgehall, WindowStartAndQuit) {
     EXPECT_TRUE(rig.host.messages().empty());
 }
 
-TEST(Bridgehall, APortInUseIsToldInTheLog) {
-    Rig other;
-    other.Start();
+TEST(Bridgehall, APortInUseIsToldInTheLogAndStartTriesAgainOnceItIsFree) {
+    auto other = std::make_unique<Rig>();
+    other->Start();
+    const int held = other->Port(0);
     Rig rig;
-    rig.relay->net_config.relay_host_port = other.Port(0);
+    rig.relay->net_config.relay_host_port = held;
     rig.Start();
     ASSERT_EQ(rig.Log().size(), 1u);
-    EXPECT_EQ(rig.Log()[0].rfind("<Relay> Cannot listen on port " + std::to_string(other.Port(0)) + ": ", 0), 0u)
+    EXPECT_EQ(rig.Log()[0].rfind("<Relay> Cannot listen on port " + std::to_string(held) + ": ", 0), 0u)
         << rig.Log()[0];
     EXPECT_EQ(rig.socket(0).state(), kClosed);
     EXPECT_EQ(rig.socket(1).state(), kListening);
+    EXPECT_TRUE(rig.form().Command1.enabled()) << "Start is the way to try again";
     EXPECT_TRUE(rig.form().Command2.enabled());
+
+    // The other program lets the port go: Start now listens on both.
+    other.reset();
+    rig.Start();
+    EXPECT_EQ(rig.Log().back(), "<Relay> Now Listening!");
+    EXPECT_EQ(rig.socket(0).state(), kListening);
+    EXPECT_EQ(rig.socket(0).bound_port(), held);
+    EXPECT_EQ(rig.socket(1).state(), kListening);
+    EXPECT_FALSE(rig.form().Command1.enabled());
 }
 
 // The pairing in both frame kinds: the log in the order of the connections, "pd~c" to both once

@@ -108,5 +108,38 @@ TEST(TextBox, EditsFocusAndKeys) {
     EXPECT_EQ(t.password_char(), '*');
 }
 
+TEST(TextBox, TypingReplacesTheSelectionAndANewTextPutsTheCaretFirst) {
+    Surface s;
+    TextBox t(&s, "Text4");
+    std::vector<std::string> changes;
+    t.Change = [&] { changes.push_back(t.text() + "@" + std::to_string(t.sel_start())); };
+    t.set_text("127.0.0.1");
+    t.set_sel_start(0);
+    t.set_sel_length(99);  // no further than the text
+    EXPECT_EQ(t.sel_length(), 9);
+    t.user_type("10.0.0.2");
+    EXPECT_EQ(t.text(), "10.0.0.2");
+    EXPECT_EQ(t.sel_start(), 8);
+    EXPECT_EQ(t.sel_length(), 0);
+    t.user_type(":7");  // at the caret
+    EXPECT_EQ(t.text(), "10.0.0.2:7");
+    t.set_sel_start(50);
+    EXPECT_EQ(t.sel_start(), 10);
+    t.set_sel_start(3);
+    t.set_sel_length(2);
+    t.set_text("x");
+    EXPECT_EQ(t.sel_start(), 0);
+    EXPECT_EQ(t.sel_length(), 0);
+    EXPECT_EQ(changes, (std::vector<std::string>{"127.0.0.1@0", "10.0.0.2@8", "10.0.0.2:7@10", "x@0"}));
+    for (auto set : {&TextBox::set_sel_start, &TextBox::set_sel_length}) {
+        try {
+            (t.*set)(-1);
+            ADD_FAILURE() << "a negative selection was taken";
+        } catch (const rt::RuntimeError& e) {
+            EXPECT_EQ(e.number, 380);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace platform

@@ -237,17 +237,26 @@ TEST_F(Forms, OwnerIsForgottenWhenTheOwnerGoes) {
     EXPECT_EQ(owned.owner(), nullptr);
 }
 
-TEST_F(Forms, ACentredFormFirstShowsOverTheMiddleOfItsOwner) {
+TEST_F(Forms, ACentredFormFirstShowsOverTheMiddleOfItsOwnerOrOfTheScreen) {
     slot().move(3000, 1500, 12000, 9000);
     slot().show();
+    using P = platform::StartUpPosition;
+    // A work area of 800 x 600 pixels below a panel 30 pixels high: 12000 x 9000 twips from (0, 450).
+    const platform::RectPx area{0, 30, 800, 600};
     struct Case {
-        platform::StartUpPosition position;
+        P position;
         bool with_owner;
+        bool screen;
         double left, top;
     };
-    for (const Case& c : {Case{platform::StartUpPosition::CenterOwner, true, 3000 + 4000, 1500 + 3000},
-                          Case{platform::StartUpPosition::CenterOwner, false, 0, 0},
-                          Case{platform::StartUpPosition::Manual, true, 0, 0}}) {
+    for (const Case& c : {Case{P::CenterOwner, true, true, 3000 + 4000, 1500 + 3000},
+                          Case{P::CenterOwner, false, true, 4000, 450 + 3000},
+                          Case{P::CenterOwner, false, false, 0, 0},
+                          Case{P::CenterScreen, true, true, 4000, 450 + 3000},
+                          Case{P::CenterScreen, false, false, 0, 0},
+                          Case{P::Manual, true, true, 0, 0}}) {
+        SCOPED_TRACE(testing::Message() << int(c.position) << c.with_owner << c.screen);
+        p.host.set_work_area_px(c.screen ? std::optional(area) : std::nullopt);
         LogForm owned(p.app, log, "owned");
         owned.move(0, 0, 4000, 3000);
         owned.set_start_up_position(c.position);
@@ -261,14 +270,32 @@ TEST_F(Forms, ACentredFormFirstShowsOverTheMiddleOfItsOwner) {
         EXPECT_EQ(owned.left(), 100);
         EXPECT_EQ(owned.top(), 200);
     }
-    // An owner near the screen's top-left corner never puts the form off it.
+    // Shown over another form, whatever its own start-up position: over that form, unowned.
+    for (P position : {P::Manual, P::CenterOwner, P::CenterScreen}) {
+        LogForm over(p.app, log, "over");
+        over.set_start_up_position(position);
+        over.move(0, 0, 4000, 3000);
+        over.show_over(slot());
+        EXPECT_EQ(over.left(), 3000 + 4000);
+        EXPECT_EQ(over.top(), 1500 + 3000);
+        EXPECT_EQ(over.owner(), nullptr);
+    }
+    // An owner near the screen's top-left corner, or a form larger than the screen, never puts
+    // the form off that corner.
     slot().move(0, 0, 2000, 2000);
     LogForm owned(p.app, log, "owned");
     owned.move(0, 0, 4000, 3000);
-    owned.set_start_up_position(platform::StartUpPosition::CenterOwner);
+    owned.set_start_up_position(P::CenterOwner);
     owned.show(&slot());
     EXPECT_EQ(owned.left(), 0);
     EXPECT_EQ(owned.top(), 0);
+    p.host.set_work_area_px(area);
+    LogForm large(p.app, log, "large");
+    large.move(0, 0, 20000, 12000);
+    large.set_start_up_position(P::CenterScreen);
+    large.show();
+    EXPECT_EQ(large.left(), 0);
+    EXPECT_EQ(large.top(), 450);
 }
 
 TEST_F(Forms, KeyPreviewDecidesWhoHearsAKeyFirst) {
