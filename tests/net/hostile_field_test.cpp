@@ -113,13 +113,15 @@ TEST(HostileFieldCommands, NoCaseCrashesOpensABoxOrChangesAnOwnCard) {
                      }});
     cases.push_back({"ii with a colon in the name", {"ii~3~Vellicor: Drake:BWX", "ii~3~no set at all"},
                      [](FieldTable& f) {
-                         EXPECT_EQ(f.tw.field.FieldCards[3].Name, kBadCard);  // "Vellicor: Drake" is no card
+                         // No card of ours, so the opponent's own, under the name it was given.
+                         EXPECT_EQ(f.tw.field.FieldCards[3].Name, "Vellicor: Drake");
                          EXPECT_EQ(f.t.side.CountLogged(kMalformed), 1);
                      }});
     cases.push_back({"every command on an own card",
                      {"mv~1~100:100", "m2~1~0:3", "fc~1~1", "fc~2~0", "vh~1~1", "ac~1", "r2~1", "co~1:2", "ri~1:0:0",
                       "rc~1", "rc~2", "ii~1~Jarrow Drake:BWX", "ii~2~Jarrow Drake:BWX"},
-                     [](FieldTable& f) { EXPECT_EQ(f.t.side.CountLogged(kMalformed), 9); }});
+                     // A move of an own card is what an honest table sends on a click: no line.
+                     [](FieldTable& f) { EXPECT_EQ(f.t.side.CountLogged(kMalformed), 8); }});
     cases.push_back({"a seat that is no player's", {"co~3:3", "co~3:0", "co~3:x", "co~3:"}, [](FieldTable& f) {
                          EXPECT_EQ(f.tw.field.FieldCards[3].Controller, 2);
                          EXPECT_EQ(f.t.side.CountLogged(kMalformed), 4);
