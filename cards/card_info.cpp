@@ -232,7 +232,7 @@ void FormA::Combo1_Click() {
     const std::string entry = Combo1.text();
     const std::size_t blank = entry.find(' ');
     if (blank == std::string::npos) return;
-    const Card card = LookupCard(tw_, entry.substr(0, blank), entry.substr(blank + 1));
+    const Card card = LookupShownCard(tw_, entry.substr(0, blank), entry.substr(blank + 1));
     ShowCardInfo(tw_, card, selectedcard);
 }
 

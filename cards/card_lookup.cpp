@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "cards/helpers.hpp"
 #include "program/tablewright.hpp"
@@ -64,6 +65,19 @@ std::optional<std::uint32_t> find_in_hits(const Tablewright& tw, std::string_vie
         return true;
     });
     return first;
+}
+
+// Far beyond any card's name or set code, and little enough for a label and a log line.
+constexpr std::size_t kLongestPeerName = 256;
+constexpr std::size_t kLongestPeerSet = 64;
+// A long duel against many tokens must not grow the list for ever.
+constexpr std::size_t kRememberedPeerCards = 64;
+
+std::string PlainPeerText(const std::string& text, std::size_t longest) {
+    std::string out = text.substr(0, longest);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    return out;
 }
 
 // The token file's "fusion" value means minus one as a number, blanks around it allowed.
@@ -170,6 +184,29 @@ Card LoadTokenCard(Tablewright& tw, const std::string& set, const std::string& n
     c.Desc = value("desc");
     c.Level = value("level");
     return c;
+}
+
+Card PeerNamedCard(Tablewright& tw, const std::string& set, const std::string& name) {
+    Card found = LookupCard(tw, set, name);
+    if (found.Name != kBadCard) return found;
+    Card card;
+    card.Name = PlainPeerText(name, kLongestPeerName);
+    card.SetCode = PlainPeerText(set, kLongestPeerSet);
+    if (card.Name.empty()) return card;
+    auto& known = tw.cards.OpponentsOwnCards;
+    std::erase_if(known, [&](const Card& c) { return c.Name == card.Name && c.SetCode == card.SetCode; });
+    if (known.size() >= kRememberedPeerCards) known.erase(known.begin());
+    known.push_back(card);
+    return card;
+}
+
+Card LookupShownCard(Tablewright& tw, const std::string& set, const std::string& name) {
+    Card found = LookupCard(tw, set, name);
+    if (found.Name != kBadCard) return found;
+    const auto& known = tw.cards.OpponentsOwnCards;
+    for (auto it = known.rbegin(); it != known.rend(); ++it)
+        if (rt::equals_ci(it->Name, name) && rt::equals_ci(it->SetCode, set)) return *it;
+    return found;
 }
 
 }  // namespace tw

@@ -27,6 +27,17 @@ Card LookupCard(Tablewright& tw, const std::string& set, const std::string& name
 // file or the token's type line is missing. "Face Down Card" is answered without the file.
 Card LoadTokenCard(Tablewright& tw, const std::string& set, const std::string& name);
 
+// A card the opponent names as it puts it on the table or shows what it is. One that LookupCard
+// does not find is the opponent's own (a token of its file, a card of a set we lack): a card of
+// that name and set with nothing else known, remembered so that the duel log and the card panel
+// show it as any card. The name and set are the peer's, so they are cut to a card name's length
+// and their control characters become blanks.
+Card PeerNamedCard(Tablewright& tw, const std::string& set, const std::string& name);
+
+// LookupCard, else a card the opponent named that our card data lacks; "bad card" when neither
+// has it.
+Card LookupShownCard(Tablewright& tw, const std::string& set, const std::string& name);
+
 // The database entries by a hash of their lower-cased name, for a database that is not changed
 // after the load: both the lookup by set and name and the lookup among the last search's hits
 // (by name alone) find their candidates here. An open-addressing table with linear probing,

@@ -88,7 +88,7 @@ void render_card_references(Tablewright& tw, platform::RichTextBox& box) {
             set = rt::mid(inner, space + 1);
         }
 
-        if (LookupCard(tw, set, name).Name == kBadCard) return;
+        if (LookupShownCard(tw, set, name).Name == kBadCard) return;
 
         tw.log.ChatCardLinks.push_back(name + "|" + set);
         box.set_sel_text(name);

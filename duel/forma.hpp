@@ -319,11 +319,13 @@ private:
     void FillDuelModes();
     void PlaceMenuBar();
     void FillMacros();
-    void FillTokenMenu();
     void LabelStats();
     void WelcomeLines();
 
 public:
+    // The Tokens menu from the token files as they are now: at load, and when they change.
+    void FillTokenMenu();
+
     // Piles and the hand.
     void hand_Click();
     void hand_DblClick();

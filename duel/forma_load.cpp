@@ -1,6 +1,7 @@
 // The duel window's load: the settings, the start values of the duel state, the menus and the
 // welcome lines. Its order is observable (the user-name box comes before the version text, the
 // second-copy test after the settings were read and written).
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -174,6 +175,9 @@ void FormA::FillTokenMenu() {
     if (names)
         for (const std::string& n : *names)
             if (!n.empty() && HasToken(tw_, n)) entries.push_back(n);
+    // Entries of a longer list before go; the first is the menu's own and stays.
+    for (int i = TokenRoot.ubound(); i >= std::max<int>(1, static_cast<int>(entries.size())); --i)
+        if (TokenRoot.exists(i)) TokenRoot.unload(i);
     // An empty list offers nothing to choose, like a missing one.
     if (entries.empty()) {
         TokenRoot[0].set_caption("No Tokens");

@@ -114,6 +114,30 @@ void Send(Tablewright& tw, const std::string& command) {
     SendCommand(tw, command, cls);
 }
 
+// The lines a table writes to its peer as it leaves the duel: a reset's two and a quit's. A
+// table may set its counts back before them, so from the first of them the counts are no longer
+// the duel's.
+bool LeavingLine(std::string_view command) {
+    constexpr std::string_view kGame = "<Game> ";
+    const std::size_t x = command.find('~');
+    if (x == std::string_view::npos || !rt::equals_ci(command.substr(0, x), "ch")) return false;
+    std::string_view line = command.substr(x + 1);
+    if (line.substr(0, kGame.size()) != kGame) return false;
+    line.remove_prefix(kGame.size());
+    const auto ends = [&](std::string_view end) {
+        return line.size() > end.size() && line.substr(line.size() - end.size()) == end;
+    };
+    return line == "Disconnected" || ends(" stopped waiting for a connection") || ends(" has quit");
+}
+
+// The meter compares the counts of a duel in play. Once the connection is closing, or the peer
+// has begun to leave, it keeps the figure it had.
+void ReadMeter(Tablewright& tw, std::string_view command, std::int32_t count) {
+    if (tw.FormA().Winsock1.state() != platform::TcpSocket::StateConnected) return;
+    if (!tw.net.PeerLeaving && LeavingLine(command)) tw.net.PeerLeaving = true;
+    if (!tw.net.PeerLeaving) UpdateHackMeter(tw, count);
+}
+
 // ---- The branches carried out here ----
 
 bool Ping(Tablewright& tw, ReceivedCommand&) {
@@ -364,13 +388,12 @@ void DetermineInfo(Tablewright& tw, std::string& message, std::int32_t& cls) {
         return;
     }
     // -1 marks the relay's own messages: they are not the peer's commands to count.
-    if (*count != -1) {
-        // Only a connection's commands are counted.
-        if (tw.FormA().Winsock1.state() == platform::TcpSocket::StateConnected)
-            tw.net.ReceivedCount = tw.net.ReceivedCount == std::numeric_limits<std::int32_t>::max() ? 0 : tw.net.ReceivedCount + 1;
-        UpdateHackMeter(tw, *count);
-    }
+    const bool counted = *count != -1;
+    // Only a connection's commands are counted.
+    if (counted && tw.FormA().Winsock1.state() == platform::TcpSocket::StateConnected)
+        tw.net.ReceivedCount = tw.net.ReceivedCount == std::numeric_limits<std::int32_t>::max() ? 0 : tw.net.ReceivedCount + 1;
     message.resize(mark);
+    if (counted) ReadMeter(tw, message, *count);
     const std::size_t x = message.find('~');
     if (x == std::string::npos) return;
     const std::string_view args = std::string_view(message).substr(x + 1);

@@ -53,7 +53,7 @@ bool DI_LC(Tablewright& tw, const std::string& args, std::int32_t& cls) {
         card.Name = std::string(kBackName);
         card.SetCode = std::string(identity->second);
     } else {
-        card = LookupCard(tw, std::string(identity->second), std::string(identity->first));
+        card = PeerNamedCard(tw, std::string(identity->second), std::string(identity->first));
     }
     card.Slot = *slot;
     if (cls == 0) cls = tw.net.PlayerNumber == 2 ? 1 : 2;

@@ -133,6 +133,10 @@ bool ReceivedChallenge(Tablewright& tw, const std::string& args) {
     const std::string answer = HandshakeAnswer(args);
     EndProbation(tw);
     Send(tw, "dh~" + answer);
+    // Our count starts again right after the answer, and the peer's count of what it receives
+    // from us starts again where it takes that answer as right: both at the same frame of the
+    // stream, whatever either side sends meanwhile.
+    tw.net.SentCount = 0;
     return true;
 }
 
@@ -151,8 +155,8 @@ bool ReceivedHandshakeAnswer(Tablewright& tw, const std::string& args) {
     tw.net.ProbeAnswerWaits = false;
     AddChat(tw, "Handshake Accepted", "Game", true);
     SendPlayerInfo(tw, false);
-    // Set back only now, after the lines above went out, so the next command carries count 1.
-    tw.net.SentCount = 0;
+    // The peer set its count back right after this answer went out (ReceivedChallenge); ours of
+    // what comes from it starts again here. Our own count goes back where we answer its challenge.
     tw.net.GarbledCount = 0;
     tw.net.ReceivedCount = 0;
     duel.hack.set_caption("Probability of Hacking: 0%");
@@ -163,10 +167,10 @@ bool ReceivedRelayProbe(Tablewright& tw) {
     if (!tw.net.RelayMode) return false;
     // A relay that kept what we said while alone has passed our opening on already; one that
     // did not has lost it. Sent again at once, our information reaches a partner that has it
-    // between that partner's answer to our challenge and its accept, and its reply to the line
-    // it logs puts the counts one past the meter's allowance for good. So while our challenge
-    // is open the answer waits: the right answer to the challenge makes it needless, and the
-    // partner's information after its own accept, ours still unanswered, sends it (DI_MI).
+    // between that partner's answer to our challenge and its accept, and the partner names us
+    // once more than it needs. So while our challenge is open the answer waits: the right answer
+    // to the challenge makes it needless, and the partner's information after its own accept,
+    // ours still unanswered, sends it (DI_MI).
     if (tw.net.ChallengeOpen && !tw.net.ServerDuel) {
         tw.net.ProbeAnswerWaits = true;
         return true;

@@ -49,6 +49,7 @@ struct NetState {
     std::int32_t GarbledCount = 0;
     std::int16_t HackLevel = 0;  // 0 to 20
     std::string HackLight;       // the meter's light last shown
+    bool PeerLeaving = false;    // the peer's reset or quit lines came: its counts end with them
     std::int32_t SendSeq = 0;     // number of the next frame sent, 0 to 255
     std::int32_t ReceiveSeq = 0;  // number of the frame taken in last
     // Per frame number: "" not seen, else the command with its count; "DONE " once dispatched.

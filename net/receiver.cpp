@@ -55,6 +55,7 @@ void ResetFrameNumbers(Tablewright& tw) {
     tw.net.ReceiveHistory.redim(255);
     tw.net.ReceiveBuffer.clear();
     tw.net.DisconnectShown = false;
+    tw.net.PeerLeaving = false;
     tw.net.ChallengeOpen = false;
     tw.net.ProbeAnswerWaits = false;
     EndProbation(tw);  // a new connection, a new listen or a reset: the old one is over

@@ -56,23 +56,32 @@ bool FieldSpellZone(std::int32_t column) {
     return column == kFieldSpellOwnColumn || column == kFieldSpellOpponentColumn;
 }
 
-// A card of the opponent's and the two numbers of "slot~first:second"; anything else is noted
-// as malformed and gives nothing.
+// A card on the table and the two numbers of "slot~first:second"; anything else is noted as
+// malformed and gives nothing.
 struct SlotAndPair {
     int slot;
     std::string_view first;
     std::string_view second;
 };
-std::optional<SlotAndPair> OpponentsCardAndPair(Tablewright& tw, const std::string& args) {
+std::optional<SlotAndPair> CardAndPair(Tablewright& tw, const std::string& args) {
     const auto parts = SplitAtFirst(args, '~');
     const auto pair = parts ? SplitAtFirst(parts->second, ':') : std::nullopt;
-    if (!pair) {
+    const auto s = pair ? SlotWithCard(tw, parts->first) : std::nullopt;
+    if (!s) {
         NoteMalformedCommand(tw);
         return std::nullopt;
     }
-    const auto s = OpponentsCardSlot(tw, parts->first);
-    if (!s) return std::nullopt;
     return SlotAndPair{*s, pair->first, pair->second};
+}
+
+// The same for a card of the opponent's; one of the player's own is noted as malformed too.
+std::optional<SlotAndPair> OpponentsCardAndPair(Tablewright& tw, const std::string& args) {
+    auto command = CardAndPair(tw, args);
+    if (command && IsOwnCard(tw, tw.field.FieldCards[command->slot])) {
+        NoteMalformedCommand(tw);
+        return std::nullopt;
+    }
+    return command;
 }
 
 }  // namespace
@@ -98,8 +107,9 @@ bool DI_II(Tablewright& tw, const std::string& args) {
     const Card copy = rec;
     tw.errors.LineMarker = "72C";
 
-    Card found = LookupCard(tw, set, name);
-    if (copy.Flipped && copy.Controller != tw.net.PlayerNumber) {
+    const bool hidden = copy.Flipped && copy.Controller != tw.net.PlayerNumber;
+    Card found = hidden ? LookupCard(tw, set, name) : PeerNamedCard(tw, set, name);
+    if (hidden) {
         found.Name = kFaceDownCard;
         found.SetCode = "extras";
         found.Desc.clear();
@@ -134,8 +144,11 @@ bool DI_II(Tablewright& tw, const std::string& args) {
 }
 
 bool DI_MV(Tablewright& tw, const std::string& args) {
-    const auto command = OpponentsCardAndPair(tw, args);
+    const auto command = CardAndPair(tw, args);
     if (!command) return false;
+    // A table that sends the place of every card released, ours included, is an honest one: our
+    // card stays where we put it, and nothing about it is worth a line.
+    if (IsOwnCard(tw, tw.field.FieldCards[command->slot])) return false;
     const auto left = PeerNumber(command->first, -kFarthestTwips, kFarthestTwips);
     const auto top = PeerNumber(command->second, -kFarthestTwips, kFarthestTwips);
     if (!left || !top) return Malformed(tw);

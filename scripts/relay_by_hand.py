@@ -16,11 +16,10 @@ xdotool and ImageMagick's import (scripts/screenshots.sh installs them). Look at
 import os
 import shutil
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from table_by_hand import ROOT, Desktop, built_program_folder, prepare_copy, px, to_duel_window  # noqa: E402
+from table_by_hand import Desktop, prepare_copy, px, run_on_desktops, to_duel_window  # noqa: E402
 
 RELAY_TITLE = "ZQM Bridgehall v0.1"
 ADDRESS = "127.0.0.1"
@@ -65,17 +64,7 @@ def connect_through_relay(desk, duel, mode):
 
 
 def main():
-    out = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "relay-by-hand"))
-    folder = built_program_folder(sys.argv[2] if len(sys.argv) > 2 else None)
-    os.makedirs(out, exist_ok=True)
-    work = tempfile.mkdtemp()
-    desks = []
-    try:
-        run(folder, work, out, desks)
-    finally:
-        for d in desks:
-            d.close()
-        shutil.rmtree(work, ignore_errors=True)
+    run_on_desktops("relay-by-hand", run)
 
 
 def run(folder, work, out, desks):

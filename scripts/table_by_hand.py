@@ -201,6 +201,23 @@ def prepare_copy(folder, copy):
     sample_deck(os.path.join(copy, "zqm.set"), os.path.join(copy, "decks", "sample.dek"))
 
 
+def run_on_desktops(out_name, run):
+    """Runs run(folder, work, out, desks) with the program folder of argument 2 (or the built one),
+    a scratch folder and the pictures' folder of argument 1 (or build/OUT_NAME); every Desktop that
+    run adds to desks and the scratch folder go at the end whatever happens."""
+    out = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", out_name))
+    folder = built_program_folder(sys.argv[2] if len(sys.argv) > 2 else None)
+    os.makedirs(out, exist_ok=True)
+    work = tempfile.mkdtemp()
+    desks = []
+    try:
+        run(folder, work, out, desks)
+    finally:
+        for desk in desks:
+            desk.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+
 def run_by_hand(out_name, play):
     """Runs play(desk, out, copy) on a scratch copy of the program folder (argument 2, or the
     built one) started as a new user under a virtual X server, with pictures in argument 1 (or

@@ -186,6 +186,12 @@ void FormA::TokenRoot_Click(int Index) {
     }
     if (!TokenRoot.exists(Index)) return;
     Card token = LoadTokenCard(tw_, "Token", TokenRoot[Index].caption());
+    // Its token is no longer in the file (changed since the menu was made): nothing is put down,
+    // and the menu offers what the files hold now.
+    if (token.Name == kBadCard) {
+        FillTokenMenu();
+        return;
+    }
     std::int32_t owner = 0;
     PutCardOnField(tw_, token, owner);
 }

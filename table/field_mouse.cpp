@@ -246,6 +246,10 @@ void FormA::cardstencil_MouseMove(int Index, int Button, int /*Shift*/, double X
 void FormA::cardstencil_MouseUp(int Index, int Button, int /*Shift*/, double /*X*/, double /*Y*/) {
     Trapped("cardstencil_MouseUp", [&] {
         tw_.field.SelectedSlot = -1;
+        // Only the player's own cards are dragged; a click on the opponent's card must neither
+        // snap it here nor tell the opponent a place for a card that is theirs to move.
+        if (Index < 0 || Index > tw_.field.FieldCards.ubound() || !IsOwnCard(tw_, tw_.field.FieldCards[Index]))
+            return;
         auto& picture = cardstencil[Index];
         if (picture.left() < 0) picture.set_left(0);
         if (picture.top() < 0) picture.set_top(0);

@@ -267,6 +267,66 @@ TEST_F(TokenEditorTest, EverySavedNameIsPutDownFromTheNextStartsTokensMenu) {
     }
 }
 
+std::vector<std::string> Captions(const platform::ControlArray<platform::Menu>& items) {
+    std::vector<std::string> out;
+    for (const auto& item : items) out.push_back(item.caption());
+    return out;
+}
+
+// The Tokens menu offers what the editor has just saved, without a restart; and an entry whose
+// token has left the file since the menu was made puts nothing down and sends nothing.
+TEST(TokenEditor, TheTokensMenuOffersTheSavedTokensAtOnce) {
+    test::TableFixture f;
+    f.dir.write("token.ptcg", Text(Join({Section("Sheep Token", "Beast"), Section("Goat Token", "Beast"),
+                                         Section("Wisp Token", "Zombie")})));
+    f.dir.write("token.cnl", "Sheep Token\r\nGoat Token\r\nWisp Token\r\n");
+    fs::copy(fs::path(TW_SOURCE_DIR) / "data" / "images", f.dir.path() / "images", fs::copy_options::recursive);
+    auto& duel = f.LoadDuelWindow("Ann");
+    ASSERT_EQ(Captions(duel.TokenRoot), (Lines{"Sheep Token", "Goat Token", "Wisp Token"}));
+
+    auto& e = f.tw().frmTokens();
+    e.show();
+    e.initialize();
+    e.List1.user_click(0);
+    e.Text1.user_got_focus();
+    e.Text1.user_edit("Ram Token");
+    e.Text1.user_lost_focus();
+    e.List1.user_click(1);
+    e.Command2.user_click();  // Goat Token
+    e.List1.user_click(1);
+    e.Command2.user_click();  // Wisp Token
+    e.Command1.user_click();
+    e.List1.user_click(1);
+    e.Text1.user_got_focus();
+    e.Text1.user_edit("Lamb Token");
+    e.Text1.user_lost_focus();
+    e.Text2.user_edit("Beast");
+    f.host.expect_yes_no("Would you like to restart ZQM now?", MsgResult::No);
+    e.Command3.user_click();
+    EXPECT_EQ(Captions(duel.TokenRoot), (Lines{"Ram Token", "Lamb Token"}));
+
+    for (int i = 0; i < duel.TokenRoot.count(); ++i) {
+        SCOPED_TRACE(duel.TokenRoot[i].caption());
+        duel.TokenRoot_Click(i);
+        const Card& put = f.tw().field.FieldCards[i + 1];
+        EXPECT_EQ(put.Name, duel.TokenRoot[i].caption());
+        EXPECT_EQ(put.Group, "Beast");
+    }
+
+    // The file changed behind the menu's back: the entry it lost puts nothing down.
+    f.dir.write("token.ptcg", Text(Section("Lamb Token", "Beast")));
+    f.tw().net.SentCommands.clear();
+    const std::string log = duel.chat.text();
+    duel.TokenRoot_Click(0);
+    EXPECT_FALSE(duel.cardstencil.exists(3));
+    EXPECT_TRUE(f.tw().net.SentCommands.empty());
+    EXPECT_EQ(duel.chat.text(), log);
+    EXPECT_EQ(Captions(duel.TokenRoot), (Lines{"Lamb Token"}));
+    for (int s = 1; s <= 24; ++s)
+        if (duel.cardstencil.exists(s)) EXPECT_NE(f.tw().field.FieldCards[s].Name, kBadCard) << s;
+    EXPECT_TRUE(f.host.messages().empty());
+}
+
 TEST_F(TokenEditorTest, NoMoreThanFiftyTokens) {
     dir.write("token.ptcg", Numbered(49));
     auto& e = open();

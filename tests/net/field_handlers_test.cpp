@@ -219,9 +219,16 @@ TEST_F(Handlers, IdentityKeepsHowTheCardLiesAndHidesAFaceDownCardOfTheOpponents)
     EXPECT_FALSE(duel.Label5[9].visible());
     EXPECT_EQ(duel.selectedcard.back_color(), kPanelFusion);
 
-    // An unknown card is shown as the bad card it is.
+    // A card this table does not know is the opponent's own: it shows under the name it was given,
+    // with nothing else known, where and as it lies.
     From("ii~8~Nothing Like It:BWX");
-    EXPECT_EQ(card(8).Name, kBadCard);
+    EXPECT_EQ(card(8).Name, "Nothing Like It");
+    EXPECT_EQ(card(8).SetCode, "BWX");
+    EXPECT_EQ(card(8).Group, "");
+    EXPECT_EQ(card(8).CurrentAtk, "");
+    EXPECT_EQ(card(8).Counters, 2);
+    EXPECT_TRUE(card(8).Horizontal);
+    EXPECT_EQ(duel.Label5[8].caption(), "Nothing Like It");
     EXPECT_EQ(Malformed(), 0);
 }
 

@@ -128,10 +128,10 @@ inline void ExpectMirrored(NetSide& owner, NetSide& viewer, int s) {
     EXPECT_EQ(v.Shape1[s].border_color(), BorderFor(viewer, controller));
 }
 
-// What the two tables record of the field agrees: the same slots in use, each card in the same
-// state and place, its name known wherever the card is face up, and the same grid (a free place
-// is free, whether never taken or taken and freed).
-inline void ExpectFieldsAgree(NetSide& a, NetSide& b) {
+// The two tables record the same slots in use, each card in the same state and grid place
+// whatever each knows of what it is, and the same grid (a free place is free, whether never
+// taken or taken and freed).
+inline void ExpectSameStates(NetSide& a, NetSide& b) {
     ASSERT_EQ(SlotsInUse(a), SlotsInUse(b));
     for (int s : SlotsInUse(a)) {
         SCOPED_TRACE("slot " + std::to_string(s));
@@ -145,6 +145,24 @@ inline void ExpectFieldsAgree(NetSide& a, NetSide& b) {
         EXPECT_EQ(x.Counters, y.Counters);
         EXPECT_EQ(x.GridRow, y.GridRow);
         EXPECT_EQ(x.GridCol, y.GridCol);
+    }
+    for (int row = 0; row <= 3; ++row)
+        for (int col = 0; col <= 6; ++col) {
+            const auto free = [](std::int32_t v) { return v < 1 ? 0 : v; };
+            EXPECT_EQ(free(a.tw().field.FieldGrid(row, col)), free(b.tw().field.FieldGrid(row, col)))
+                << "place " << row << "," << col;
+        }
+}
+
+// What the two tables record of the field agrees: the same states and places, and each card's
+// name known wherever the card is face up, with what both card data say of it.
+inline void ExpectFieldsAgree(NetSide& a, NetSide& b) {
+    ExpectSameStates(a, b);
+    if (::testing::Test::HasFatalFailure()) return;
+    for (int s : SlotsInUse(a)) {
+        SCOPED_TRACE("slot " + std::to_string(s));
+        const Card& x = a.tw().field.FieldCards[s];
+        const Card& y = b.tw().field.FieldCards[s];
         const bool a_knows = x.Name != kFaceDownCard;
         const bool b_knows = y.Name != kFaceDownCard;
         if (!x.Flipped) {
@@ -162,12 +180,27 @@ inline void ExpectFieldsAgree(NetSide& a, NetSide& b) {
             EXPECT_FALSE(a_knows);
         }
     }
-    for (int row = 0; row <= 3; ++row)
-        for (int col = 0; col <= 6; ++col) {
-            const auto free = [](std::int32_t v) { return v < 1 ? 0 : v; };
-            EXPECT_EQ(free(a.tw().field.FieldGrid(row, col)), free(b.tw().field.FieldGrid(row, col)))
-                << "place " << row << "," << col;
+}
+
+// Until each table has carried out every command the other sent, and the answers to them:
+// a marker goes back and forth three times (frames arrive in order), so that a question and
+// its answer (a flipped card's "si~" and "ii~") are carried out too. pump_until runs the loop
+// until its condition holds, false after its bound; markers counts the markers sent.
+inline bool SettleTables(NetSide& first, NetSide& second, std::int32_t& markers,
+                         const std::function<bool(const std::function<bool()>&)>& pump_until) {
+    NetSide* from = &first;
+    for (int round = 0; round < 3; ++round) {
+        NetSide& to = from == &first ? second : first;
+        const std::int32_t marker = ++markers;
+        std::int32_t cls = 0;
+        SendCommand(from->tw(), "nl~" + std::to_string(marker), cls);
+        if (!pump_until([&] { return to.tw().duel.OppLP == marker; })) {
+            ADD_FAILURE() << "no marker " << marker;
+            return false;
         }
+        from = &to;
+    }
+    return true;
 }
 
 // Two players with the sample set, connected and greeted: Ann in seat 1, Bob in seat 2.
@@ -186,19 +219,9 @@ struct FieldPair {
 
     NetSide& other(NetSide& side) { return &side == &ann ? bob : ann; }
 
-    // Until each table has carried out every command the other sent, and the answers to them:
-    // a marker goes back and forth three times (frames arrive in order), so that a question and
-    // its answer (a flipped card's "si~" and "ii~") are carried out too.
+    // Until each table has carried out all the other sent, and the answers to it.
     void Settle() {
-        NetSide* from = &ann;
-        for (int round = 0; round < 3; ++round) {
-            NetSide& to = other(*from);
-            const std::int32_t marker = ++markers_;
-            std::int32_t cls = 0;
-            SendCommand(from->tw(), "nl~" + std::to_string(marker), cls);
-            ASSERT_TRUE(pair.PumpUntil([&] { return to.tw().duel.OppLP == marker; })) << "no marker " << marker;
-            from = &to;
-        }
+        ASSERT_TRUE(SettleTables(ann, bob, markers_, [&](const std::function<bool()>& pred) { return pair.PumpUntil(pred); }));
     }
 
     // Puts the side's hand card of that name into play from the hand's menu, the way it says.

@@ -46,26 +46,36 @@ TEST(Handshake, TheAnswerIsTheSumOfTheFirstFifteenDigits) {
     EXPECT_EQ(t.tw().net.ExpectedHandshake, HandshakeAnswer(challenge));
 }
 
-TEST(Handshake, ARightAnswerSetsTheCountsBackAfterItsOwnLinesWentOut) {
+// Each count starts again at one frame of its stream that both sides see: what we send, right
+// after our answer to the peer's challenge; what we receive, right after the peer's answer to
+// ours. The peer does the same, so neither count runs ahead of the other's, whatever each side
+// sends between the two answers.
+TEST(Handshake, TheCountsStartAgainAtTheAnswersOnBothSidesAlike) {
     PeerTable t;
     auto& tw = t.tw();
-    tw.net.ExpectedHandshake = "66";
     tw.net.SentCount = 9;
+    tw.net.ReceivedCount = 4;
     tw.net.GarbledCount = 2;
-    t.Send("dh~66|$|12~0");
-    EXPECT_TRUE(t.side.Logged("<Game> Handshake Accepted"));
-    const auto answers = t.Answers();
-    EXPECT_EQ(answers, (std::vector<std::string>{"ch~<Game> Handshake Accepted", "us~0:0:0:0:0", "mi~Ann:20:1::"}));
-    EXPECT_EQ(tw.net.SentCount, 0);
-    EXPECT_EQ(tw.net.ReceivedCount, 0);
-    EXPECT_EQ(tw.net.GarbledCount, 0);
-    EXPECT_EQ(tw.FormA().hack.caption(), "Probability of Hacking: 0%");
-    t.Send("pong~0|$|1~1");
-    EXPECT_EQ(tw.FormA().hack.caption(), "0%");
+    t.Send("hs~1234567891234567|$|5~0");
+    EXPECT_EQ(test::CommandsIn(t.peer.read()), std::vector<std::string>{"dh~66|$|10"});
     std::int32_t cls = 0;
     SendCommand(tw, "nl~8000", cls);
     t.reactor.pump(0);
     EXPECT_EQ(test::CommandsIn(t.peer.read()), std::vector<std::string>{"nl~8000|$|1"});
+
+    tw.net.ExpectedHandshake = "66";
+    t.Send("dh~66|$|6~1");
+    EXPECT_TRUE(t.side.Logged("<Game> Handshake Accepted"));
+    t.reactor.pump(0);
+    // The accept's own lines go on counting from the answer.
+    EXPECT_EQ(test::CommandsIn(t.peer.read()),
+              (std::vector<std::string>{"ch~<Game> Handshake Accepted|$|2", "us~0:0:0:0:0|$|3", "mi~Ann:20:1::|$|4"}));
+    EXPECT_EQ(tw.net.ReceivedCount, 0);
+    EXPECT_EQ(tw.net.GarbledCount, 0);
+    EXPECT_EQ(tw.FormA().hack.caption(), "Probability of Hacking: 0%");
+    t.Send("pong~0|$|1~2");
+    EXPECT_EQ(tw.FormA().hack.caption(), "0%");
+    EXPECT_EQ(tw.net.ReceivedCount, 1);
 }
 
 TEST(Handshake, AWrongAnswerEndsTheConnection) {

@@ -113,13 +113,25 @@ TEST(HostileFieldCommands, NoCaseCrashesOpensABoxOrChangesAnOwnCard) {
                      }});
     cases.push_back({"ii with a colon in the name", {"ii~3~Vellicor: Drake:BWX", "ii~3~no set at all"},
                      [](FieldTable& f) {
-                         EXPECT_EQ(f.tw.field.FieldCards[3].Name, kBadCard);  // "Vellicor: Drake" is no card
+                         // No card of ours, so the opponent's own, under the name it was given.
+                         EXPECT_EQ(f.tw.field.FieldCards[3].Name, "Vellicor: Drake");
                          EXPECT_EQ(f.t.side.CountLogged(kMalformed), 1);
+                     }});
+    // The opponent's own card keeps the name it was given, cut to a card name's length and on
+    // one line; the log's references to it and its label stay bounded.
+    cases.push_back({"a name beyond any card's, with control characters",
+                     {"lc~4~Ram\tToken\r\n" + std::string(400, 'x') + ":To\x01ken"}, [](FieldTable& f) {
+                         const Card& c = f.tw.field.FieldCards[4];
+                         EXPECT_EQ(c.Name, "Ram Token  " + std::string(245, 'x'));
+                         EXPECT_EQ(c.SetCode, "To ken");
+                         EXPECT_EQ(f.duel.Label5[4].caption(), c.Name);
+                         EXPECT_EQ(f.t.side.CountLogged(kMalformed), 0);
                      }});
     cases.push_back({"every command on an own card",
                      {"mv~1~100:100", "m2~1~0:3", "fc~1~1", "fc~2~0", "vh~1~1", "ac~1", "r2~1", "co~1:2", "ri~1:0:0",
                       "rc~1", "rc~2", "ii~1~Jarrow Drake:BWX", "ii~2~Jarrow Drake:BWX"},
-                     [](FieldTable& f) { EXPECT_EQ(f.t.side.CountLogged(kMalformed), 9); }});
+                     // A move of an own card is what an honest table sends on a click: no line.
+                     [](FieldTable& f) { EXPECT_EQ(f.t.side.CountLogged(kMalformed), 8); }});
     cases.push_back({"a seat that is no player's", {"co~3:3", "co~3:0", "co~3:x", "co~3:"}, [](FieldTable& f) {
                          EXPECT_EQ(f.tw.field.FieldCards[3].Controller, 2);
                          EXPECT_EQ(f.t.side.CountLogged(kMalformed), 4);
@@ -140,6 +152,19 @@ TEST(HostileFieldCommands, NoCaseCrashesOpensABoxOrChangesAnOwnCard) {
         EXPECT_TRUE(f.t.side.host.questions().empty());
         EXPECT_EQ(f.t.side.socket().state(), platform::TcpSocket::StateConnected);
     }
+}
+
+// What the table keeps of the opponent's own cards stays bounded however many it names; the
+// newest still shows as any card.
+TEST(HostileFieldCommands, OnlySoManyOfTheOpponentsOwnCardsAreRemembered) {
+    FieldTable f;
+    for (int i = 0; i < 200; ++i) f.Send("lc~4~Stray " + std::to_string(i) + ":Token");
+    EXPECT_LE(f.tw.cards.OpponentsOwnCards.size(), 64u);
+    f.Send("ch~<Eve> {card='Stray 199' set='Token'} and {card='Stray 0' set='Token'}");
+    EXPECT_EQ(f.t.side.Log().back(), "<Eve> {card='Stray 199' set='Token'} and {card='Stray 0' set='Token'}")
+        << "the last reference is not remembered, so the line stays as written";
+    f.Send("ch~<Eve> {card='Stray 0' set='Token'} and {card='Stray 199' set='Token'}");
+    EXPECT_EQ(f.t.side.Log().back(), "<Eve> {card='Stray 0' set='Token'} and Stray 199");
 }
 
 TEST(HostileFieldCommands, ACommandFloodCostsOneOutOfStepLineASecond) {

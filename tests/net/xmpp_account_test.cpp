@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
 
@@ -40,17 +39,7 @@ struct AccountDialog : ::testing::Test {
     // Runs the loop with the program's clock following real time: the name lookup and the
     // server's answers take what they take, and only a real wait reaches the time-out.
     bool InRealTime(const std::function<bool()>& pred, int limit_ms = 15000) {
-        using namespace std::chrono;
-        auto last = steady_clock::now();
-        const auto end = last + milliseconds(limit_ms);
-        while (!pred()) {
-            if (steady_clock::now() > end) return false;
-            reactor.pump(10);
-            const auto now = steady_clock::now();
-            clock.advance(duration_cast<milliseconds>(now - last).count());
-            last = now;
-        }
-        return true;
+        return test::PumpInRealTime(reactor, clock, pred, limit_ms);
     }
     // Types a name and password and presses "Verify Account"; the server answers in real time,
     // so the wait does not move the program's clock.

@@ -114,9 +114,9 @@ TEST(RelayDuel, TwoTablesDuelThroughTheRelay) {
     EXPECT_TRUE(RelayDuel::Dispatched(bob, "lc~1~Rook\x92s Gambit:BWX"));
     EXPECT_TRUE(RelayDuel::Dispatched(bob, "m2~1~" + std::to_string(ann.tw().field.FieldCards[1].GridRow) + ":" +
                                              std::to_string(ann.tw().field.FieldCards[1].GridCol)));
-    bool line = false;
-    for (const auto& l : bob.Log()) line |= l.find("has put down a {card='Rook\x92s Gambit' set='BWX'}") != std::string::npos;
-    EXPECT_TRUE(line);
+    // Bob's card data lacks it: Ann's own card, shown under its name as any card.
+    EXPECT_EQ(bob.tw().field.FieldCards[1].Name, "Rook\x92s Gambit");
+    EXPECT_TRUE(bob.Logged("<Game> Ann has put down a Rook\x92s Gambit"));
 
     // The relay's own frames are not counted, and no box came; both counts restarted at the
     // accepted handshakes, so neither meter moves.

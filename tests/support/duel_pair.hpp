@@ -1,6 +1,7 @@
 #pragma once
 // Network play in one test: two Tablewright program objects on one event loop, connected
 // through their duel windows' real sockets on loopback, and a table connected to a raw peer.
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +24,23 @@
 #include "tests/support/temp_dir.hpp"
 
 namespace tw::test {
+
+// Runs the loop until pred holds, with the programs' clock following real time (a host name's
+// lookup and a chat server's answers take what they take); false after limit_ms of real time.
+inline bool PumpInRealTime(platform::Reactor& reactor, platform::FakeClock& clock, const std::function<bool()>& pred,
+                           int limit_ms) {
+    using namespace std::chrono;
+    auto last = steady_clock::now();
+    const auto end = last + milliseconds(limit_ms);
+    while (!pred()) {
+        if (steady_clock::now() > end) return false;
+        reactor.pump(5);
+        const auto now = steady_clock::now();
+        clock.advance(duration_cast<milliseconds>(now - last).count());
+        last = now;
+    }
+    return true;
+}
 
 // One player's program: its own desktop, folder and program object, on a shared loop.
 struct NetSide {

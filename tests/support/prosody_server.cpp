@@ -58,6 +58,9 @@ std::string Config(const std::filesystem::path& dir, int port) {
     c += "c2s_ports = { " + std::to_string(port) + " }\n";
     c += "s2s_ports = {}\nc2s_direct_tls_ports = {}\nlegacy_ssl_ports = {}\ncomponent_ports = {}\n";
     c += "http_ports = {}\nhttps_ports = {}\n";
+    // Each duel message is small and answered at once: held back for the peer's
+    // acknowledgement, every exchange would wait for the delayed one.
+    c += "network_settings = { nagle = false }\n";
     c += "log = { { levels = { min = \"info\" }, to = \"console\" } }\n";
     c += "VirtualHost \"localhost\"\n";
     return c;

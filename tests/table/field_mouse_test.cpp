@@ -231,13 +231,19 @@ TEST_F(ByHand, AReleaseKeepsTheCardOnTheTableAndSnapsIt) {
     }
 }
 
-TEST_F(ByHand, AReleaseOnTheOpponentsCardTellsThePeerWhereItLies) {
+// The opponent's card lies where the opponent put it: a click on it here neither snaps it nor
+// tells the opponent a place for it.
+TEST_F(ByHand, AReleaseOnTheOpponentsCardMovesNothingAndSendsNothing) {
     tw.net.PlayerNumber = 1;
     const int theirs = Put(Monster("Jarrow Drake"), 2, 4);
-    const double top = duel.cardstencil[theirs].top();
+    auto& picture = duel.cardstencil[theirs];
+    picture.move(2000, 1900);  // within reach of a column and a row
     duel.cardstencil[theirs].user_click(10, 10);
-    EXPECT_EQ(Sent(), Lines{"mv~4~2070:" + TwipsText(top)});
-    EXPECT_EQ(tw.field.FieldGrid(1, 1), 4) << "a release changes no grid place";
+    EXPECT_EQ(picture.left(), 2000);
+    EXPECT_EQ(picture.top(), 1900);
+    EXPECT_EQ(tw.field.SelectedSlot, -1);
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_TRUE(Log().empty());
 }
 
 struct Drag : ByHand {
