@@ -4,7 +4,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <stdexcept>
 
 #include "bench/reference_text.hpp"
@@ -97,19 +96,18 @@ Database Load(const std::filesystem::path& file, const std::function<void(int)>&
     const std::string_view text = db.text;
     if (text.empty()) return db;
 
-    // Records end at "|" CR LF; the line feeds are found with memchr.
+    // Records end at "|" and a line end: CR LF, LF or CR.
     std::vector<std::string_view> records;
     records.reserve(text.size() / 64);
     std::size_t start = 0;
-    for (std::size_t from = 0;;) {
-        const void* lf = std::memchr(text.data() + from, '\n', text.size() - from);
-        if (!lf) break;
-        const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(lf) - text.data());
-        if (at >= start + 2 && text[at - 1] == '\r' && text[at - 2] == '|') {
-            records.push_back(text.substr(start, at - 2 - start));
-            start = at + 1;
+    for (std::size_t at = 0; (at = text.find_first_of("\r\n", at)) != std::string_view::npos;) {
+        std::size_t next = at + 1;
+        if (text[at] == '\r' && next < text.size() && text[next] == '\n') ++next;
+        if (at >= start + 1 && text[at - 1] == '|') {
+            records.push_back(text.substr(start, at - 1 - start));
+            start = next;
         }
-        from = at + 1;
+        at = next;
     }
     records.push_back(text.substr(start));
     const std::size_t separators = records.size() - 1;

@@ -231,18 +231,17 @@ Database Parse(std::string text, const std::function<void(int)>& progress) {
     const char* base = t.data();
     const auto size = static_cast<std::uint32_t>(t.size());
 
-    // The record ends ("|" CR LF), from the line feeds.
-    std::vector<std::uint32_t> ends;
+    // The record ends ("|" and CR LF, LF or CR) and where the records after them begin.
+    std::vector<std::uint32_t> ends, begins{0};
     ends.reserve(size / 96 + 16);
-    for (std::uint32_t from = 0, earliest = 0; from < size;) {
-        const void* lf = std::memchr(base + from, '\n', size - from);
-        if (!lf) break;
-        const auto at = static_cast<std::uint32_t>(static_cast<const char*>(lf) - base);
-        if (at >= earliest + 2 && base[at - 1] == '\r' && base[at - 2] == '|') {
-            ends.push_back(at - 2);
-            earliest = at + 1;
-        }
-        from = at + 1;
+    begins.reserve(size / 96 + 16);
+    for (std::uint32_t i = 1, earliest = 0; i < size; ++i) {
+        const char c = base[i];
+        if ((c != '\n' && c != '\r') || base[i - 1] != '|' || i - 1 < earliest) continue;
+        earliest = i + 1 + (c == '\r' && i + 1 < size && base[i + 1] == '\n');
+        ends.push_back(i - 1);
+        begins.push_back(earliest);
+        i = earliest - 1;
     }
     const std::size_t separators = ends.size();
 
@@ -257,7 +256,7 @@ Database Parse(std::string text, const std::function<void(int)>& progress) {
                 progress(percent);
             }
         }
-        const std::uint32_t begin = r == 0 ? 0 : ends[r - 1] + 3;
+        const std::uint32_t begin = begins[r];
         const std::uint32_t end = r < separators ? ends[r] : size;
         const std::size_t first = db.cards.size();
         db.cards.emplace_back();
