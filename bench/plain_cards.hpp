@@ -1,8 +1,8 @@
 #pragma once
 // The reference the card benchmarks are measured against: the same work written plainly, as a
 // careful programmer would without the program's windows and rules around it. The set file is
-// read once and its records are views into that one buffer (line ends found with
-// find_first_of); a record is nine views, the set number and the extra-deck flag. The lookup hashes the
+// read once and its records are views into that one buffer (line ends found with memchr); a
+// record is nine views, the set number and the extra-deck flag. The lookup hashes the
 // lower-cased set and name; names are ranked once after the load. A search tests every record
 // in place, compares without regard to case without copying, and fills a grid of plain strings.
 #include <cstdint>

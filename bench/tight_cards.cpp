@@ -231,17 +231,24 @@ Database Parse(std::string text, const std::function<void(int)>& progress) {
     const char* base = t.data();
     const auto size = static_cast<std::uint32_t>(t.size());
 
-    // The record ends ("|" and CR LF, LF or CR) and where the records after them begin.
+    // The record ends ("|" and CR LF, LF or CR) and where the records after them begin, from the
+    // line feeds and carriage returns.
     std::vector<std::uint32_t> ends, begins{0};
     ends.reserve(size / 96 + 16);
     begins.reserve(size / 96 + 16);
-    for (std::uint32_t i = 1, earliest = 0; i < size; ++i) {
-        const char c = base[i];
-        if ((c != '\n' && c != '\r') || base[i - 1] != '|' || i - 1 < earliest) continue;
-        earliest = i + 1 + (c == '\r' && i + 1 < size && base[i + 1] == '\n');
-        ends.push_back(i - 1);
-        begins.push_back(earliest);
-        i = earliest - 1;
+    auto next_of = [&](char c, std::uint32_t from) {
+        const void* at = from < size ? std::memchr(base + from, c, size - from) : nullptr;
+        return at ? static_cast<std::uint32_t>(static_cast<const char*>(at) - base) : size;
+    };
+    for (std::uint32_t lf = next_of('\n', 0), cr = next_of('\r', 0), i, earliest = 0; (i = std::min(lf, cr)) < size;) {
+        const std::uint32_t next = i + 1 + (base[i] == '\r' && i + 1 < size && base[i + 1] == '\n');
+        if (i > earliest && base[i - 1] == '|') {
+            ends.push_back(i - 1);
+            begins.push_back(next);
+            earliest = next;
+        }
+        if (lf < next) lf = next_of('\n', next);
+        if (cr < next) cr = next_of('\r', next);
     }
     const std::size_t separators = ends.size();
 

@@ -23,16 +23,23 @@ std::vector<RecordEnd> record_ends(std::string_view text) {
     std::vector<RecordEnd> ends;
     const char* const base = text.data();
     const std::size_t size = text.size();
+    // The next LF and the next CR at or after from, found with memchr (the text's size for none).
+    auto next_of = [&](char c, std::size_t from) {
+        const void* at = from < size ? std::memchr(base + from, c, size - from) : nullptr;
+        return at ? static_cast<std::size_t>(static_cast<const char*>(at) - base) : size;
+    };
+    std::size_t lf = next_of('\n', 0), cr = next_of('\r', 0);
     // A record end never overlaps the one before (a record may be empty: "|" CR LF "|" CR LF).
     std::size_t earliest = 0;
-    for (std::size_t i = 1; i < size; ++i) {
-        const char c = base[i];
-        if ((c != '\n' && c != '\r') || base[i - 1] != '|' || i - 1 < earliest) continue;
+    for (std::size_t i; (i = std::min(lf, cr)) < size;) {
         std::size_t next = i + 1;
-        if (c == '\r' && next < size && base[next] == '\n') ++next;
-        ends.push_back({static_cast<std::uint32_t>(i - 1), static_cast<std::uint32_t>(next)});
-        earliest = next;
-        i = next - 1;
+        if (base[i] == '\r' && next < size && base[next] == '\n') ++next;  // CR LF: one line end
+        if (i > earliest && base[i - 1] == '|') {
+            ends.push_back({static_cast<std::uint32_t>(i - 1), static_cast<std::uint32_t>(next)});
+            earliest = next;
+        }
+        if (lf < next) lf = next_of('\n', next);
+        if (cr < next) cr = next_of('\r', next);
     }
     return ends;
 }
