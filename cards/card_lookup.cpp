@@ -110,34 +110,34 @@ void IndexCardDatabase(Tablewright& tw) {
     ix->next.resize(db.size());
     std::vector<std::uint64_t> hashes(db.size());
     for (std::size_t i = 0; i < db.size(); ++i) hashes[i] = ix->hash(db.name(i));
-    // While filling, a name's slot holds its latest position and its positions form a ring, the
-    // latest one leading back to the lowest: a new entry of the name goes in after the latest in
-    // one step, however many came before it. The slots are larger than the nearer caches: they
-    // are fetched some entries ahead.
+    // While filling, the latest position of each name, kept at its lowest: a new entry of the
+    // name goes in after the latest in one step, however many came before it.
+    std::vector<std::uint32_t> latest(db.size());
+    // The slots are larger than the nearer caches: they are fetched some entries ahead.
     constexpr std::size_t kAhead = 16;
     for (std::size_t i = 0; i < hashes.size(); ++i) {
         if (i + kAhead < hashes.size()) __builtin_prefetch(&ix->slots[ix->home(hashes[i + kAhead])], 1);
         const auto at = static_cast<std::uint32_t>(i);
         const std::uint8_t tag = CardLookupIndex::tag(hashes[i]);
+        // The same name: the whole hash first, then the same piece of the text (the printings
+        // of one record), and only then the text itself.
+        auto same_name = [&](std::uint32_t other) {
+            if (hashes[other] != hashes[i]) return false;
+            const CardStore::Span a = db.entry(other).name, b = db.entry(i).name;
+            return (a.at == b.at && a.size == b.size) || ix->equals_ci(db.piece(a), db.piece(b));
+        };
         std::size_t s = ix->home(hashes[i]);
-        while (ix->tags[s] != 0 && (ix->tags[s] != tag || !ix->equals_ci(db.name(ix->slots[s]), db.name(i))))
-            s = s + 1 == n ? 0 : s + 1;
+        while (ix->tags[s] != 0 && (ix->tags[s] != tag || !same_name(ix->slots[s]))) s = s + 1 == n ? 0 : s + 1;
+        ix->next[at] = CardLookupIndex::kNoMore;
         if (ix->tags[s] == 0) {
             ix->tags[s] = tag;
-            ix->next[at] = at;
+            ix->slots[s] = at;
+            latest[at] = at;
         } else {
-            const std::uint32_t latest = ix->slots[s];
-            ix->next[at] = ix->next[latest];
-            ix->next[latest] = at;
+            const std::uint32_t lowest = ix->slots[s];
+            ix->next[latest[lowest]] = at;
+            latest[lowest] = at;
         }
-        ix->slots[s] = at;
-    }
-    // Each ring is cut after its latest position, and the slot leads to the lowest.
-    for (std::size_t s = 0; s < n; ++s) {
-        if (ix->tags[s] == 0) continue;
-        const std::uint32_t latest = ix->slots[s];
-        ix->slots[s] = ix->next[latest];
-        ix->next[latest] = CardLookupIndex::kNoMore;
     }
     tw.cards.CardDatabaseIndex = std::move(ix);
 }
