@@ -142,6 +142,27 @@ void BM_StartUpRoad(benchmark::State& state) {
 }
 BENCHMARK(BM_StartUpRoad)->Unit(benchmark::kMillisecond);
 
+// The same road on a set file of one line copied many times: every entry has the same name.
+void BM_StartUpRoadOneLineCopied(benchmark::State& state) {
+    const auto& folder = tw::bench::one_line_folder();
+    double held = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto t = std::make_unique<Table>(folder.path);
+        const double before = heap_in_use();
+        state.ResumeTiming();
+        tw::Main(*t->tw);
+        state.PauseTiming();
+        held = heap_in_use() - before;
+        if (t->tw->cards.CardDatabase.size() != tw::bench::kCopiesOfOneLine + 1) state.SkipWithError("wrong entry count");
+        t.reset();
+        state.ResumeTiming();
+    }
+    state.counters["entries"] = tw::bench::kCopiesOfOneLine;
+    state.counters["bytes_per_entry"] = held / (tw::bench::kCopiesOfOneLine + 1);
+}
+BENCHMARK(BM_StartUpRoadOneLineCopied)->Unit(benchmark::kMillisecond);
+
 // A reference's load and a first search listing every named entry.
 template <class Database, class Search, class Run>
 void run_reference_road(benchmark::State& state, Run load_and_search) {

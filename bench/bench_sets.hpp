@@ -86,4 +86,21 @@ inline SetFolder& search_folder() {
     return f;
 }
 
+// A set file that is one card line copied 200,000 times (23 MB), as a damaged or hostile list
+// from another player may be.
+inline constexpr int kCopiesOfOneLine = 200'000;
+inline std::string make_one_line_text() {
+    const std::string line = "1|Ember Drake|1|SET-001|Drake/Effect|EMBER|4||1800|1200|"
+                             "When this card is put on the table, you may draw 1 card.|\r\n";
+    std::string text;
+    text.reserve(line.size() * kCopiesOfOneLine);
+    for (int i = 0; i < kCopiesOfOneLine; ++i) text += line;
+    return text;
+}
+
+inline SetFolder& one_line_folder() {
+    static SetFolder f("tw-bench-one-line", make_one_line_text());
+    return f;
+}
+
 }  // namespace tw::bench

@@ -97,19 +97,23 @@ Database Load(const std::filesystem::path& file, const std::function<void(int)>&
     const std::string_view text = db.text;
     if (text.empty()) return db;
 
-    // Records end at "|" CR LF; the line feeds are found with memchr.
+    // Records end at "|" and a line end: CR LF, LF or CR; the line ends are found with memchr.
     std::vector<std::string_view> records;
     records.reserve(text.size() / 64);
+    auto next_of = [&](char c, std::size_t from) {
+        const void* at = from < text.size() ? std::memchr(text.data() + from, c, text.size() - from) : nullptr;
+        return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text.data()) : text.size();
+    };
     std::size_t start = 0;
-    for (std::size_t from = 0;;) {
-        const void* lf = std::memchr(text.data() + from, '\n', text.size() - from);
-        if (!lf) break;
-        const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(lf) - text.data());
-        if (at >= start + 2 && text[at - 1] == '\r' && text[at - 2] == '|') {
-            records.push_back(text.substr(start, at - 2 - start));
-            start = at + 1;
+    for (std::size_t lf = next_of('\n', 0), cr = next_of('\r', 0), at; (at = std::min(lf, cr)) < text.size();) {
+        std::size_t next = at + 1;
+        if (text[at] == '\r' && next < text.size() && text[next] == '\n') ++next;
+        if (at > start && text[at - 1] == '|') {
+            records.push_back(text.substr(start, at - 1 - start));
+            start = next;
         }
-        from = at + 1;
+        if (lf < next) lf = next_of('\n', next);
+        if (cr < next) cr = next_of('\r', next);
     }
     records.push_back(text.substr(start));
     const std::size_t separators = records.size() - 1;

@@ -231,18 +231,24 @@ Database Parse(std::string text, const std::function<void(int)>& progress) {
     const char* base = t.data();
     const auto size = static_cast<std::uint32_t>(t.size());
 
-    // The record ends ("|" CR LF), from the line feeds.
-    std::vector<std::uint32_t> ends;
+    // The record ends ("|" and CR LF, LF or CR) and where the records after them begin, from the
+    // line feeds and carriage returns.
+    std::vector<std::uint32_t> ends, begins{0};
     ends.reserve(size / 96 + 16);
-    for (std::uint32_t from = 0, earliest = 0; from < size;) {
-        const void* lf = std::memchr(base + from, '\n', size - from);
-        if (!lf) break;
-        const auto at = static_cast<std::uint32_t>(static_cast<const char*>(lf) - base);
-        if (at >= earliest + 2 && base[at - 1] == '\r' && base[at - 2] == '|') {
-            ends.push_back(at - 2);
-            earliest = at + 1;
+    begins.reserve(size / 96 + 16);
+    auto next_of = [&](char c, std::uint32_t from) {
+        const void* at = from < size ? std::memchr(base + from, c, size - from) : nullptr;
+        return at ? static_cast<std::uint32_t>(static_cast<const char*>(at) - base) : size;
+    };
+    for (std::uint32_t lf = next_of('\n', 0), cr = next_of('\r', 0), i, earliest = 0; (i = std::min(lf, cr)) < size;) {
+        const std::uint32_t next = i + 1 + (base[i] == '\r' && i + 1 < size && base[i + 1] == '\n');
+        if (i > earliest && base[i - 1] == '|') {
+            ends.push_back(i - 1);
+            begins.push_back(next);
+            earliest = next;
         }
-        from = at + 1;
+        if (lf < next) lf = next_of('\n', next);
+        if (cr < next) cr = next_of('\r', next);
     }
     const std::size_t separators = ends.size();
 
@@ -257,7 +263,7 @@ Database Parse(std::string text, const std::function<void(int)>& progress) {
                 progress(percent);
             }
         }
-        const std::uint32_t begin = r == 0 ? 0 : ends[r - 1] + 3;
+        const std::uint32_t begin = begins[r];
         const std::uint32_t end = r < separators ? ends[r] : size;
         const std::size_t first = db.cards.size();
         db.cards.emplace_back();

@@ -37,9 +37,10 @@ bool each_entry_named(const Tablewright& tw, std::string_view name, F found) {
         const std::uint64_t h = ix->hash(name);
         const std::uint8_t tag = CardLookupIndex::tag(h);
         for (std::size_t s = ix->home(h); ix->tags[s] != 0; s = s + 1 == n ? 0 : s + 1) {
-            if (ix->tags[s] != tag) continue;
-            const std::uint32_t at = ix->slots[s];
-            if (ix->equals_ci(db.name(at), name) && found(at)) return true;
+            if (ix->tags[s] != tag || !ix->equals_ci(db.name(ix->slots[s]), name)) continue;
+            for (std::uint32_t at = ix->slots[s]; at != CardLookupIndex::kNoMore; at = ix->next[at])
+                if (found(at)) return true;
+            return false;
         }
         return false;
     }
@@ -120,16 +121,37 @@ void IndexCardDatabase(Tablewright& tw) {
     const std::size_t n = db.size() + db.size() / 2 + 1;
     ix->tags.assign(n, 0);
     ix->slots.resize(n);
+    ix->next.resize(db.size());
     std::vector<std::uint64_t> hashes(db.size());
     for (std::size_t i = 0; i < db.size(); ++i) hashes[i] = ix->hash(db.name(i));
-    // The positions are larger than the nearer caches: their slots are fetched some entries ahead.
+    // While filling, the latest position of each name, kept at its lowest: a new entry of the
+    // name goes in after the latest in one step, however many came before it.
+    std::vector<std::uint32_t> latest(db.size());
+    // The slots are larger than the nearer caches: they are fetched some entries ahead.
     constexpr std::size_t kAhead = 16;
     for (std::size_t i = 0; i < hashes.size(); ++i) {
         if (i + kAhead < hashes.size()) __builtin_prefetch(&ix->slots[ix->home(hashes[i + kAhead])], 1);
+        const auto at = static_cast<std::uint32_t>(i);
+        const std::uint8_t tag = CardLookupIndex::tag(hashes[i]);
+        // The same name: the whole hash first, then the same piece of the text (the printings
+        // of one record), and only then the text itself.
+        auto same_name = [&](std::uint32_t other) {
+            if (hashes[other] != hashes[i]) return false;
+            const CardStore::Span a = db.entry(other).name, b = db.entry(i).name;
+            return (a.at == b.at && a.size == b.size) || ix->equals_ci(db.piece(a), db.piece(b));
+        };
         std::size_t s = ix->home(hashes[i]);
-        while (ix->tags[s] != 0) s = s + 1 == n ? 0 : s + 1;
-        ix->tags[s] = CardLookupIndex::tag(hashes[i]);
-        ix->slots[s] = static_cast<std::uint32_t>(i);
+        while (ix->tags[s] != 0 && (ix->tags[s] != tag || !same_name(ix->slots[s]))) s = s + 1 == n ? 0 : s + 1;
+        ix->next[at] = CardLookupIndex::kNoMore;
+        if (ix->tags[s] == 0) {
+            ix->tags[s] = tag;
+            ix->slots[s] = at;
+            latest[at] = at;
+        } else {
+            const std::uint32_t lowest = ix->slots[s];
+            ix->next[latest[lowest]] = at;
+            latest[lowest] = at;
+        }
     }
     tw.cards.CardDatabaseIndex = std::move(ix);
 }

@@ -40,19 +40,24 @@ Card LookupShownCard(Tablewright& tw, const std::string& set, const std::string&
 
 // The database entries by a hash of their lower-cased name, for a database that is not changed
 // after the load: both the lookup by set and name and the lookup among the last search's hits
-// (by name alone) find their candidates here. An open-addressing table with linear probing,
-// filled in position order, so that along a name's probe sequence its entries come lowest
-// position first. It remembers the database and the state it was built for; a database changed
-// since is searched entry by entry, as is one never indexed.
+// (by name alone) find their candidates here. An open-addressing table with linear probing that
+// holds each name once, at its lowest position; from there the entries of that name follow one
+// another, lowest position first. So a set file of many entries of one name costs one slot, and
+// neither the load nor a look-up of another name walks past its copies. It remembers the
+// database and the state it was built for; a database changed since is searched entry by entry,
+// as is one never indexed.
 struct CardLookupIndex {
+    static constexpr std::uint32_t kNoMore = UINT32_MAX;
     const CardStore* data = nullptr;
     std::uint64_t generation = 0;
     std::array<unsigned char, 256> lower{};  // the byte each byte lower-cases to
     // Per slot: a tag of eight bits of the name's hash, never 0 (0: an empty slot), and the
-    // entry's position. The tags alone stay in the nearer caches: most slots of a probe sequence
-    // are passed over without reading the entry.
+    // lowest position of the name. The tags alone stay in the nearer caches: most slots of a
+    // probe sequence are passed over without reading the entry.
     std::vector<std::uint8_t> tags;
     std::vector<std::uint32_t> slots;
+    // Per position: the next position of the same name, kNoMore after the last.
+    std::vector<std::uint32_t> next;
     std::uint64_t hash(std::string_view name) const;
     // As rt::equals_ci, through the table.
     bool equals_ci(std::string_view a, std::string_view b) const {

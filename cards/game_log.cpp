@@ -101,6 +101,12 @@ const std::string& GameLogWriter::Code(std::string_view head, std::string_view t
     return coded_;
 }
 
+void GameLogWriter::Forget() {
+    std::string().swap(plain_);
+    std::string().swap(coded_);
+    same_ = 0;
+}
+
 void GameLogWriter::CancelPending() {
     if (timer_ && reactor_) reactor_->cancel_timer(timer_);
     timer_ = 0;
@@ -133,15 +139,16 @@ std::string WholeDuelLog(Tablewright& tw, const std::string& chat_text) {
     return tw.log.DuelLogCut + chat_text;
 }
 
-namespace {
-
 void StopLogging(Tablewright& tw) {
     tw.log.LoggingOn = false;
     tw.log.GameLog.CancelPending();
     tw.log.GameLog.file.release();
+    tw.log.GameLog.Forget();
     tw.log.DuelLogCut.clear();
     tw.log.DuelLogKept.clear();
 }
+
+namespace {
 
 // The save itself. One that comes while lines arrive keeps the writer's spare copy for the next.
 void Save(Tablewright& tw) {

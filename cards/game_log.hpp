@@ -44,6 +44,11 @@ public:
         timer_ = id;
     }
     void PendingFired() { timer_ = 0; }
+    // Lets go of the text last coded and its coding, memory and all: a log that stopped has no
+    // next save to extend them (the next one, of a new log, codes its text afresh).
+    void Forget();
+    // What the two copies hold, in bytes of storage.
+    std::size_t HeldBytes() const { return plain_.capacity() + coded_.capacity(); }
     std::int64_t last_save_ms = 0;
     bool saved_once = false;
     std::string written_file;  // the log name the last save went to
@@ -92,6 +97,9 @@ void SaveLogNow(Tablewright& tw);
 
 // Turns logging on or off from the duel window's "Log Duel" box, as a connection is made.
 void StartLogging(Tablewright& tw);
+// Logging stops (a failed or full log, a reset): nothing of the duel's log is kept for it any
+// longer, neither what the chat box's trimming cut off nor the writer's copies.
+void StopLogging(Tablewright& tw);
 
 // The opponent's name is known: the game log moves to the name that carries it, and a file
 // already written under the old name goes with it, so a duel leaves one file.

@@ -131,6 +131,11 @@ bool StartProgramOfFolder(Tablewright& tw, std::string_view windows_name) {
     return program && tw.app.host().start_process(*program, {}, platform::WindowStyle::MinimizedFocus);
 }
 
+void StartUtility(Tablewright& tw, std::string_view windows_name, const std::string& shown_name) {
+    if (StartProgramOfFolder(tw, windows_name)) return;
+    ShowMessage(tw, shown_name + " cannot be started: the program was not found.");
+}
+
 std::string IpToString(const std::array<std::uint8_t, 4>& bytes) {
     return std::to_string(bytes[0]) + "." + std::to_string(bytes[1]) + "." + std::to_string(bytes[2]) +
            "." + std::to_string(bytes[3]);

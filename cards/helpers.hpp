@@ -61,6 +61,9 @@ void OpenUrl(Tablewright& tw, const std::string& url);
 // viewer in "Utilities"), as a process of its own: minimised, never waited for. False when it
 // is missing or cannot be started.
 bool StartProgramOfFolder(Tablewright& tw, std::string_view windows_name);
+// The same for a companion program the player asked for; one that is missing or will not start
+// is said so under its shown name, never failed on.
+void StartUtility(Tablewright& tw, std::string_view windows_name, const std::string& shown_name);
 
 std::string IpToString(const std::array<std::uint8_t, 4>& bytes);
 

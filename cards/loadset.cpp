@@ -46,7 +46,13 @@ void LoadSet::ReadSetFile() {
     }
 
     tw_.cards.SetCodes.assign(1, std::string());
-    tw_.cards.CardDatabase = ParseSetFile(std::move(*text), [this](int p) { ShowProgress(p); });
+    CardStore cards = ParseSetFile(std::move(*text), [this](int p) { ShowProgress(p); });
+    // An empty or damaged file would leave every deck "bad card" and the program of no use.
+    if (!HoldsACard(cards)) {
+        ShowMessageDirect(tw_, "The Main Card List holds no cards. Program Closing.");
+        tw_.app.end();
+    }
+    tw_.cards.CardDatabase = std::move(cards);
     IndexCardDatabase(tw_);
     // The result grid lists by name: ranked once here, not at every search.
     tw_.cards.CardDatabase.NameOrder();

@@ -13,20 +13,33 @@ namespace {
 
 using Span = CardStore::Span;
 
-// The record ends: the offset of the "|" of each "|" CR LF, found from the line feeds.
-std::vector<std::uint32_t> record_ends(std::string_view text) {
-    std::vector<std::uint32_t> ends;
+// Where a record ends (its closing "|") and the next one begins. The line end after the "|" is
+// CR LF as written, or a lone LF or CR, as an editor or a transfer may leave it.
+struct RecordEnd {
+    std::uint32_t at = 0, next = 0;
+};
+
+std::vector<RecordEnd> record_ends(std::string_view text) {
+    std::vector<RecordEnd> ends;
     const char* const base = text.data();
-    std::size_t from = 0;
-    for (;;) {
-        const void* lf = from < text.size() ? std::memchr(base + from, '\n', text.size() - from) : nullptr;
-        if (!lf) break;
-        const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(lf) - base);
-        // A record end never overlaps the one before (a record may be empty: "|" CR LF "|" CR LF).
-        const std::size_t earliest = ends.empty() ? 0 : ends.back() + 3;
-        if (at >= earliest + 2 && base[at - 1] == '\r' && base[at - 2] == '|')
-            ends.push_back(static_cast<std::uint32_t>(at - 2));
-        from = at + 1;
+    const std::size_t size = text.size();
+    // The next LF and the next CR at or after from, found with memchr (the text's size for none).
+    auto next_of = [&](char c, std::size_t from) {
+        const void* at = from < size ? std::memchr(base + from, c, size - from) : nullptr;
+        return at ? static_cast<std::size_t>(static_cast<const char*>(at) - base) : size;
+    };
+    std::size_t lf = next_of('\n', 0), cr = next_of('\r', 0);
+    // A record end never overlaps the one before (a record may be empty: "|" CR LF "|" CR LF).
+    std::size_t earliest = 0;
+    for (std::size_t i; (i = std::min(lf, cr)) < size;) {
+        std::size_t next = i + 1;
+        if (base[i] == '\r' && next < size && base[next] == '\n') ++next;  // CR LF: one line end
+        if (i > earliest && base[i - 1] == '|') {
+            ends.push_back({static_cast<std::uint32_t>(i - 1), static_cast<std::uint32_t>(next)});
+            earliest = next;
+        }
+        if (lf < next) lf = next_of('\n', next);
+        if (cr < next) cr = next_of('\r', next);
     }
     return ends;
 }
@@ -131,11 +144,11 @@ CardStore ParseSetFile(std::string text, const SetFileProgress& progress) {
     if (text.empty()) return {};
     if (text.size() > UINT32_MAX) return {};  // never so: whole-file reads stop at 64 MiB
 
-    const std::vector<std::uint32_t> ends = record_ends(text);
+    const std::vector<RecordEnd> ends = record_ends(text);
     const std::size_t separators = ends.size();
     auto record = [&](std::size_t i) {
-        const std::size_t begin = i == 0 ? 0 : ends[i - 1] + 3;
-        const std::size_t end = i < separators ? ends[i] : text.size();
+        const std::size_t begin = i == 0 ? 0 : ends[i - 1].next;
+        const std::size_t end = i < separators ? ends[i].at : text.size();
         return std::pair{begin, end};
     };
 
@@ -163,6 +176,12 @@ CardStore ParseSetFile(std::string text, const SetFileProgress& progress) {
     // given back.
     if (out.capacity() - out.size() > out.size() / 4) out.shrink_to_fit();
     return CardStore(std::move(text), std::move(out));
+}
+
+bool HoldsACard(const CardStore& cards) {
+    for (std::size_t i = 0; i < cards.size(); ++i)
+        if (!cards.name(i).empty() && !cards.set_code(i).empty()) return true;
+    return false;
 }
 
 }  // namespace tw

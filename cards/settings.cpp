@@ -18,6 +18,13 @@ constexpr std::size_t kMaxValue = 749;
 // The settings file holds the account password in plain text.
 constexpr auto kOwnerOnly = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
 
+bool OverSizeLimit(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return false;
+    const auto size = std::filesystem::file_size(file, ec);
+    return !ec && size > kMaxSettingsFileBytes;
+}
+
 }  // namespace
 
 std::string ReadIniValue(const std::string& section, const std::string& key,
@@ -58,8 +65,9 @@ bool WriteSettings(Tablewright& tw, const std::vector<platform::IniEntry>& entri
             std::filesystem::permissions(file, kOwnerOnly, std::filesystem::perm_options::replace, ec);
 
         const auto& old = tw.prefs.SettingsCache.read(file);
-        // A file that is there but cannot be read is never replaced.
-        if (!old && !tw.prefs.SettingsCache.missing()) return;
+        // A file that is there but cannot be read is never replaced; one refused for its size
+        // holds nothing the program takes, and is.
+        if (!old && !tw.prefs.SettingsCache.missing() && !OverSizeLimit(file)) return;
         std::vector<platform::IniEntry> upper;
         for (const auto& [key, value] : entries) upper.emplace_back(rt::ucase(key), value);
         // ini_set turns line breaks into blanks, so a value can never add lines to the file.

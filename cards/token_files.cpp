@@ -1,5 +1,7 @@
 #include "cards/token_files.hpp"
 
+#include <algorithm>
+
 #include "cards/helpers.hpp"
 #include "program/tablewright.hpp"
 #include "platform/files.hpp"
@@ -63,7 +65,15 @@ std::filesystem::path TokenListPath(const Tablewright& tw) {
 
 std::vector<std::string> ParseTokenList(std::string_view text) {
     std::vector<std::string> names;
-    for (auto line : lines_of(text)) names.emplace_back(line);
+    // Line by line rather than through lines_of, so that reading stops with the last name taken.
+    for (std::size_t start = 0; start < text.size() && names.size() < kMaxTokenListNames;) {
+        const std::size_t at = text.find('\n', start);
+        std::string_view line = text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (!line.empty() && std::find(names.begin(), names.end(), line) == names.end()) names.emplace_back(line);
+        if (at == std::string_view::npos) break;
+        start = at + 1;
+    }
     return names;
 }
 

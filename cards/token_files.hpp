@@ -46,8 +46,12 @@ std::string TokenValue(std::string_view section, const char* key);
 // type line, which is what LoadTokenCard needs to find one.
 bool HasToken(Tablewright& tw, const std::string& name);
 
-// The names of a token list, one per line (CR LF, or a bare LF); no entry for the end of the
-// last line.
+// The Tokens menu takes no more names than the token editor keeps tokens.
+inline constexpr std::size_t kMaxTokenListNames = 50;
+
+// The names of a token list, one per line (CR LF, or a bare LF), in file order: each name once,
+// blank lines left out, and at most kMaxTokenListNames of them, so that a list naming one token
+// many thousand times costs no more than the list the editor writes.
 std::vector<std::string> ParseTokenList(std::string_view text);
 // The token list of the program folder; nullopt when there is no such file or it is refused.
 std::optional<std::vector<std::string>> ReadTokenList(Tablewright& tw);

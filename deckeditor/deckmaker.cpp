@@ -70,13 +70,6 @@ std::optional<fs::path> ExistingFolder(const Tablewright& tw, const std::string&
     return folder;
 }
 
-// Companion programs run on their own, minimised, and are never waited for.
-void StartUtility(Tablewright& tw, std::string_view windows_name, const char* shown_name) {
-    if (StartProgramOfFolder(tw, windows_name)) return;
-    ShowMessage(tw, std::string("Cannot start ") + shown_name +
-                        ": it is missing from the Utilities folder or cannot be run.");
-}
-
 }  // namespace
 
 DeckMaker::DeckMaker(Tablewright& tw)

@@ -135,9 +135,7 @@ void FormA::ResetGame_Click() {
     tw_.piles.PlayedOffline = false;
     tw_.piles.DeckLoaded = false;
     rt::try_step([&] { SaveLogNow(tw_); });
-    tw_.log.LoggingOn = false;
-    tw_.log.DuelLogCut.clear();
-    tw_.log.DuelLogKept.clear();
+    StopLogging(tw_);
     ClearCardPanel();
     tw_.net.PlayerNumber = 0;
     Step([&] { gameplay.set_enabled(false); });

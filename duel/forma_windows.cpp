@@ -1,10 +1,8 @@
 // The program's other windows and the companion programs, from the duel window's menus. Every
 // window here is modeless; one already open is shown again and brought forward.
 #include <string>
-#include <string_view>
 
 #include "cards/about.hpp"
-#include "cards/errors.hpp"
 #include "cards/helpers.hpp"
 #include "cards/settings_window.hpp"
 #include "program/tablewright.hpp"
@@ -16,16 +14,6 @@
 
 namespace tw::win {
 
-namespace {
-
-// Companion programs run as processes of their own; a missing one is said so, not failed on.
-void LaunchUtility(Tablewright& tw, std::string_view windows_name, const std::string& shown_name) {
-    if (StartProgramOfFolder(tw, windows_name)) return;
-    ShowMessage(tw, shown_name + " cannot be started: the program was not found.");
-}
-
-}  // namespace
-
 void FormA::editMyToken_Click() {
     tw_.frmTokens().show(this);
     tw_.frmTokens().initialize();
@@ -35,9 +23,9 @@ void FormA::updateMySet_Click() { tw_.frmUpdater().show(this); }
 
 void FormA::about2_Click() { tw_.about().show(this); }
 
-void FormA::launchChat_Click() { LaunchUtility(tw_, "Utilities\\Chatwell.exe", "Chatwell"); }
-void FormA::launchScrollkeep_Click() { LaunchUtility(tw_, "Utilities\\Scrollkeep.exe", "Scrollkeep"); }
-void FormA::bridgehall_Click() { LaunchUtility(tw_, "Utilities\\Bridgehall.exe", "Bridgehall"); }
+void FormA::launchChat_Click() { StartUtility(tw_, "Utilities\\Chatwell.exe", "Chatwell"); }
+void FormA::launchScrollkeep_Click() { StartUtility(tw_, "Utilities\\Scrollkeep.exe", "Scrollkeep"); }
+void FormA::bridgehall_Click() { StartUtility(tw_, "Utilities\\Bridgehall.exe", "Bridgehall"); }
 
 void FormA::Help_Click() { OpenUrl(tw_, SiteUrl(tw_, site::kManual)); }
 

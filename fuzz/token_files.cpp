@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "cards/card_lookup.hpp"
@@ -24,8 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static Fixture f;
     tw::Tablewright& t = *f.tw;
     const std::string text(reinterpret_cast<const char*>(data), size);
-    for (const std::string& name : tw::ParseTokenList(text))
-        if (name.find('\n') != std::string::npos) std::abort();
+    // Each name once, none blank or holding a line break, no more than the editor keeps.
+    const auto names = tw::ParseTokenList(text);
+    if (names.size() > tw::kMaxTokenListNames || std::set<std::string>(names.begin(), names.end()).size() != names.size())
+        std::abort();
+    for (const std::string& name : names)
+        if (name.empty() || name.find('\n') != std::string::npos) std::abort();
     const auto tokens = tw::ParseTokenFile(text);
 
     if (!platform::write_file_atomic(tw::TokenFilePath(t), text)) std::abort();

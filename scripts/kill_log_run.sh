@@ -11,8 +11,10 @@
 # pause, or, in every other run, left to reach its quit. Afterwards every game log (*.qlra) of
 # both tables is read back by tw_log_check through the log viewer's window: it must open
 # without a word, be one line ending in CR LF, show whole lines, and hold only lines that the
-# duel wrote. Prints one line per run and a summary; exit status 0 when every log read back
-# whole. Not part of the test command: it takes minutes.
+# duel wrote. A table prints a line only once the next one comes, so a killed table's log may
+# end in a "<Game> " line of its own that it saved but never printed; that is accepted, and
+# counted in the summary. Prints one line per run and a summary; exit status 0 when every log
+# read back whole. Not part of the test command: it takes minutes.
 set -euo pipefail
 
 runs=${1:-200}
@@ -171,13 +173,13 @@ def one_run(run):
         ann.start(["--port", "listen=0"],
                   [ann.deck_step(), "logduel", "listen", "wait:Handshake Accepted"] + ann_steps + ["quit"])
         if not ann.port.wait(30):
-            return run, False, "Ann never listened", [], False
+            return run, False, "Ann never listened", [], False, 0
         bob.start(["--port", f"listen={ann.port_number}", "--port", "direct_local=0"],
                   [bob.deck_step(), "logduel", "connect", "mode:0", "address:127.0.0.1", "connect",
                    "wait:Handshake Accepted"] + bob_steps + ["quit"])
         victim, other = (ann, bob) if rng.random() < 0.5 else (bob, ann)
         if not victim.handshake.wait(30):
-            return run, False, "no handshake", [], False
+            return run, False, "no handshake", [], False, 0
         if run % 2 == 0:
             time.sleep(rng.uniform(0, 4.5))
             victim.process.send_signal(signal.SIGKILL)
@@ -196,6 +198,7 @@ def one_run(run):
         except subprocess.TimeoutExpired:
             other.process.kill()
             other.process.wait()
+            other_how = "killed when it did not quit"
         for t in (ann, bob):
             t.reader.join(10)
         known = set()
@@ -208,38 +211,49 @@ def one_run(run):
             f.write("".join(l + "\n" for l in known))
         logs = ann.logs() + bob.logs()
         if not logs:
-            return run, False, f"{victim.name} killed {how}, {other.name} {other_how}: no game log", [], False
-        check = subprocess.run([checker, "--known", known_file] + logs, capture_output=True, text=True,
+            return run, False, f"{victim.name} killed {how}, {other.name} {other_how}: no game log", [], False, 0
+        killed = [victim] + ([other] if other_how != "left to quit" else [])
+        args = []
+        for t in (ann, bob):
+            for log in t.logs():
+                args += ["--killed", log] if t in killed else [log]
+        check = subprocess.run([checker, "--known", known_file] + args, capture_output=True, text=True,
                                encoding="latin-1")
         results = check.stdout.splitlines()
         whole = sum(1 for r in results if r.startswith("WHOLE "))
+        unprinted = [r for r in results if r.startswith("UNPRINTED ")]
+        results = [r for r in results if not r.startswith("UNPRINTED ")]
         spares = len(victim.leftovers()) + len(other.leftovers())
         if victim.killed_inside_a_save():
             how += " (inside a save)"
         line = (f"{victim.name} killed {how}, {other.name} {other_how}: {whole}/{len(logs)} logs whole "
                 f"({', '.join(r.split()[-1] + ' lines' for r in results if r.startswith('WHOLE '))}), "
                 f"{spares} hidden temporaries left")
+        for r in unprinted:
+            line += "\n    last line saved but never printed: " + r.split(" ", 2)[2]
         ok = check.returncode == 0 and whole == len(logs)
         if not ok:
             line += "\n    " + "\n    ".join(r for r in results if not r.startswith("WHOLE "))
             keep = os.path.join(tempfile.gettempdir(), f"tw-kill-failed-{seed}-{run}")
             shutil.copytree(root, keep, dirs_exist_ok=True)
             line += f"\n    kept in {keep}"
-        return run, ok, line, results, "(inside a save)" in how
+        return run, ok, line, results, "(inside a save)" in how, len(unprinted)
     finally:
         shutil.rmtree(root, ignore_errors=True)
 
 
 good = inside = 0
-logs_whole = logs_total = 0
+logs_whole = logs_total = logs_unprinted = 0
 with ThreadPoolExecutor(parallel) as pool:
-    for run, ok, line, results, in_save in pool.map(one_run, range(runs)):
+    for run, ok, line, results, in_save, unprinted in pool.map(one_run, range(runs)):
         good += ok
         inside += in_save
         logs_total += len(results)
         logs_whole += sum(1 for r in results if r.startswith("WHOLE "))
+        logs_unprinted += unprinted
         print(f"run {run + 1:3}: {'ok  ' if ok else 'FAIL'} {line}", flush=True)
-print(f"{good} of {runs} runs read back whole; {logs_whole} of {logs_total} game logs whole; "
+print(f"{good} of {runs} runs read back whole; {logs_whole} of {logs_total} game logs whole "
+      f"({logs_unprinted} ending in a killed table's own line it never printed); "
       f"{inside} of the first kills fell inside a save")
 sys.exit(0 if good == runs else 1)
 PY

@@ -208,7 +208,10 @@ void FormA::cardstencil_MouseMove(int Index, int Button, int /*Shift*/, double X
         if (X > 45 && X < 735 && Y > 915 && Y < 1110 && !card.Flipped) {
             auto& tip = tw_.Tip();
             if (!tip.visible()) tip.show();
-            if (rt::instr(tip.Label1.caption(), card.Desc) == 0) tip.Label1.set_caption(card.Desc + "     \r\n");
+            // Set only when it differs, so that moving over one card does not redraw it; a
+            // caption that merely holds this card's text (an empty one always) is another card's.
+            const std::string text = card.Desc + "     \r\n";
+            if (tip.Label1.caption() != text) tip.Label1.set_caption(text);
             tip.move(picture.left() + left() + 2500, picture.top() + top() + 2000);
         } else if (auto* tip = tw_.Tip.peek()) {
             tip->hide();

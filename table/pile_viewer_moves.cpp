@@ -239,8 +239,9 @@ void View::PutintoDeck_Click() {
     const std::string from = *removed ? "RFG" : "graveyard";
     if (card.Fusion) {
         ReturnToExtraDeck(tw_, card);
-        Say(tw_, " returned " + CardMarkup(card) + " from their " + from + " to their Extra Deck.");
+        // Taken before the line, whose pile counts then show the card in the extra deck alone.
         e->Name = kDrawn;
+        Say(tw_, " returned " + CardMarkup(card) + " from their " + from + " to their Extra Deck.");
     } else {
         // A deck with no free entry grows: the bottom card is never pushed out.
         PutCardInDeck(tw_, card, DeckEnd::Top);

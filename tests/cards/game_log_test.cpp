@@ -5,6 +5,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,11 +24,11 @@ namespace fs = std::filesystem;
 const char kSaveFailed[] = "There has been an error adding to the Logfile, Logging will now stop";
 
 // A table with a logs folder, logging on into a file of that folder.
-struct GameLog : ::testing::Test {
+struct LoggingTable {
     test::TableFixture fx;
     fs::path logs = fx.dir.path() / "Logs";
 
-    void SetUp() override {
+    LoggingTable() {
         fx.LoadDuelWindow();
         fs::create_directories(logs);
         fx.tw().log.LogFolder = logs.string() + "/";
@@ -42,6 +43,8 @@ struct GameLog : ::testing::Test {
         return n;
     }
 };
+
+struct GameLog : ::testing::Test, LoggingTable {};
 
 // Decodes a log file as the viewer does.
 std::string Decode(std::string file) {
@@ -323,6 +326,47 @@ TEST_F(GameLog, ALogPastItsLimitStopsWithOneLine) {
         ++count;
     EXPECT_EQ(count, 1u);
     EXPECT_EQ(Failures(), 0u);
+}
+
+// However logging stops, the copies the writer kept to extend its next save go with it: a duel
+// flooded with chat past the log's limit once held some hundred megabytes to its end.
+TEST_F(GameLog, WhenLoggingStopsTheWritersCopiesGo) {
+    const std::string line = "<Game> " + std::string(1 << 20, 'x') + "\r\n";
+    const struct {
+        const char* how;
+        std::function<void(test::TableFixture&)> stop;
+    } cases[] = {
+        {"the log is full",
+         [&line](test::TableFixture& f) {
+             std::string chat;
+             while (chat.size() + line.size() <= kMaxGameLogText) chat += line;
+             f.tw().FormA().chat.set_text(chat);
+             SaveLogNow(f.tw());
+             AddChat(f.tw(), std::string(1 << 20, 'y'), "Game", false);
+         }},
+        {"a save fails",
+         [](test::TableFixture& f) {
+             f.tw().log.LogFileName = (f.dir.path() / "NoSuchFolder" / "duel.qlra").string();
+             AddChat(f.tw(), "one more", "Game", false);
+             SaveLogNow(f.tw());
+         }},
+        {"the table is reset",
+         [](test::TableFixture& f) {
+             f.host.expect_yes_no("Are you sure you want to reset?", platform::MsgResult::Yes);
+             f.tw().FormA().ResetGame_Click();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        LoggingTable t;
+        t.SetChat(line + line);
+        SaveLogNow(t.fx.tw());
+        ASSERT_TRUE(t.fx.tw().log.LoggingOn);
+        ASSERT_GT(t.fx.tw().log.GameLog.HeldBytes(), 2 * line.size());
+        c.stop(t.fx);
+        EXPECT_FALSE(t.fx.tw().log.LoggingOn);
+        EXPECT_LT(t.fx.tw().log.GameLog.HeldBytes(), 1024u);
+    }
 }
 
 // Lines that come within a second of a save reach the file within that second, in one save.

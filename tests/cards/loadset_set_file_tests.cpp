@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -66,12 +67,37 @@ TEST(SetFile, RecordsBecomeEntries) {
          "x|M|1|S|magic card|MAGIC|||||two\r\nlines",
          {"M|1|S|magic card|MAGIC|||||two\r\nlines|-"}},
         {"a record that is only a separator", "|\r\n", {kEmpty, kEmpty}},
+        {"a line end an editor turned into LF or CR ends a record as CR LF does",
+         "x|A|1|S|G|E|1||1|1|t|\nx|B|2|S|G|E|1||1|1|t|\rx|C|3|S|G|E|1||1|1|t|\r\n|\n|\r",
+         {"A|1|S|G|E|1||1|1|t|-", "B|2|S|G|E|1||1|1|t|-", "C|3|S|G|E|1||1|1|t|-", kEmpty, kEmpty, kEmpty}},
+        {"the line end after a record end belongs to the next record", "x|A|1|S|G|E|1||1|1|t|\n\rx|B|2|S",
+         {"A|1|S|G|E|1||1|1|t|-", "B|2|S||||||||-"}},
         {"an empty text gives no entry at all", "", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(rows(ParseSetFile(c.text)), c.entries);
     }
+}
+
+TEST(SetFile, HoldsACardOnlyWithAnEntryOfNameAndSetCode) {
+    std::mt19937 gen(43);
+    std::string noise(30'000, '\0');
+    for (char& c : noise) c = static_cast<char>(gen());
+    const struct {
+        const char* what;
+        std::string text;
+        bool card;
+    } cases[] = {
+        {"nothing", "", false},
+        {"separators only", "|\r\n|\r\n", false},
+        {"text of no record's shape", "Dear player,\r\nthis is no card list.\r\n", false},
+        {"random bytes", noise, false},
+        {"names without a whole set number", "x|A|one|S|G|E|1||1|1|t|\r\nx|B||S", false},
+        {"a name and a set code", "x|A|one|S|G|E|1||1|1|t|\r\nx|B|1|S", true},
+        {"a nameless printing", "x||1|S|G|E|1||1|1|t", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HoldsACard(ParseSetFile(c.text)), c.card) << c.what;
 }
 
 TEST(SetFile, ProgressReportsEachNewWholePercentRoundedHalfToEven) {

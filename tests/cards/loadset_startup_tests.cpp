@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cards/card_lookup.hpp"
@@ -21,6 +22,7 @@
 #include "platform/control.hpp"
 #include "platform/controls.hpp"
 #include "platform/files.hpp"
+#include "platform/rt.hpp"
 #include "tests/support/table_fixture.hpp"
 
 namespace tw {
@@ -200,15 +202,43 @@ TEST(StartUpUnreadableSetFile, EndsTheProgramWithTheMissingFilesMessage) {
     }
 }
 
-TEST_F(StartUp, AnEmptySetFileGivesAnEmptyDatabaseAndTheDeckEditor) {
-    f.dir.write("zqm.set", "");
-    Main(tw());
-    EXPECT_TRUE(tw().cards.CardDatabase.empty());
-    EXPECT_EQ(tw().cards.SetCodes, std::vector<std::string>{""});
-    EXPECT_TRUE(seen.labels.empty());
-    ASSERT_TRUE(tw().DeckMaker.loaded());
-    EXPECT_TRUE(tw().DeckMaker.peek()->visible());
-    EXPECT_FALSE(tw().LoadSet.loaded());
+// A file that is there but yields no card ends the program as a missing one does, with words
+// of its own: every deck would otherwise load as "bad card" cards.
+TEST(StartUpSetFileWithoutCards, EndsTheProgramSayingSo) {
+    std::string noise(30'000, '\0');
+    unsigned x = 7;
+    for (char& c : noise) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 16);
+    for (const auto& [what, bytes] : std::vector<std::pair<const char*, std::string>>{
+             {"empty", ""}, {"random bytes", noise}, {"a letter", "Dear player,\r\nno cards here.\r\n"}}) {
+        SCOPED_TRACE(what);
+        test::TableFixture f;
+        f.dir.write("zqm.set", bytes);
+        EXPECT_THROW(Main(f.tw()), platform::ProgramEnd);
+        EXPECT_TRUE(f.app.ended());
+        ASSERT_EQ(f.host.messages().size(), 1u);
+        EXPECT_EQ(f.host.messages()[0].text, "The Main Card List holds no cards. Program Closing.");
+        ASSERT_EQ(f.app.forms().size(), 1u);
+        EXPECT_EQ(f.app.forms()[0]->name(), "LoadSet");
+        EXPECT_FALSE(f.tw().DeckMaker.loaded());
+    }
+}
+
+// The shipped list with every line end an editor could have made of it loads every card.
+TEST(StartUpSetFileLineEnds, EveryLineEndGivesTheSameCards) {
+    const std::string shipped = read_fixture("startup.set");
+    std::optional<std::vector<std::string>> first;
+    for (const auto& [what, end] : {std::pair{"CR LF", "\r\n"}, {"LF", "\n"}, {"CR", "\r"}}) {
+        SCOPED_TRACE(what);
+        test::TableFixture f;
+        f.dir.write("zqm.set", rt::replace_all(shipped, "|\r\n", std::string("|") + end));
+        Main(f.tw());
+        ASSERT_TRUE(f.tw().DeckMaker.loaded());
+        std::vector<std::string> names;
+        for (const CardView c : f.tw().cards.CardDatabase) names.emplace_back(std::string(c.Name) + "/" + std::string(c.SetCode));
+        EXPECT_EQ(names.size(), 10u);
+        if (!first) first = names;
+        EXPECT_EQ(names, *first);
+    }
 }
 
 TEST(StartUpCommandLine, OnlyExactlyMinusOcgReadsTheAlternativeList) {

@@ -1,6 +1,7 @@
 // Finding card records by set and name, and token cards from the token file.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -115,6 +116,44 @@ TEST_F(Lookup, AnIndexNoticesADatabaseThatGrewOrWasReplaced) {
     tw().cards.CardDatabase = {card("Replacement", "R")};
     EXPECT_EQ(LookupCard(tw(), "R", "Replacement").Name, "Replacement");
     EXPECT_EQ(LookupCard(tw(), "SET-001", "Ember Drake"), named("bad card"));
+}
+
+// A set file may hold thousands of entries of one name, in any letter case: the index keeps
+// each name once, and must still answer as the scan does, lowest position first, also among
+// many search hits.
+TEST(LookupManyOfOneName, AnswersAsTheScanDoes) {
+    test::TableFixture f;
+    Tablewright& t = f.tw();
+    const char* const sets[] = {"A", "B", "C", "D", "E"};
+    const char* const forms[] = {"Ember Drake", "EMBER DRAKE", "ember drake"};
+    for (int i = 0; i < 3000; ++i) {
+        // The last set only near the end, and other names between the copies.
+        const char* set = i > 2900 ? "E" : sets[i % 4];
+        t.cards.CardDatabase.push_back(card(forms[i % 3], set, "Drake", std::to_string(i)));
+        if (i % 500 == 0) t.cards.CardDatabase.push_back(card("Tide Wyrm " + std::to_string(i), set));
+    }
+    IndexCardDatabase(t);
+    auto scanned = [&t](const std::string& set, const std::string& name) {
+        auto index = std::move(t.cards.CardDatabaseIndex);
+        const Card c = LookupCard(t, set, name);
+        t.cards.CardDatabaseIndex = std::move(index);
+        return c;
+    };
+    std::vector<std::uint32_t> hits;
+    for (std::uint32_t at = 1500; at < t.cards.CardDatabase.size(); at += 3) hits.push_back(at);
+    for (bool searched : {false, true}) {
+        if (searched) t.editor.SearchResults.assign(hits);
+        for (const char* set : {"A", "b", "E", "F"})
+            for (const char* name : {"Ember Drake", "eMBER dRAKE", "Ember Drak", "Tide Wyrm 500", "tide wyrm 2500"}) {
+                SCOPED_TRACE(std::string(set) + " " + name + (searched ? " among the hits" : ""));
+                EXPECT_EQ(LookupCard(t, set, name), scanned(set, name));
+            }
+    }
+    t.editor.SearchResults.clear();
+    EXPECT_EQ(LookupCard(t, "a", "EMBER DRAKE").Desc, "0");
+    EXPECT_EQ(LookupCard(t, "B", "ember drake").Desc, "1");
+    EXPECT_EQ(LookupCard(t, "e", "Ember Drake").Desc, "2901");
+    EXPECT_EQ(LookupCard(t, "F", "Ember Drake").Name, "bad card");
 }
 
 const char* const kTokenFile =

@@ -185,6 +185,29 @@ TEST(SettingsFile, IsReadOnceKeptAndWrittenOncePerSave) {
     EXPECT_EQ(test::TempDir::read(f.dir / "settings.ini"), "[settings]\r\nUSERNAME=Joe\r\nSLOT1=typed by hand\r\n");
 }
 
+// A settings file of many megabytes once cost seconds and hundreds of megabytes at every start.
+// Up to a mebibyte it is read; above, none of it is, and the first save puts a new one in its
+// place.
+TEST(SettingsFile, AboveOneMebibyteItIsUnreadAndTheFirstSaveReplacesIt) {
+    const std::string head = "[settings]\r\nUSERNAME=Rook\r\n";
+    for (const std::size_t size : {kMaxSettingsFileBytes, kMaxSettingsFileBytes + 1}) {
+        const bool over = size > kMaxSettingsFileBytes;
+        SCOPED_TRACE(over ? "over the limit" : "at the limit");
+        test::TableFixture f;
+        const std::string padding = "PAD=" + std::string(size - head.size() - 6, 'x') + "\r\n";
+        const auto file = f.dir.write("settings.ini", head + padding);
+        ASSERT_EQ(fs::file_size(file), size);
+        EXPECT_EQ(ReadSetting(f.tw(), "username"), over ? "" : "Rook");
+        ASSERT_TRUE(WriteSetting(f.tw(), "decks", "/d/"));
+        EXPECT_TRUE(f.host.messages().empty());
+        const std::string now = test::TempDir::read(file);
+        const std::string expected = over ? "[settings]\r\nDECKS=/d/\r\n" : head + padding + "DECKS=/d/\r\n";
+        EXPECT_TRUE(now == expected) << now.size() << " bytes: " << now.substr(0, 60);
+        EXPECT_EQ(ReadSetting(f.tw(), "username"), over ? "" : "Rook");
+        EXPECT_EQ(ReadSetting(f.tw(), "decks"), "/d/");
+    }
+}
+
 TEST(IsValidName, AcceptsOnlyLettersDigitsBlanksAndSevenMarks) {
     struct Case {
         std::string name;

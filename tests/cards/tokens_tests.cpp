@@ -92,12 +92,29 @@ TEST(TokenFile, ReadFromTheProgramFolder) {
     EXPECT_EQ(rows(*tokens), std::vector<std::string>{"A &amp; B|Golem|STONE|1|0|0|x"});
 }
 
-TEST(TokenList, OneNamePerLine) {
-    EXPECT_EQ(ParseTokenList("Spark Token\r\nPebble\r\n"),
-              (std::vector<std::string>{"Spark Token", "Pebble"}));
-    EXPECT_EQ(ParseTokenList("a\r\n\r\nb"), (std::vector<std::string>{"a", "", "b"}));
-    EXPECT_EQ(ParseTokenList("unix\nline"), (std::vector<std::string>{"unix", "line"}));
-    EXPECT_TRUE(ParseTokenList("").empty());
+TEST(TokenList, EachNameOnceInFileOrderAndNoMoreThanTheEditorKeeps) {
+    std::string many;
+    for (int i = 0; i < 75'000; ++i) many += "Pebble\r\n";
+    std::string sixty;
+    std::vector<std::string> first_fifty;
+    for (int i = 0; i < 60; ++i) {
+        sixty += "T" + std::to_string(i) + "\r\nT0\r\n";
+        if (i < 50) first_fifty.push_back("T" + std::to_string(i));
+    }
+    const struct {
+        const char* what;
+        std::string text;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"one a line", "Spark Token\r\nPebble\r\n", {"Spark Token", "Pebble"}},
+        {"blank lines left out", "a\r\n\r\nb\r\n\n", {"a", "b"}},
+        {"bare line feeds, no end after the last", "unix\nline", {"unix", "line"}},
+        {"nothing", "", {}},
+        {"a name again, in another case", "Pebble\r\nSpark\r\nPebble\r\npebble\r\n", {"Pebble", "Spark", "pebble"}},
+        {"one name 75,000 times", many + "Spark\r\n", {"Pebble", "Spark"}},
+        {"sixty names", sixty, first_fifty},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ParseTokenList(c.text), c.names) << c.what;
 }
 
 TEST(TokenList, MissingFileIsToldApartFromAnEmptyOne) {

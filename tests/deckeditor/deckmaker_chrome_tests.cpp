@@ -91,8 +91,8 @@ TEST_F(Chrome, TheChatButtonStartsTheUtilityMinimisedWithoutWaiting) {
 }
 
 TEST_F(Chrome, AChatUtilityThatIsMissingOrWillNotStartIsReported) {
-    const std::string text =
-        "Cannot start Chatwell: it is missing from the Utilities folder or cannot be run.";
+    // The same words as the duel window's launchers.
+    const std::string text = "Chatwell cannot be started: the program was not found.";
     dm().Image2.user_click();  // no Utilities folder at all
     EXPECT_TRUE(host.processes().empty());
 

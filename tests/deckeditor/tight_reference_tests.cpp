@@ -32,7 +32,8 @@ std::string shipped(const char* file) {
 
 // Records the readers could disagree on: empty and short records, a bad and a missing set
 // number, more numbers than codes, "Magic" rewritten, extra-deck kinds with and without the
-// card text field, "&amp;", a separator inside a field and no final separator.
+// card text field, "&amp;", a separator inside a field, record ends with a lone LF or CR, and no
+// final separator.
 constexpr const char* kAwkward =
     "|\r\n"
     "|\r\n"
@@ -46,7 +47,10 @@ constexpr const char* kAwkward =
     "8|Tom &amp; Jerry|32767;32768;-5; 12 |AA;BB;CC;DD|Trap Card|Trap||Counter|||t|\r\n"
     "9|Spell Magic Card|1|AA|Magic CardMagic Card|MagicMagic||||\r"
     "\n|\r\n|\r\n"
-    "10|Last|1|ZZ|Fiend|DARK|1||0|0|end";
+    "10|Lone LF|1|ZZ|Fiend|DARK|1||0|0|lf|\n"
+    "11|Lone CR|1|ZZ|Fiend|DARK|1||0|0|cr|\r"
+    "|\n\r12|After LF CR|1|ZZ|Fiend|DARK|1||0|0|x|\r\r\n"
+    "13|Last|1|ZZ|Fiend|DARK|1||0|0|end";
 
 void expect_same_reading(const std::string& file_bytes) {
     const std::string text = DecodeFileText(file_bytes);

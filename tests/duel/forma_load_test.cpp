@@ -363,6 +363,22 @@ TEST_F(DuelWindowLoad, TokenMenuHasOneEntryPerNameThatTheTokenFileHolds) {
     }
 }
 
+// A list the editor did not write, naming tokens many times over, gives each name one entry,
+// and no more entries than the editor keeps tokens.
+TEST_F(DuelWindowLoad, TokenMenuTakesEachNameOnceAndAtMostFifty) {
+    std::string tokens, list;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 60; ++i) {
+        const std::string name = "Token " + std::to_string(i);
+        tokens += "[" + name + "]\r\nGROUP=Sprite\r\n";
+        for (int copy = 0; copy < 200; ++copy) list += name + "\r\n";
+        if (i < 50) expected.push_back(name);
+    }
+    fx.dir.write("token.ptcg", tokens);
+    fx.dir.write("token.cnl", list);
+    EXPECT_EQ(Captions(Load().TokenRoot), expected);
+}
+
 // ---- A second copy -------------------------------------------------------------------------
 
 TEST(DuelWindowSecondCopy, EndsAtOnceAfterTheSettings) {

@@ -377,9 +377,20 @@ TEST_F(ByHand, TheHoverWindowShowsTheTextOfAFaceUpCardOverItsTextArea) {
     EXPECT_EQ(tip.left(), picture.left() + 1500 + 2500);
     EXPECT_EQ(tip.top(), picture.top() + 1200 + 2000);
 
-    tip.Label1.set_caption("Before: Flies low. After");
-    picture.user_mouse_move(0, 0, 400, 1000);
-    EXPECT_EQ(tip.Label1.caption(), "Before: Flies low. After") << "a caption holding the text is kept";
+    // The window shows the hovered card's text, also where the text before it holds this one.
+    Card quiet = Monster("Quiet Drake"), lower = Monster("Low Drake");
+    lower.Desc = "Flies";
+    const struct {
+        Card card;
+        const char* caption;
+    } next[] = {{quiet, "     \r\n"}, {card, "Flies low.     \r\n"}, {lower, "Flies     \r\n"}};
+    for (const auto& n : next) {
+        auto& over = duel.cardstencil[Put(n.card)];
+        over.user_mouse_move(0, 0, 400, 1000);
+        EXPECT_TRUE(tip.visible()) << n.card.Name;
+        EXPECT_EQ(tip.Label1.caption(), n.caption) << n.card.Name;
+        EXPECT_EQ(tip.left(), over.left() + 1500 + 2500) << n.card.Name;
+    }
 
     for (const auto& [x, y] : {std::pair{45.0, 1000.0}, {400.0, 1110.0}, {734.0, 916.0}}) {
         tip.show();

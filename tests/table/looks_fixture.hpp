@@ -57,6 +57,21 @@ struct LooksTable : ByHandTable {
             for (const auto& place : places) ++counts[place];
         return counts;
     }
+    // The own pile counts as "us~" carries them (hand, deck, graveyard, removed, extra deck),
+    // from the census rather than from the grid.
+    std::string PileCounts() {
+        auto counts = Counts();
+        std::string out;
+        for (const char* place : {"hand", "deck", "graveyard", "rfg", "extra"})
+            out += (out.empty() ? "" : ":") + std::to_string(counts[place]);
+        return out;
+    }
+    // The own column of the duel window's count grid, joined the same way.
+    std::string GridCounts() {
+        std::string out;
+        for (int row = 1; row <= 5; ++row) out += (row > 1 ? ":" : "") + duel.Stats.text_matrix(row, 1);
+        return out;
+    }
 };
 
 struct Looks : ::testing::Test, LooksTable {};

@@ -126,6 +126,14 @@ TEST(ViewerMoves, EachMoveByLook) {
         EXPECT_EQ(t.Rows(), c.rows);
         EXPECT_EQ(t.Viewer().Label1.caption(), "Number of Cards (" + std::to_string(c.rows.size()) + ")");
         EXPECT_EQ(t.Notices().size(), notices);
+        if (!c.to) continue;
+        // Every count the move sent, and the table's own grid, are those after the move.
+        const std::string counts = t.PileCounts();
+        const Lines sent = t.Sent();
+        for (const auto& command : sent)
+            if (command.starts_with("us~")) EXPECT_EQ(command, "us~" + counts);
+        EXPECT_NE(std::ranges::find(sent, "us~" + counts), sent.end());
+        EXPECT_EQ(t.GridCounts(), counts);
     }
 }
 

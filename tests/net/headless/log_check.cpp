@@ -1,12 +1,15 @@
 // Reads game logs back as a player would: each through the log viewer's own window, its file
 // dialog answered with the log's path. Used after runs that kill tables while they save.
 //
-//   tw_log_check [--known FILE] LOG...
+//   tw_log_check [--known FILE] [--killed LOG]... LOG...
 //
 // A log is whole when the viewer opens it without a word, the file is one line that ends in
 // CR LF, the text it shows is whole lines and, with --known, every line is one of FILE's lines
-// (all the lines the duel could have written). Prints "WHOLE <log> <lines>" or
-// "TORN <log> <why>" for each; exit status 0 when all are whole, 1 otherwise, 2 for bad use.
+// (all the lines the duel could have written). A table prints a line only once the next one
+// comes, so the log of a table that was killed (given with --killed) may end in a line of its
+// own that it saved but never printed: its last line may then be any whole "<Game> " line, and
+// "UNPRINTED <log> <line>" says which. Prints "WHOLE <log> <lines>" or "TORN <log> <why>" for
+// each; exit status 0 when all are whole, 1 otherwise, 2 for bad use.
 #include <iostream>
 #include <set>
 #include <string>
@@ -30,8 +33,9 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-// Empty when whole, else why not.
-std::string Check(const std::string& log, const std::set<std::string>* known, std::size_t& count) {
+// Empty when whole, else why not. unprinted gets a last line accepted as never printed.
+std::string Check(const std::string& log, const std::set<std::string>* known, bool killed, std::size_t& count,
+                  std::string& unprinted) {
     const auto bytes = platform::read_file(log);
     if (!bytes) return "unreadable";
     if (bytes->size() < 2 || bytes->compare(bytes->size() - 2, 2, "\r\n") != 0) return "no line end at its end";
@@ -52,8 +56,15 @@ std::string Check(const std::string& log, const std::set<std::string>* known, st
     const auto lines = Lines(text);
     count = lines.size();
     if (known)
-        for (const auto& line : lines)
-            if (!known->contains(line)) return "a line no table wrote: " + line.substr(0, 200);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const std::string& line = lines[i];
+            if (known->contains(line)) continue;
+            if (killed && i + 1 == lines.size() && line.starts_with("<Game> ")) {
+                unprinted = line;
+                continue;
+            }
+            return "a line no table wrote: " + line.substr(0, 200);
+        }
     return {};
 }
 
@@ -63,9 +74,17 @@ int main(int argc, char** argv) {
     std::set<std::string> known;
     bool with_known = false;
     std::vector<std::string> logs;
+    std::set<std::string> killed;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--known") {
+        if (a == "--killed") {
+            if (i + 1 >= argc) {
+                std::cerr << "tw_log_check: --killed needs a log\n";
+                return 2;
+            }
+            killed.insert(argv[++i]);
+            logs.push_back(argv[i]);
+        } else if (a == "--known") {
             if (i + 1 >= argc) {
                 std::cerr << "tw_log_check: --known needs a file\n";
                 return 2;
@@ -84,14 +103,16 @@ int main(int argc, char** argv) {
         }
     }
     if (logs.empty()) {
-        std::cerr << "usage: tw_log_check [--known FILE] LOG...\n";
+        std::cerr << "usage: tw_log_check [--known FILE] [--killed LOG]... LOG...\n";
         return 2;
     }
     bool all_whole = true;
     for (const auto& log : logs) {
         std::size_t count = 0;
-        const std::string why = Check(log, with_known ? &known : nullptr, count);
+        std::string unprinted;
+        const std::string why = Check(log, with_known ? &known : nullptr, killed.contains(log), count, unprinted);
         if (why.empty()) {
+            if (!unprinted.empty()) std::cout << "UNPRINTED " << log << " " << unprinted.substr(0, 200) << "\n";
             std::cout << "WHOLE " << log << " " << count << "\n";
         } else {
             std::cout << "TORN " << log << " " << why << "\n";
