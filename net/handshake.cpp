@@ -131,7 +131,6 @@ void UpdateHackMeter(Tablewright& tw, std::int32_t count) {
 
 bool ReceivedChallenge(Tablewright& tw, const std::string& args) {
     const std::string answer = HandshakeAnswer(args);
-    EndProbation(tw);
     Send(tw, "dh~" + answer);
     return true;
 }
