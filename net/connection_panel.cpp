@@ -130,6 +130,7 @@ void FormA::Command2_Click() {
         Label3.set_caption("Select a connection option above.");
         tw_.net.PlayerNumber = 0;
         Winsock1.close();
+        EndProbation(tw_);
         gameplay.set_enabled(true);
         IdleListenPanel(tw_);
         AddChat(tw_, tw_.prefs.UserName + " stopped waiting for a connection", "Game", true);

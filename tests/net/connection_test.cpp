@@ -564,6 +564,30 @@ TEST(ConnectionPanel, AConnectionThatOnlyChallengesIsLetGoAndTheWaitingOpponentT
     }
 }
 
+// Stopping to listen lets the connections not yet taken go at once: none of them waits on.
+TEST(ConnectionPanel, StoppingToListenLetsTheWaitingConnectionsGo) {
+    PanelPair pair;
+    auto& ann = pair.ann;
+    PressListen(ann);
+    std::vector<std::unique_ptr<test::RawPeer>> peers;
+    for (int i = 0; i < 3; ++i) {
+        peers.push_back(std::make_unique<test::RawPeer>(pair.reactor));
+        peers.back()->connect(ann.socket().bound_port());
+    }
+    ASSERT_TRUE(pair.PumpUntil([&] { return ann.duel().Candidates.size() == 3; }));
+    PressListen(ann);
+    EXPECT_EQ(ann.duel().Candidates.size(), 0u);
+    EXPECT_EQ(ann.socket().state(), TcpSocket::StateClosed);
+    for (auto& peer : peers) {
+        bool ended = false;
+        EXPECT_TRUE(pair.PumpUntil([&] {
+            peer->read(&ended);
+            return ended;
+        }));
+    }
+    EXPECT_FALSE(ann.Logged("<Game> Connected!"));
+}
+
 TEST(ConnectionPanel, AConnectToAClosedPortShowsTheRefusalAndGivesThePanelBack) {
     DuelPair pair;
     auto& bob = pair.bob;
