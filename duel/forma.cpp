@@ -40,6 +40,7 @@ FormA::FormA(Tablewright& tw)
     : platform::Form(tw.app, "FormA"),
       browser(tw.app.reactor()),
       Winsock1(tw.app.reactor(), "Winsock1"),
+      Candidates(tw.app.reactor(), "Candidates"),
       tw_(tw) {
     Design();
     Combo2.Click = [this] { Combo2_Click(); };

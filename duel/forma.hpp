@@ -15,6 +15,7 @@
 #include "platform/menu.hpp"
 #include "platform/rt.hpp"
 #include "platform/tcp.hpp"
+#include "platform/tcp_lobby.hpp"
 #include "platform/timer.hpp"
 #include "platform/web.hpp"
 
@@ -138,6 +139,8 @@ public:
     platform::Timer Timer2{this, "Timer2"};  // the online-users page, every 60 s while on
     platform::WebBrowser browser;            // the online-users page, never shown
     platform::TcpSocket Winsock1;
+    // Connections to the listening port that have not greeted as a table yet.
+    platform::TcpLobby Candidates;
 
     // ---- Menus (all hidden from the menu bar; the label bar and right clicks open them) ----
     MenuItem File{this, "File", "File"};
@@ -538,6 +541,9 @@ public:
     void Listenwindow2_Click();
     void Winsock1_Connect();
     void Winsock1_ConnectionRequest(long requestID);
+    void Candidates_Shown();
+    // The connection request's steps, once a candidate greeted and was taken as the connection.
+    void ConnectionTaken();
     void Winsock1_Close();
     void Winsock1_Error(int Number, const std::string& Description);
 

@@ -21,6 +21,7 @@
 #include "fuzz/program_fixture.hpp"
 #include "net/duel_frame.hpp"
 #include "net/receiver.hpp"
+#include "platform/rt_error.hpp"
 #include "platform/tcp.hpp"
 
 namespace tw::fuzz {
@@ -52,18 +53,27 @@ struct LoopbackTable : ProgramFixture {
     bool connected() { return socket().state() == platform::TcpSocket::StateConnected; }
 
     // The duel socket takes the loopback connection on itself, as the listening dialog does.
-    void Connect() {
+    // False when the system has no port or connection to give now (other targets running beside
+    // this one may hold them all for a while): the input is then skipped, the run goes on.
+    bool Connect() {
         auto& s = socket();
         s.close();
-        peer.close();
+        peer.reset();
         s.set_local_port(0);
         s.ConnectionRequest = [&s](long id) {
             s.close();
             s.accept(id);
         };
-        s.listen();
-        peer = LoopbackEnd::Connect(s.bound_port());
-        if (!PumpUntil(reactor, [&] { return connected(); })) std::abort();
+        try {
+            s.listen();
+        } catch (const rt::RuntimeError&) {
+            return false;
+        }
+        peer = LoopbackEnd::TryConnect(s.bound_port());
+        if (peer.open() && PumpUntil(reactor, [&] { return connected(); })) return true;
+        s.close();
+        peer.reset();
+        return false;
     }
 
     // The peer's bytes in the pieces the seed chooses, each in a data event of its own; a table

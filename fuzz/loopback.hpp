@@ -69,16 +69,24 @@ public:
         if (!end.open()) std::abort();
         return end;
     }
-    // The same, closed when nothing listens on the port.
+    // The same, closed when nothing listens on the port (or no descriptor or port can be had).
     static LoopbackEnd TryConnect(int port) {
         const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd < 0) std::abort();
+        if (fd < 0) return LoopbackEnd();
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_port = htons(static_cast<std::uint16_t>(port));
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
             ::close(fd);
+            return LoopbackEnd();
+        }
+        // With nothing listening, the system may pick the very port connected to as this end's
+        // own, and the connection is made with itself; that is no connection to the program.
+        sockaddr_in own{};
+        socklen_t len = sizeof own;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&own), &len) != 0 || own.sin_port == a.sin_port) {
+            LoopbackEnd(fd).reset();
             return LoopbackEnd();
         }
         return LoopbackEnd(fd);
@@ -123,6 +131,15 @@ public:
     void close() {
         if (fd_ >= 0) ::close(fd_);
         fd_ = -1;
+    }
+    // Ends the connection with a reset, so that neither end keeps it in TIME_WAIT: a target that
+    // makes connections for every input does not run the system out of ports.
+    void reset() {
+        if (fd_ >= 0) {
+            const linger off{1, 0};
+            ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &off, sizeof off);
+        }
+        close();
     }
 
 private:

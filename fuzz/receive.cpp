@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) { return tw::fuzz::
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto& p = tw::fuzz::Kept<tw::fuzz::LoopbackTable>(1000);
     if (size < 2) return 0;
-    if (!p.connected() || !p.peer.open()) p.Connect();
+    if ((!p.connected() || !p.peer.open()) && !p.Connect()) return 0;
     const tw::fuzz::Unchanged unchanged(p);
 
     const std::string_view stream(reinterpret_cast<const char*>(data) + 2, size - 2);

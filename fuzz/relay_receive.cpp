@@ -7,13 +7,15 @@
 // the client (h & 1, 0 the host's port, 1 the joining one's) and what it does (h >> 1): 0 closes
 // its connection, 127 lets ten seconds pass, any other count sends that many of the bytes that
 // follow. A client that is not connected connects before it sends; one that the relay no longer
-// listens for sends nothing.
+// listens for sends nothing. Connections end with a reset, so that a long run leaves no
+// connection in TIME_WAIT to run the system out of ports.
 //
 // Whatever the clients send: no box opens and the relay's log stays bounded, as does what it
 // keeps for each client; a client receives nothing before it has framed something and then only
 // whole frames of its own kind; and what a client receives, the relay's own lines aside, is what
 // the other client sent with a two-letter code, in the order sent (some may be missing: a client
-// that leaves takes what was held for it along), framed anew for the receiver's kind.
+// that leaves takes what was held for it along, and one that never sent a frame the relay could
+// read was never a client), framed anew for the receiver's kind.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +32,7 @@
 #include "platform/net_config.hpp"
 #include "platform/rt.hpp"
 #include "platform/tcp.hpp"
+#include "platform/tcp_lobby.hpp"
 #include "relay/bridgehall.hpp"
 #include "relay/form1.hpp"
 #include "relay/relay_frame.hpp"
@@ -64,7 +67,10 @@ struct Fixture : tw::fuzz::ProgramFixture {
     }
     bh::win::Form1& form() { return relay->Form1(); }
     platform::TcpSocket& socket(int i) { return form().Winsock1[i]; }
+    platform::TcpLobby& lobby(int i) { return form().Candidates[i]; }
     bool connected(int i) { return socket(i).state() == platform::TcpSocket::StateConnected; }
+    // The relay holds no connection on port i, as client or as candidate.
+    bool gone(int i) { return !connected(i) && lobby(i).size() == 0; }
 };
 
 // One connection of a client: what it sent and what it received on it.
@@ -76,6 +82,8 @@ struct Session {
 struct Client {
     tw::fuzz::LoopbackEnd end;
     std::vector<Session> sessions;
+    std::uint64_t seen_before = 0;  // the lobby's count of bytes seen when this session began
+    ~Client() { end.reset(); }
 };
 
 std::string WithoutCount(std::string_view text) { return std::string(text.substr(0, text.rfind("|$|"))); }
@@ -216,7 +224,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!c.end.open()) return;
         bool closed = false;
         c.sessions.back().received += c.end.read(&closed);
-        if (closed) c.end.close();
+        if (closed) c.end.reset();
     };
     auto settle = [&] {
         for (int i = 0; i < 2; ++i) receive(i);
@@ -230,28 +238,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Client& c = clients[i];
         if (what == kClose) {
             if (c.end.open()) {
-                c.end.close();
-                tw::fuzz::PumpUntil(f.reactor, [&] { return !f.connected(i); });
+                c.end.reset();
+                tw::fuzz::PumpUntil(f.reactor, [&] { return f.gone(i); });
             }
         } else if (what == kWait) {
-            f.clock.advance(bh::Link::kProbationMs);
+            f.clock.advance(platform::TcpLobby::kLimitMs);
             f.reactor.pump(0);
         } else {
             const std::string_view bytes = steps.substr(0, static_cast<std::size_t>(what));
             steps.remove_prefix(bytes.size());
             if (!c.end.open()) {
+                // A port the relay no longer listens on refuses; so does a system out of ports.
                 c.end = tw::fuzz::LoopbackEnd::TryConnect(ports[i]);
                 if (!c.end.open()) continue;
                 c.sessions.emplace_back();
                 f.taken[i].bytes = 0;
-                tw::fuzz::Require(tw::fuzz::PumpUntil(f.reactor, [&] { return f.connected(i); }));
+                c.seen_before = f.lobby(i).bytes_seen();
+                tw::fuzz::Require(tw::fuzz::PumpUntil(f.reactor, [&] { return f.lobby(i).size() > 0; }));
             }
             if (c.end.write(f.reactor, bytes)) {
                 c.sessions.back().sent += bytes;
                 const std::size_t want = c.sessions.back().sent.size();
-                tw::fuzz::PumpUntil(f.reactor, [&] { return f.taken[i].bytes == want || !f.connected(i); });
+                // Seen by the relay: as the client, in its data events; as a candidate, by the
+                // lobby, which takes one that showed itself at once; or let go.
+                tw::fuzz::PumpUntil(f.reactor, [&] {
+                    if (f.connected(i)) return f.taken[i].bytes == want;
+                    if (f.lobby(i).size() == 0) return true;
+                    return f.lobby(i).bytes_seen() - c.seen_before == want && !f.lobby(i).has_shown();
+                });
             } else {
-                c.end.close();  // the relay had let it go
+                c.end.reset();  // the relay had let it go
             }
         }
         settle();

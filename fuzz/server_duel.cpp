@@ -5,8 +5,8 @@
 // pieces that arrive one by one.
 //
 // Whatever the server sends: exactly the bodies of the peer's messages reach the frame reader (a
-// scanner of the whole stream at once tells which those are), a stream the table gives up on
-// leaves the socket closed with "Disconnected" in the duel log, and what the direct connection's
+// scanner of the whole stream at once tells which those are), a stream that cannot be read has
+// ended the duel (by itself, or a command before it did), and what the direct connection's
 // target checks holds too: own cards and piles unchanged, no file written outside the logs
 // folder, no runtime error.
 #include <cctype>
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto& p = tw::fuzz::Kept<ServerDuelTable>(1000);
     if (size < 2) return 0;
     auto& tw = *p.table;
-    if (!p.connected() || !p.peer.open()) p.Connect();
+    if ((!p.connected() || !p.peer.open()) && !p.Connect()) return 0;
     const tw::fuzz::Unchanged unchanged(p);
     // Each input is a stream of its own, read from its start.
     tw.net.XmppReceive.clear();
@@ -68,13 +68,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     p.Feed(stream, data[0] | data[1] << 8);
 
     const std::uint64_t taken = tw.net.ReceiveBuffer.total_bytes() - before;
-    // A table that closed early (a command may end the duel) took less.
-    if (p.connected() || whole.broken()) tw::fuzz::Require(taken == frames.size());
+    // A table that read up to the stream's fault took every frame before it; one that a command
+    // ended earlier (an opponent's version too old) took less.
+    if (p.connected() || tw.net.XmppReceive.broken()) tw::fuzz::Require(taken == frames.size());
     else tw::fuzz::Require(taken <= frames.size());
-    if (whole.broken()) {
-        tw::fuzz::Require(!p.connected());
-        tw::fuzz::Require(tw.FormA().chat.text().find("Disconnected") != std::string::npos);
-    }
+    // However the duel ended, a stream that cannot be read has ended it.
+    if (whole.broken()) tw::fuzz::Require(!p.connected());
     unchanged.Check(tw::fuzz::Count(frames, tw::kFrameEnd));
     return 0;
 }

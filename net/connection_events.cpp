@@ -77,15 +77,13 @@ void FormA::Winsock1_Connect() {
     if (auto* window = tw_.settings.peek()) Step([&] { window->hide(); });
 }
 
-void FormA::Winsock1_ConnectionRequest(long requestID) {
+// Whoever connects is only a candidate until it greets as a table; nothing is said for it.
+void FormA::Winsock1_ConnectionRequest(long requestID) { Step([&] { Candidates.admit(Winsock1, requestID); }); }
+
+void FormA::Candidates_Shown() { TakeGreetedCandidate(tw_); }
+
+void FormA::ConnectionTaken() {
     tw_.net.AttentionSent = false;
-    const bool listening = Winsock1.state() == platform::TcpSocket::StateListening;
-    if (listening) Step([&] { NoteListenState(tw_); });
-    Step([&] {
-        if (Winsock1.state() != platform::TcpSocket::StateConnected) Winsock1.close();
-        Winsock1.accept(requestID);
-    });
-    if (listening && Winsock1.state() == platform::TcpSocket::StateConnected) BeginProbation(tw_);
     Step([&] { StartLogging(tw_); });
     Step([&] { AddChat(tw_, "Connected!", "Game", false); });
     Step([&] { Timer2.set_enabled(true); });

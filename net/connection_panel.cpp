@@ -10,6 +10,7 @@
 #include "net/connect3.hpp"
 #include "net/connection.hpp"
 #include "net/listenwindow.hpp"
+#include "net/probation.hpp"
 #include "platform/rt.hpp"
 #include "platform/tcp.hpp"
 
@@ -39,6 +40,8 @@ bool FormA::WireConnection() {
     Listenwindow2.Click = [this] { Listenwindow2_Click(); };
     Winsock1.Connect = [this] { Winsock1_Connect(); };
     Winsock1.ConnectionRequest = [this](long id) { Winsock1_ConnectionRequest(id); };
+    Candidates.make_judge = TableGreetingJudge;
+    Candidates.Shown = [this] { Candidates_Shown(); };
     Winsock1.Close = [this] { Winsock1_Close(); };
     Winsock1.Error = [this](int number, std::string description) { Winsock1_Error(number, description); };
     return true;
@@ -133,6 +136,7 @@ void FormA::Command2_Click() {
         Label3.set_caption("Select a connection option above.");
         tw_.net.PlayerNumber = 0;
         Winsock1.close();
+        EndProbation(tw_);
         gameplay.set_enabled(true);
         IdleListenPanel(tw_);
         AddChat(tw_, tw_.prefs.UserName + " stopped waiting for a connection", "Game", true);

@@ -131,7 +131,6 @@ void UpdateHackMeter(Tablewright& tw, std::int32_t count) {
 
 bool ReceivedChallenge(Tablewright& tw, const std::string& args) {
     const std::string answer = HandshakeAnswer(args);
-    EndProbation(tw);
     Send(tw, "dh~" + answer);
     // Our count starts again right after the answer, and the peer's count of what it receives
     // from us starts again where it takes that answer as right: both at the same frame of the

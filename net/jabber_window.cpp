@@ -89,7 +89,7 @@ void FrmJabber::Winsock1_Connect() {
 }
 
 void FrmJabber::Winsock1_DataArrival(long) {
-    in_.append(Winsock1.get_data());
+    in_.append(Winsock1.get_data(), tw_.app.clock().now_ms());
     // The answer is the server's reply to our own request, told by its id; anything else on the
     // stream (its features, anything else the server sends) is not it.
     while (auto stanza = in_.next()) {

@@ -5,6 +5,7 @@
 #include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "net/connection.hpp"
+#include "net/probation.hpp"
 #include "net/site.hpp"
 #include "platform/rt.hpp"
 #include "platform/rt_error.hpp"
@@ -76,6 +77,7 @@ void ListenWindow::Command1_Click() {
 void ListenWindow::Command2_Click() {
     tw_.net.PlayerNumber = 0;
     tw_.FormA().Winsock1.close();
+    EndProbation(tw_);
     Label3.set_caption("Quit listening");
 }
 
@@ -87,6 +89,7 @@ void ListenWindow::Closed() {
     tw_.net.PlayerNumber = 0;
     auto& duel = tw_.FormA();
     duel.Winsock1.close();
+    EndProbation(tw_);
     rt::try_step([&] { duel.gameplay.set_enabled(true); });
     rt::try_step([&] { Label3.set_caption("Quit listen"); });
 }

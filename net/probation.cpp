@@ -5,6 +5,7 @@
 #include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "net/connection.hpp"
+#include "net/duel_frame.hpp"
 #include "net/listenwindow.hpp"
 #include "net/receiver.hpp"
 #include "platform/rt.hpp"
@@ -12,6 +13,12 @@
 
 namespace tw {
 
+namespace {
+
+using Verdict = platform::TcpLobby::Verdict;
+
+// The panel, the dialog and the counts as the listen left them, to be put back when the
+// connection taken proves to be no table.
 void NoteListenState(Tablewright& tw) {
     auto& p = tw.net.Probation;
     auto& duel = tw.FormA();
@@ -45,31 +52,88 @@ void BeginProbation(Tablewright& tw) {
         auto& p = tw.net.Probation;
         if (p.connection != connection) return;
         p.timer = 0;
-        const int state = tw.FormA().Winsock1.state();
-        if (!p.on) return;
-        if (state == platform::TcpSocket::StateConnected || state == platform::TcpSocket::StateClosing) ProbationFailed(tw);
-        else EndProbation(tw);
+        if (p.on) ProbationFailed(tw);
     });
 }
 
-void EndProbation(Tablewright& tw) {
+// Stops the probation's clock; what the listen holds is left alone.
+void StopProbation(Tablewright& tw) {
     auto& p = tw.net.Probation;
-    if (!p.on) return;
     p.on = false;
     if (p.timer) tw.app.reactor().cancel_timer(p.timer);
     p.timer = 0;
 }
 
+bool Listening(Tablewright& tw) {
+    return tw.net.PlayerNumber == 1 && tw.FormA().Winsock1.state() == platform::TcpSocket::StateListening;
+}
+
+}  // namespace
+
+platform::TcpLobby::Judge TableGreetingJudge() {
+    struct Greeting {
+        DuelFrameReader reader;
+        std::size_t seen = 0;
+        Verdict operator()(std::string_view more) {
+            // A table's first bytes open its first frame.
+            for (std::size_t i = 0; seen + i < kFrameStart.size() && i < more.size(); ++i)
+                if (more[i] != kFrameStart[seen + i]) return Verdict::Refused;
+            seen += more.size();
+            reader.append(more);
+            const auto piece = reader.next_view();
+            if (!piece) return Verdict::Wait;
+            if (piece->kind != DuelFrameReader::Piece::Frame) return Verdict::Refused;
+            std::string scratch;
+            const auto frame = OpenFrameView(piece->text, false, scratch);
+            return frame && !frame->text.empty() ? Verdict::Shown : Verdict::Refused;
+        }
+    };
+    return Greeting{};
+}
+
+void TakeGreetedCandidate(Tablewright& tw) {
+    auto& duel = tw.FormA();
+    auto& lobby = duel.Candidates;
+    if (OnProbation(tw) || !lobby.has_shown()) return;
+    if (!Listening(tw)) {
+        lobby.clear();
+        return;
+    }
+    NoteListenState(tw);
+    lobby.hold_listener(duel.Winsock1);
+    if (!lobby.take(duel.Winsock1)) {
+        lobby.give_back_listener(duel.Winsock1);
+        return;
+    }
+    BeginProbation(tw);
+    duel.ConnectionTaken();
+}
+
+void EndProbation(Tablewright& tw) {
+    StopProbation(tw);
+    if (auto* duel = tw.FormA.peek()) duel->Candidates.clear();
+}
+
 bool OnProbation(const Tablewright& tw) { return tw.net.Probation.on; }
 
 void ProbationFailed(Tablewright& tw) {
-    EndProbation(tw);
+    if (!OnProbation(tw)) return;
+    StopProbation(tw);
     auto& p = tw.net.Probation;
     auto& duel = tw.FormA();
     auto& socket = duel.Winsock1;
     socket.close();
-    rt::try_step([&] { AddChat(tw, std::string(kCameAndWent), "Game", false); });
-    ResetFrameNumbers(tw);
+    // The player stopped listening meanwhile: nothing is taken any more.
+    if (tw.net.PlayerNumber != 1) {
+        EndProbation(tw);
+        return;
+    }
+    const std::int64_t now = tw.app.clock().now_ms();
+    if (p.came_and_went_ms < 0 || now - p.came_and_went_ms >= kCameAndWentEveryMs) {
+        p.came_and_went_ms = now;
+        rt::try_step([&] { AddChat(tw, std::string(kCameAndWent), "Game", false); });
+    }
+    StartFrameNumbers(tw);
     tw.net.SentCount = p.sent;
     tw.net.ReceivedCount = p.received;
     tw.net.GarbledCount = p.garbled;
@@ -88,6 +152,14 @@ void ProbationFailed(Tablewright& tw) {
         if (p.dialog_shown) rt::try_step([&] { dialog->show(); });
     }
 
+    if (duel.Candidates.give_back_listener(socket)) {
+        // Taken from the loop: this may run inside the connection's own events.
+        std::weak_ptr<const bool> alive = tw.Alive;
+        tw.app.reactor().post([&tw, alive] {
+            if (!alive.expired()) TakeGreetedCandidate(tw);
+        });
+        return;
+    }
     if (auto error = rt::trap([&] {
             socket.set_local_port(p.port);
             socket.listen();

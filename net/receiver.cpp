@@ -49,7 +49,7 @@ void Number(Tablewright& tw, int n, std::string_view text) {
 
 }  // namespace
 
-void ResetFrameNumbers(Tablewright& tw) {
+void StartFrameNumbers(Tablewright& tw) {
     tw.net.SendSeq = 0;
     tw.net.ReceiveSeq = 0;
     tw.net.ReceiveHistory.redim(255);
@@ -58,6 +58,10 @@ void ResetFrameNumbers(Tablewright& tw) {
     tw.net.PeerLeaving = false;
     tw.net.ChallengeOpen = false;
     tw.net.ProbeAnswerWaits = false;
+}
+
+void ResetFrameNumbers(Tablewright& tw) {
+    StartFrameNumbers(tw);
     EndProbation(tw);  // a new connection, a new listen or a reset: the old one is over
 }
 
@@ -80,8 +84,15 @@ void ReceiveDuelData(Tablewright& tw) {
     std::string scratch;
     std::string message;
     for (;;) {
+        // A peer cut off for not reading has nothing more handled; the reason is told next.
+        if (socket.send_overflowed()) {
+            tw.net.ReceiveBuffer.clear();
+            return;
+        }
         if (socket.state() != platform::TcpSocket::StateConnected) {
-            Disconnected(tw, socket);
+            // A connection on probation goes without a box, as it would on its own.
+            if (OnProbation(tw)) ProbationFailed(tw);
+            else Disconnected(tw, socket);
             return;
         }
         tw.errors.LineMarker = "2661B";

@@ -8,7 +8,10 @@ class Tablewright;
 // dispatcher, in the order of the stream.
 void ReceiveDuelData(Tablewright& tw);
 
-// A new connection's start: frames numbered from 0 both ways, no frame seen, nothing held.
+// A new connection's start: frames numbered from 0 both ways, no frame seen, nothing held. What
+// listening holds (the connections not yet taken, the port) goes too.
 void ResetFrameNumbers(Tablewright& tw);
+// The same for the next connection of the same listen: the connections not yet taken stay.
+void StartFrameNumbers(Tablewright& tw);
 
 }  // namespace tw

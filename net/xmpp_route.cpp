@@ -51,7 +51,7 @@ void EndUnreadableServerStream(Tablewright& tw) {
 
 std::string TakeServerDuelFrames(Tablewright& tw, std::string_view bytes) {
     auto& in = tw.net.XmppReceive;
-    in.append(bytes);
+    in.append(bytes, tw.app.clock().now_ms());
     std::string frames;
     while (auto stanza = in.next()) {
         if (stanza->name == "iq" && stanza->id == kDuelLoginId && stanza->type == "error") {

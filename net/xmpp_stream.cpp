@@ -89,8 +89,9 @@ std::string XmlUnescape(std::string_view text) {
     return out;
 }
 
-void XmppStreamScanner::append(std::string_view bytes) {
+void XmppStreamScanner::append(std::string_view bytes, std::int64_t now_ms) {
     if (broken() || ended_) return;
+    now_ms_ = now_ms;
     // What has been read is kept by the state, never by the bytes: they can go.
     if (pos_ > 0 && pos_ >= buf_.size() / 2) {
         buf_.erase(0, pos_);
@@ -101,7 +102,10 @@ void XmppStreamScanner::append(std::string_view bytes) {
 
 std::optional<XmppStanza> XmppStreamScanner::next() {
     while (pos_ < buf_.size() && !broken() && !ended_) {
-        if (step(buf_[pos_++])) {
+        const bool done = step(buf_[pos_++]);
+        if (between_stanzas()) open_since_ms_ = -1;
+        else if (open_since_ms_ < 0) open_since_ms_ = now_ms_;
+        if (done) {
             auto out = std::move(done_);
             done_.reset();
             return out;
@@ -110,11 +114,17 @@ std::optional<XmppStanza> XmppStreamScanner::next() {
     if (pos_ == buf_.size()) {
         buf_.clear();
         pos_ = 0;
+        // All that came is read and the stanza it belongs to is still open.
+        if (open_since_ms_ >= 0 && now_ms_ - open_since_ms_ >= max_open_ms) state_ = State::Broken;
     }
     return std::nullopt;
 }
 
-void XmppStreamScanner::clear() { *this = XmppStreamScanner{}; }
+void XmppStreamScanner::clear() {
+    const std::int64_t limit = max_open_ms;
+    *this = XmppStreamScanner{};
+    max_open_ms = limit;
+}
 
 void XmppStreamScanner::reset_stanza() {
     stanza_ = XmppStanza{};
@@ -123,9 +133,9 @@ void XmppStreamScanner::reset_stanza() {
 }
 
 void XmppStreamScanner::add_body(std::string_view text) {
-    if (dropped_) return;
+    if (dropped_ || broken()) return;
     if (stanza_.body.size() + text.size() > kMaxBody) {
-        dropped_ = true;
+        state_ = State::Broken;
         stanza_.body.clear();
         return;
     }
@@ -208,11 +218,11 @@ bool XmppStreamScanner::step(char c) {
         case State::Text:
             if (c == '<') {
                 flush_text();
-                state_ = State::Lt;
+                if (!broken()) state_ = State::Lt;
             } else if (in_body_ && depth_ == 3 && !dropped_) {
                 text_ += c;
                 if (text_.size() > kMaxBody) {
-                    dropped_ = true;
+                    state_ = State::Broken;
                     text_.clear();
                 }
             }
@@ -331,7 +341,10 @@ bool XmppStreamScanner::step(char c) {
             const std::string_view end = state_ == State::Comment ? "-->" : state_ == State::Pi ? "?>" : "]]>";
             tail_ += c;
             if (tail_.size() > end.size()) tail_.erase(0, 1);
-            if (state_ == State::CData && in_body_ && depth_ == 3) add_body(std::string_view(&c, 1));
+            if (state_ == State::CData && in_body_ && depth_ == 3) {
+                add_body(std::string_view(&c, 1));
+                if (broken()) return false;
+            }
             if (tail_ == end) {
                 // The section's own "]]>" went into the body with its text.
                 if (state_ == State::CData && in_body_ && depth_ == 3 && !dropped_)

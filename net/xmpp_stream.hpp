@@ -4,6 +4,7 @@
 // name, its id, type and from, and the text of its <body>. The server is a stranger like any
 // peer, so every part kept is bounded, and bytes that are not XML end the reading for good.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,17 +23,27 @@ struct XmppStanza {
 
 class XmppStreamScanner {
 public:
-    // A stanza with more than this is dropped whole (the reading goes on behind it).
+    // A body longer than this, or a stanza that bytes keep coming for and that has not ended
+    // after kMaxOpenMs, is no stream a server writes: the reading breaks, rather than wait for
+    // an end that never comes.
     static constexpr std::size_t kMaxBody = 256 * 1024;
+    static constexpr std::int64_t kMaxOpenMs = 60000;
+    // A stanza with a longer attribute value or name is dropped whole (the reading goes on).
     static constexpr std::size_t kMaxValue = 3072;  // an address's longest form
     static constexpr std::size_t kMaxName = 256;
     // Deeper nesting than any server writes is taken for an attack on the reader.
     static constexpr int kMaxDepth = 64;
 
-    void append(std::string_view bytes);
+    // The bytes that came at now_ms (the program's clock); a stanza's time counts from the
+    // arrival of the bytes that began it.
+    void append(std::string_view bytes, std::int64_t now_ms = 0);
     // The next complete stanza, or nullopt when none is complete yet (or the stream is over).
     std::optional<XmppStanza> next();
+    // A fresh stream; max_open_ms stays.
     void clear();
+
+    // How long a stanza may stay open while bytes keep coming.
+    std::int64_t max_open_ms = kMaxOpenMs;
 
     // The server's stream header has been read.
     bool opened() const { return opened_; }
@@ -57,9 +68,14 @@ private:
     void add_body(std::string_view text);
     void reset_stanza();
 
+    // Between two stanzas: a server's keep-alive blanks there may come for as long as it likes.
+    bool between_stanzas() const { return state_ == State::Text && depth_ <= 1; }
+
     std::string buf_;
     std::size_t pos_ = 0;
     State state_ = State::Text;
+    std::int64_t now_ms_ = 0;          // when the bytes being read came
+    std::int64_t open_since_ms_ = -1;  // when the stanza being read began; -1 between stanzas
     int depth_ = 0;  // 1 inside the stream, 2 inside a stanza
     bool opened_ = false;
     bool ended_ = false;

@@ -61,6 +61,7 @@ struct Reactor::Impl {
     std::map<std::pair<std::int64_t, TimerId>, std::function<void()>> timers;
     std::unordered_map<TimerId, std::int64_t> deadline_of;
     std::deque<Task> tasks;
+    std::deque<std::function<void()>> next_tasks;  // post_next()
     WatchId next_watch = 1;
     TimerId next_timer = 1;
     std::uint64_t next_seq = 1;
@@ -74,15 +75,28 @@ struct Reactor::Impl {
         }
     }
 
+    // After every handler: what it asked to run before anything else.
+    bool run_next_tasks() {
+        bool ran = false;
+        while (!next_tasks.empty()) {
+            auto fn = std::move(next_tasks.front());
+            next_tasks.pop_front();
+            ran = true;
+            fn();
+        }
+        return ran;
+    }
+
     bool run_tasks() {
+        bool ran = run_next_tasks();
         // Only what was posted before this round: a task that posts again cannot starve the rest.
         const std::uint64_t limit = next_seq;
-        bool ran = false;
         while (!tasks.empty() && tasks.front().seq < limit) {
             auto fn = std::move(tasks.front().fn);
             tasks.pop_front();
             ran = true;
             fn();
+            run_next_tasks();
         }
         return ran;
     }
@@ -100,6 +114,7 @@ struct Reactor::Impl {
             fired = true;
             changed();
             fn();
+            run_next_tasks();
         }
         return fired;
     }
@@ -116,7 +131,12 @@ struct Reactor::Impl {
         do n = ::poll(&p, 1, 0); while (n < 0 && errno == EINTR);
         if (n <= 0 || p.revents == 0) return false;
         const unsigned ready = ready_of(p.revents);
+        call(*w, ready);
+        run_next_tasks();
+        return true;
+    }
 
+    void call(Watch& w, unsigned ready) {
         struct Busy {
             Impl& impl;
             Watch& w;
@@ -127,10 +147,9 @@ struct Reactor::Impl {
                     try { impl.changed(); } catch (...) {}
                 }
             }
-        } busy(*this, *w);
+        } busy(*this, w);
         changed();
-        w->callback(ready);
-        return true;
+        w.callback(ready);
     }
 
     bool pump(int max_wait_ms) {
@@ -149,7 +168,7 @@ struct Reactor::Impl {
         }
 
         int timeout = 0;
-        if (!did && tasks.empty()) {
+        if (!did && tasks.empty() && next_tasks.empty()) {
             timeout = max_wait_ms < 0 ? -1 : max_wait_ms;
             if (!timers.empty()) {
                 const std::int64_t until = std::clamp<std::int64_t>(
@@ -223,6 +242,11 @@ void Reactor::post(std::function<void()> task) {
     impl_->changed();
 }
 
+void Reactor::post_next(std::function<void()> task) {
+    impl_->next_tasks.push_back(std::move(task));
+    impl_->changed();
+}
+
 void Reactor::pump(int max_wait_ms) {
     DepthGuard guard(depth_);
     impl_->pump(max_wait_ms);
@@ -285,7 +309,7 @@ std::vector<Reactor::WatchInfo> Reactor::watches() const {
 
 std::optional<std::int64_t> Reactor::next_deadline_ms() const {
     // Posted tasks are due now, so a front end with its own loop pumps for them at once.
-    if (!impl_->tasks.empty()) return clock_.now_ms();
+    if (!impl_->tasks.empty() || !impl_->next_tasks.empty()) return clock_.now_ms();
     if (impl_->timers.empty()) return std::nullopt;
     return impl_->timers.begin()->first.first;
 }

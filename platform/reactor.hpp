@@ -41,6 +41,10 @@ public:
 
     // Runs a task from the loop, after the current handler returns, in order of posting.
     void post(std::function<void()> task);
+    // Runs a task as soon as the handler that posts it returns, ahead of every posted task,
+    // timer and descriptor that waits, however many do: for what must be told before anything
+    // else is handled. Such tasks run in order of posting.
+    void post_next(std::function<void()> task);
 
     // Runs what is ready once: posted tasks, due timers, ready descriptors. When nothing is ready
     // it waits for descriptors up to max_wait_ms of real time (0: do not block; the wait also ends

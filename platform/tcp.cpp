@@ -495,7 +495,11 @@ void TcpSocket::listen() {
     reset_connection();
     fd_ = fd;
     state_ = StateListening;
-    read_watch_ = reactor_.watch(fd, IoReadable, [this](unsigned) { on_acceptable(); });
+    watch_listener();
+}
+
+void TcpSocket::watch_listener() {
+    read_watch_ = reactor_.watch(fd_, IoReadable, [this](unsigned) { on_acceptable(); });
 }
 
 void TcpSocket::on_acceptable() {
@@ -533,12 +537,14 @@ void TcpSocket::rest_listener() {
     });
 }
 
-void TcpSocket::accept(long request_id) {
+void TcpSocket::accept(long request_id) { accept(*this, request_id); }
+
+void TcpSocket::accept(TcpSocket& listener, long request_id) {
     if (state_ != StateClosed) throw rt::RuntimeError(rt::ErrSocketInvalidOperation);
-    auto it = pending_.find(request_id);
-    if (it == pending_.end()) throw rt::RuntimeError(rt::ErrInvalidCall);
+    auto it = listener.pending_.find(request_id);
+    if (it == listener.pending_.end()) throw rt::RuntimeError(rt::ErrInvalidCall);
     const int fd = it->second;
-    pending_.erase(it);
+    listener.pending_.erase(it);
     reset_connection();
     sockaddr_storage ss{};
     socklen_t len = sizeof ss;
@@ -548,6 +554,56 @@ void TcpSocket::accept(long request_id) {
         remote_port_ = address_port(reinterpret_cast<sockaddr*>(&ss));
     }
     become_connected(fd);
+}
+
+void TcpSocket::take_over(TcpSocket& from) {
+    if (state_ != StateClosed || &from == this || &from.reactor_ != &reactor_)
+        throw rt::RuntimeError(rt::ErrSocketInvalidOperation);
+    // A connection whose end is already known goes with its own events, not this socket's.
+    const bool listening = from.state_ == StateListening;
+    if (!listening && (from.state_ != StateConnected || from.send_overflowed_ || from.eof_pending_ ||
+                       from.error_pending_ || from.write_failed_))
+        throw rt::RuntimeError(rt::ErrSocketWrongState);
+    close();
+    const int fd = from.fd_;
+    if (from.accept_timer_) reactor_.cancel_timer(from.accept_timer_);
+    if (from.read_watch_) reactor_.unwatch(from.read_watch_);
+    if (from.write_watch_) reactor_.unwatch(from.write_watch_);
+    from.accept_timer_ = from.read_watch_ = from.write_watch_ = 0;
+    from.fd_ = -1;
+
+    local_port_ = from.local_port_;
+    local_port_optional_ = from.local_port_optional_;
+    remote_host_ = from.remote_host_;
+    remote_port_ = from.remote_port_;
+    remote_ip_ = from.remote_ip_;
+    in_.swap(from.in_);
+    out_.swap(from.out_);
+    out_off_ = from.out_off_;
+    from.reset_connection();
+    from.state_ = StateClosed;
+
+    fd_ = fd;
+    if (listening) {
+        state_ = StateListening;
+        watch_listener();
+        return;
+    }
+    state_ = StateConnected;
+    read_watch_ = reactor_.watch(fd, IoReadable, [this](unsigned ready) { on_readable(ready); });
+    write_watch_ = reactor_.watch(fd, out_off_ < out_.size() ? unsigned{IoWritable} : 0u, [this](unsigned) { on_writable(); });
+    if (!in_.empty()) announce_held();
+}
+
+void TcpSocket::announce_held() {
+    arrival_pending_ = true;
+    std::weak_ptr<bool> alive = alive_;
+    const std::uint64_t gen = gen_;
+    reactor_.post([this, alive, gen] {
+        auto a = alive.lock();
+        if (!a || !*a || gen_ != gen || state_ != StateConnected) return;
+        settle();
+    });
 }
 
 void TcpSocket::close() {
@@ -567,6 +623,15 @@ void TcpSocket::close() {
     }
     reset_connection();
     state_ = StateClosed;
+}
+
+void TcpSocket::abandon() {
+    if (fd_ >= 0 && (state_ == StateConnected || state_ == StateClosing)) {
+        linger off{1, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &off, sizeof off);
+        write_failed_ = true;
+    }
+    close();
 }
 
 void TcpSocket::send_data(std::string_view bytes) {
@@ -616,17 +681,23 @@ void TcpSocket::flush() {
 
 // Every answer a peer can make us give is small, so a peer that lets a megabyte wait is not
 // reading at all; holding more for it would only let it fill our memory.
+// Whatever that peer sent and is still waiting here is not handled: the connection is over, and
+// on a busy machine working through it would keep the reason from the player for long.
 void TcpSocket::overflow() {
     send_overflowed_ = true;
     write_failed_ = true;  // what waits is dropped with the descriptor, not drained
     out_.clear();
     out_.shrink_to_fit();
     out_off_ = 0;
+    in_.clear();
+    in_.shrink_to_fit();
+    arrival_pending_ = eof_pending_ = false;
+    error_pending_ = 0;
     if (read_watch_) reactor_.modify(read_watch_, 0);
     if (write_watch_) reactor_.modify(write_watch_, 0);
     std::weak_ptr<bool> alive = alive_;
     const std::uint64_t gen = gen_;
-    reactor_.post([this, alive, gen] {
+    reactor_.post_next([this, alive, gen] {
         auto a = alive.lock();
         if (!a || !*a || gen_ != gen || state_ != StateConnected) return;
         if (read_watch_) reactor_.unwatch(read_watch_);

@@ -67,13 +67,25 @@ public:
     // Takes a connection that ConnectionRequest offered; the socket must be closed (closing ends
     // listening). A request not accepted by the time its handler returns is refused.
     void accept(long request_id);
+    // The same for a request that another socket's ConnectionRequest offered: that socket goes
+    // on listening and this one holds the connection.
+    void accept(TcpSocket& listener, long request_id);
+    // Moves what `from` holds, a listening port or a connection with the bytes it received and
+    // those still to be sent, into this closed socket, whose events it raises from then on;
+    // `from` is left closed. Received bytes not yet taken are announced again by a DataArrival
+    // from the loop. Both sockets must run on the same loop.
+    void take_over(TcpSocket& from);
     // Any state, no error. Bytes still queued go on draining for about kCloseDrainMs in the loop.
     void close();
+    // Any state, no error: ends a connection at once, sending nothing more and waiting for
+    // nothing, so the peer sees it reset and neither end keeps it. For one owed no goodbye.
+    void abandon();
 
     // Only while connected; bytes go out in call order. When, after the system took what it
     // would, more than send_cap() bytes wait, the connection ends: nothing more is sent or read,
-    // and the Close event follows from the loop as if the peer had closed. Later calls of that
-    // connection do nothing.
+    // what was received and not taken is dropped, and the Close event follows as if the peer had
+    // closed, before anything else that waits in the loop. Later calls of that connection do
+    // nothing.
     void send_data(std::string_view bytes);
     std::size_t send_cap() const { return send_cap_; }
     void set_send_cap(std::size_t bytes);
@@ -83,6 +95,8 @@ public:
     bool send_overflowed() const { return send_overflowed_; }
     // All bytes received and not yet taken.
     std::string peek_data() const { return in_; }
+    // The same without a copy; valid until the socket's next read, event or call that changes it.
+    std::string_view peek_view() const { return in_; }
     std::string get_data();
     std::string get_data(std::size_t n);
     std::size_t bytes_received() const { return in_.size(); }
@@ -110,6 +124,8 @@ private:
     void overflow();
     void settle();
     void become_connected(int fd);
+    void watch_listener();
+    void announce_held();
     void drop_fd();
     void reset_connection();
     void fail_later(int number, std::string description);

@@ -15,10 +15,7 @@ Bridgehall::Bridgehall(platform::App& a)
     };
 }
 
-Bridgehall::~Bridgehall() {
-    for (auto& link : links)
-        if (link.probation_timer) app.reactor().cancel_timer(link.probation_timer);
-}
+Bridgehall::~Bridgehall() = default;
 
 void Main(Bridgehall& bh) { bh.Form1().show(); }
 

@@ -43,8 +43,6 @@ struct Outgoing {
 // What the relay knows of the connection on one of its sockets.
 struct Link {
     static constexpr std::size_t kMaxHeld = tw::DuelFrameReader::kMaxUnended;
-    // A connection that has not framed anything by then is no client.
-    static constexpr int kProbationMs = 10000;
 
     FrameKind kind = FrameKind::Unknown;
     std::string undetected;       // bytes before the first start marker of either kind
@@ -59,7 +57,6 @@ struct Link {
     std::deque<Outgoing> held;
     std::size_t held_bytes = 0;
     bool held_loss_told = false;
-    platform::Reactor::TimerId probation_timer = 0;
     // While the other client's read is worked through, what goes to this client gathers here
     // and leaves in one send at the read's end (or whenever it reaches the send cap).
     bool gathering = false;

@@ -16,6 +16,7 @@ Form1::Form1(Bridgehall& bh)
     : platform::Form(bh.app, "Form1"),
       Winsock1{platform::TcpSocket(bh.app.reactor(), "Winsock1", 0),
                platform::TcpSocket(bh.app.reactor(), "Winsock1", 1)},
+      Candidates{platform::TcpLobby(bh.app.reactor(), "Candidates"), platform::TcpLobby(bh.app.reactor(), "Candidates")},
       bh_(bh) {
     set_caption("ZQM Bridgehall v0.1");
     set_border_style(platform::BorderStyle::FixedSingle);
@@ -37,13 +38,12 @@ Form1::Form1(Bridgehall& bh)
         s.DataArrival = [this, i](long bytes) { Winsock1_DataArrival(i, bytes); };
         s.Close = [this, i] { Winsock1_Close(i); };
         s.Error = [this, i](int number, std::string description) { Winsock1_Error(i, number, description); };
+        Candidates[i].make_judge = ClientJudge;
+        Candidates[i].Shown = [this, i] { Candidates_Shown(i); };
     }
 }
 
-// A connection's time limit refers to this window; it must not outlive it.
-Form1::~Form1() {
-    for (int i = 0; i < 2; ++i) ResetLink(bh_, i);
-}
+Form1::~Form1() = default;
 
 void Form1::Form_Load() {
     bh_.RelayPlayerNames = {"", ""};
@@ -60,10 +60,10 @@ void Form1::Log(const std::string& line) {
 void Form1::Listen(int Index, int port) {
     auto& s = Winsock1[Index];
     s.close();
+    Candidates[Index].clear();
     ResetLink(bh_, Index);
     s.set_local_port(port);
     s.listen();
-    listened_port_[Index] = s.bound_port();
 }
 
 void Form1::Command1_Click() {
@@ -84,18 +84,10 @@ void Form1::Command1_Click() {
     Command2.set_enabled(true);
 }
 
-void Form1::DropUnproven(int Index) {
-    const int port = listened_port_[Index];
-    try {
-        Listen(Index, port);
-    } catch (const rt::RuntimeError& e) {
-        Log("<Relay> Cannot listen on port " + std::to_string(port) + ": " + e.description);
-    }
-}
-
 void Form1::Command2_Click() {
     for (int i = 0; i < 2; ++i) {
         Winsock1[i].close();
+        Candidates[i].clear();
         ResetLink(bh_, i);
     }
     Log("<Relay> Disconnected!");
@@ -110,22 +102,29 @@ void Form1::Command3_Click() {
     Text1.set_text("");
 }
 
-void Form1::Winsock1_ConnectionRequest(int Index, long requestID) {
+// The port goes on listening while the connection is only a candidate.
+void Form1::Winsock1_ConnectionRequest(int Index, long requestID) { Candidates[Index].admit(Winsock1[Index], requestID); }
+
+// The first candidate to send a whole frame the relay can read is the port's client: the port
+// stops listening and the other candidates go.
+void Form1::Candidates_Shown(int Index) {
     auto& s = Winsock1[Index];
-    s.close();
-    s.accept(requestID);
+    auto& lobby = Candidates[Index];
+    if (s.state() != platform::TcpSocket::StateListening) {
+        lobby.clear();
+        return;
+    }
+    lobby.hold_listener(s);
+    if (!lobby.take(s)) {
+        lobby.give_back_listener(s);
+        return;
+    }
+    lobby.clear();
     ResetLink(bh_, Index);
-    auto& link = bh_.links[Index];
-    link.probation_timer = bh_.app.reactor().add_timer(Link::kProbationMs, [this, Index] {
-        auto& l = bh_.links[Index];
-        l.probation_timer = 0;
-        if (l.kind == FrameKind::Unknown) DropUnproven(Index);
-    });
     Log(Index != 0 ? "<Relay> Client Connected" : "<Relay> Host Connected");
     if (Connected(Winsock1[1]) && Connected(Winsock1[0])) {
-        // A client's frame kind is known only from its first start marker, so "pd~c" waits for
-        // that on a client that has not spoken yet. Tablewright always speaks first (its
-        // challenge goes out as soon as it is connected), so each table has it at once.
+        // The client's frame kind is read from its first frame, which its first data event
+        // brings, so "pd~c" waits for that in the kind the client speaks.
         std::string probe = "pd~c";
         WinsockSend(probe, -1, -1);
         Log("<Relay> Both Connected Duel Starting!");
@@ -136,12 +135,8 @@ void Form1::Winsock1_DataArrival(int Index, long) { ReceiveRelayData(bh_, Index)
 
 // A client that goes is told in the log at once, without a box that would hold up the other
 // client's traffic, and the other client hears it as one of the relay's chat lines; the socket
-// listens again only after Quit and Start. A connection that never framed anything was no client.
+// listens again only after Quit and Start.
 void Form1::Winsock1_Close(int Index) {
-    if (bh_.links[Index].kind == FrameKind::Unknown) {
-        DropUnproven(Index);
-        return;
-    }
     const std::string line = Index != 0 ? "<Relay> Client Disconnected" : "<Relay> Host Disconnected";
     Log(line);
     Winsock1[Index].close();

@@ -6,6 +6,7 @@
 #include "platform/controls.hpp"
 #include "platform/form.hpp"
 #include "platform/tcp.hpp"
+#include "platform/tcp_lobby.hpp"
 #include "relay/bridgehall.hpp"
 
 namespace bh {
@@ -23,11 +24,15 @@ public:
     platform::CommandButton Command3{this, "Command3"};  // Send
     // 0: the host's socket; 1: the joining client's.
     platform::TcpSocket Winsock1[2];
+    // Per port, the connections that have not sent a whole frame the relay can read yet: none of
+    // them is a client, so none holds the port or is paired, logged or told anything.
+    platform::TcpLobby Candidates[2];
 
     void Command1_Click();
     void Command2_Click();
     void Command3_Click();
     void Winsock1_ConnectionRequest(int Index, long requestID);
+    void Candidates_Shown(int Index);
     void Winsock1_DataArrival(int Index, long bytesTotal);
     void Winsock1_Close(int Index);
     void Winsock1_Error(int Index, int Number, const std::string& Description);
@@ -45,11 +50,7 @@ protected:
     void Form_Load() override;
 
 private:
-    // A connection that closed or framed nothing in time is no client: it goes without a line
-    // and the port is listened on again.
-    void DropUnproven(int Index);
     void Listen(int Index, int port);
-    int listened_port_[2] = {0, 0};  // the port each socket last listened on
 
     Bridgehall& bh_;
 };

@@ -19,7 +19,7 @@ std::string_view WithoutCount(std::string_view text) {
 
 // The first start marker of either kind tells how the client frames; the bytes before it wait
 // with it. Each byte is looked at once however the bytes arrive.
-void Detect(Link& link, const std::string& bytes) {
+void Detect(Link& link, std::string_view bytes) {
     const std::size_t from = link.undetected.empty() ? 0 : link.undetected.size() - 1;
     link.undetected += bytes;
     const std::size_t duel = link.undetected.find(tw::kFrameStart, from);
@@ -97,10 +97,35 @@ private:
 
 }  // namespace
 
-void ResetLink(Bridgehall& bh, int Index) {
-    auto& link = bh.links[Index];
-    if (link.probation_timer) bh.app.reactor().cancel_timer(link.probation_timer);
-    link = Link{};
+void ResetLink(Bridgehall& bh, int Index) { bh.links[Index] = Link{}; }
+
+platform::TcpLobby::Judge ClientJudge() {
+    using Verdict = platform::TcpLobby::Verdict;
+    // The same look at the bytes as once the connection is a client, so that what shows a
+    // candidate is what the client's reading then finds.
+    struct Judge {
+        Link link;
+        std::string scratch;
+        Verdict operator()(std::string_view more) {
+            if (link.kind == FrameKind::Unknown) {
+                Detect(link, more);
+                if (link.kind == FrameKind::Unknown) return Verdict::Wait;
+            } else {
+                link.reader.append(more);
+            }
+            while (auto piece = link.reader.next_view()) {
+                if (piece->kind != tw::DuelFrameReader::Piece::Frame) continue;
+                if (link.kind == FrameKind::Relay) {
+                    if (!OpenRelayFrame(piece->text).empty()) return Verdict::Shown;
+                } else if (auto frame = tw::OpenFrameView(piece->text, false, scratch);
+                           frame && !WithoutCount(frame->text).empty()) {
+                    return Verdict::Shown;
+                }
+            }
+            return Verdict::Wait;
+        }
+    };
+    return Judge{};
 }
 
 bool CanTake(Bridgehall& bh, int Index) {

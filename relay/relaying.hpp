@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/tcp_lobby.hpp"
 #include "relay/bridgehall.hpp"
 
 namespace bh {
@@ -20,6 +21,10 @@ void SendTo(Bridgehall& bh, int Index, const Outgoing& out);
 
 // A fresh start for the connection on socket Index.
 void ResetLink(Bridgehall& bh, int Index);
+
+// How a connection to a relay port shows itself to be a client: one whole frame of either kind
+// that the relay can read.
+platform::TcpLobby::Judge ClientJudge();
 
 // Whether client Index can be handed messages now: connected, and its frame kind known.
 bool CanTake(Bridgehall& bh, int Index);

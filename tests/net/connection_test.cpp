@@ -8,7 +8,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <ctime>
+#include <filesystem>
+#include <iostream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -378,52 +381,30 @@ TEST(ConnectionPanel, AListenOnAPortInUseSaysSoAndPutsThePanelBack) {
     EXPECT_EQ(ann.socket().state(), TcpSocket::StateListening);
 }
 
-// What a listening table meets on the internet before its opponent comes: connections that never
-// speak, scans that connect and close at once. None of them takes the seat or opens a box, and
-// the opponent who comes after them duels as if they had never been.
-TEST(ConnectionPanel, AConnectionThatIsNoTableLeavesTheTableListening) {
-    const std::string came = "<Game> " + std::string(kCameAndWent);
-    struct Case {
-        const char* what;
-        std::function<void(test::RawPeer&)> act;
-        bool waits;  // whether only the time limit ends it
-    };
-    const std::vector<Case> cases = {
-        {"silent", [](test::RawPeer&) {}, true},
-        {"a scan that connects and closes", [](test::RawPeer& r) { r.close(); }, false},
-        {"a few bytes, then gone", [](test::RawPeer& r) {
-             r.write("GET / HTTP/1.0\r\n\r\n");
-             r.close();
-         }, false},
-        {"junk and no handshake", [](test::RawPeer& r) { r.write("^~\nzz~^ hello"); }, true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        PanelPair pair;
-        auto& ann = pair.ann;
-        auto& bob = pair.bob;
-        PressListen(ann);
-        ASSERT_EQ(ann.socket().state(), TcpSocket::StateListening);
-        const int port = ann.socket().bound_port();
-        auto& d = ann.duel();
-        const std::string status = d.Label3.caption();
-        const int left = d.Command2.left();
-        const auto picture = d.Command2.picture();
-        const bool address = d.Text3.visible(), connect = d.Command3.visible(), log_box = d.Check1.enabled();
+// The files of the folder the game log is written to.
+std::vector<std::string> GameLogs(NetSide& s) {
+    std::vector<std::string> files;
+    const auto logs = std::filesystem::path(s.tw().log.LogFileName).parent_path();
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(logs, ec)) files.push_back(e.path().filename().string());
+    return files;
+}
 
-        test::RawPeer stranger(pair.reactor);
-        stranger.connect(port);
-        ASSERT_TRUE(pair.PumpUntil([&] { return ann.socket().state() == TcpSocket::StateConnected; }));
-        const std::int64_t start = pair.clock.now_ms();
-        c.act(stranger);
-        ASSERT_TRUE(pair.reactor.run_until([&] { return ann.Logged(came); }));
-        if (c.waits) EXPECT_GE(pair.clock.now_ms() - start, kProbationMs);
-        else EXPECT_LT(pair.clock.now_ms() - start, kProbationMs);
-
-        EXPECT_EQ(ann.socket().state(), TcpSocket::StateListening);
-        EXPECT_EQ(ann.socket().bound_port(), port);
-        EXPECT_EQ(ann.tw().net.PlayerNumber, 1);
-        EXPECT_EQ(Messages(ann), std::vector<std::string>{});
+// What shows that the listening side's panel and port are as Listen left them.
+struct ListenLook {
+    explicit ListenLook(NetSide& s)
+        : port(s.socket().bound_port()),
+          status(s.duel().Label3.caption()),
+          left(s.duel().Command2.left()),
+          picture(s.duel().Command2.picture()),
+          address(s.duel().Text3.visible()),
+          connect(s.duel().Command3.visible()),
+          log_box(s.duel().Check1.enabled()) {}
+    void Expect(NetSide& s) const {
+        auto& d = s.duel();
+        EXPECT_EQ(s.socket().state(), TcpSocket::StateListening);
+        EXPECT_EQ(s.socket().bound_port(), port);
+        EXPECT_EQ(s.tw().net.PlayerNumber, 1);
         EXPECT_EQ(d.Label3.caption(), status);
         EXPECT_EQ(d.Command2.left(), left);
         EXPECT_EQ(d.Command2.picture(), picture);
@@ -431,23 +412,181 @@ TEST(ConnectionPanel, AConnectionThatIsNoTableLeavesTheTableListening) {
         EXPECT_EQ(d.Text3.visible(), address);
         EXPECT_EQ(d.Command3.visible(), connect);
         EXPECT_EQ(d.Check1.enabled(), log_box);
-        EXPECT_FALSE(ann.Logged("<Game> Disconnected!"));
+    }
+    int port;
+    std::string status;
+    int left;
+    platform::PicturePtr picture;
+    bool address, connect, log_box;
+};
 
-        // The opponent then duels on the same port, with frames numbered from 0 and counts in step.
-        stranger.close();
+// Bob connects from his panel to Ann's port and both accept the other's answer; then a few
+// lines cross with frames numbered from 0 and counts in step, as if nobody had come before.
+// `meanwhile` runs on every turn of the loop. Returns the real milliseconds the duel took to
+// start, or -1.
+long long BobDuels(PanelPair& pair, int port, const std::function<void()>& meanwhile) {
+    auto& ann = pair.ann;
+    auto& bob = pair.bob;
+    bob.tw().net_config.listen_port = port;
+    const auto start = std::chrono::steady_clock::now();
+    ConnectFrom(bob, 0, "127.0.0.1");
+    if (!pair.PumpUntil(
+            [&] {
+                meanwhile();
+                return ann.CountLogged("<Game> Handshake Accepted") == 2 && bob.CountLogged("<Game> Handshake Accepted") == 2;
+            },
+            30000))
+        return -1;
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    for (int i = 0; i < 10; ++i) AddChat(ann.tw(), "move " + std::to_string(i), "Ann", true);
+    EXPECT_TRUE(pair.PumpUntil([&] {
+        meanwhile();
+        return bob.Logged("<Ann> move 9");
+    }));
+    EXPECT_TRUE(ann.Logged("<Game> Your Opponent is Bob"));
+    EXPECT_EQ(ann.tw().net.PlayerNames[2], "Bob");
+    for (const auto& sent : bob.Sent()) EXPECT_NE(sent.rfind("rp~", 0), 0u) << sent;
+    EXPECT_EQ(bob.tw().net.HackLevel, 0);
+    EXPECT_TRUE(Messages(ann).empty());
+    EXPECT_TRUE(Messages(bob).empty());
+    return took.count();
+}
+
+// What a listening table meets on the internet before its opponent comes: scans, loops that
+// connect again as soon as they are let go, connections that never speak or speak no duel
+// frame. None of them writes a line to the duel log or the game log, opens a box or changes the
+// panel, and the opponent who comes while they go on duels at once, as if they had not been.
+TEST(ConnectionPanel, StrangersWhileListeningWriteNothingAndKeepNoOpponentOut) {
+    auto cases = test::CommonStrangers();
+    cases.insert(cases.end(), {
+                                  {"bytes that are no duel frame", 2, "GET / HTTP/1.0\r\n\r\n", false, false},
+                                  {"a frame that holds nothing", 2, test::WireFrame(""), false, false},
+                                  {"junk before a frame", 2, "x" + test::WireFrame("hs~1111111111111119|$|1~0"), false, false},
+                                  {"half a frame", 2, "^~\nhs~11", false, true},
+                              });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PanelPair pair;
+        auto& ann = pair.ann;
+        ann.duel().Check1.user_click();  // "Log Duel"
+        PressListen(ann);
+        ASSERT_EQ(ann.socket().state(), TcpSocket::StateListening);
+        const int port = ann.socket().bound_port();
+        const ListenLook look(ann);
+        const std::string log = ann.duel().chat.text();
+
+        test::Strangers strangers(pair.reactor, port, c);
+        const auto keep = [&] { strangers.Keep(); };
+        ASSERT_TRUE(strangers.Run());
+        EXPECT_EQ(ann.duel().chat.text(), log);
+        EXPECT_FALSE(ann.tw().log.LoggingOn);
+        EXPECT_EQ(GameLogs(ann), std::vector<std::string>{});
+        look.Expect(ann);
+        EXPECT_TRUE(Messages(ann).empty());
+
+        const std::int64_t before = pair.clock.now_ms();
+        const long long took = BobDuels(pair, port, keep);
+        ASSERT_GE(took, 0);
+        EXPECT_LT(pair.clock.now_ms() - before, 2000) << "no time limit had to pass";
+        std::cout << "[ figures  ] " << c.what << ": the opponent dueled after " << took << " ms\n";
+        EXPECT_EQ(strangers.heard(), "") << "nothing is sent to a connection that is not taken";
+        EXPECT_FALSE(ann.Logged("<Game> " + std::string(kCameAndWent)));
+        EXPECT_EQ(ann.CountLogged("<Game> Connected!"), 1);
+        EXPECT_TRUE(ann.tw().log.LoggingOn);
+    }
+}
+
+// A connection that sends a table's challenge is taken, but it is the opponent only once it has
+// answered ours right. One that stays silent after its challenge, closes, or answers wrongly is
+// let go (said once a minute at most, without a box), the panel is as Listen left it, and the
+// opponent who greeted meanwhile is taken at once; its duel starts as if nobody had come before.
+TEST(ConnectionPanel, AConnectionThatOnlyChallengesIsLetGoAndTheWaitingOpponentTaken) {
+    const std::string came = "<Game> " + std::string(kCameAndWent);
+    const std::string challenge = test::WireFrame("hs~1111111111111119|$|1~0");
+    struct Case {
+        const char* what;
+        int count;  // such connections, one after the other
+        std::string says;
+        bool leaves;            // closes once it was taken
+        bool bob_waits = true;  // Bob has greeted before they are let go
+    };
+    const std::vector<Case> cases = {
+        {"only a challenge", 1, challenge, false},
+        {"a challenge and a wrong answer", 1, challenge + test::WireFrame("dh~1|$|2~1"), false},
+        {"a challenge, then gone once taken", 1, challenge, true},
+        {"two that only challenge", 2, challenge, false},
+        {"only a challenge, nobody waiting", 1, challenge, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PanelPair pair;
+        auto& ann = pair.ann;
+        auto& bob = pair.bob;
+        PressListen(ann);
+        const int port = ann.socket().bound_port();
+        const ListenLook look(ann);
+        std::vector<std::unique_ptr<test::RawPeer>> strangers;
+        for (int i = 0; i < c.count; ++i) {
+            strangers.push_back(std::make_unique<test::RawPeer>(pair.reactor));
+            strangers.back()->connect(port);
+            strangers.back()->write(c.says);
+        }
+        ASSERT_TRUE(pair.PumpUntil([&] { return ann.Logged("<Game> Connected!"); }));
+        if (c.leaves) strangers.front()->close();
+        if (!c.bob_waits) {
+            ASSERT_TRUE(pair.reactor.run_until([&] { return ann.Logged(came); }, 60000));
+            look.Expect(ann);
+            EXPECT_FALSE(ann.Logged("<Game> Disconnected!"));
+            EXPECT_TRUE(Messages(ann).empty());
+        }
+
         bob.tw().net_config.listen_port = port;
+        const std::int64_t start = pair.clock.now_ms();
         ConnectFrom(bob, 0, "127.0.0.1");
-        ASSERT_TRUE(pair.PumpUntil([&] {
-            return ann.CountLogged("<Game> Handshake Accepted") == 2 && bob.CountLogged("<Game> Handshake Accepted") == 2;
-        }));
+        ASSERT_TRUE(pair.reactor.run_until(
+            [&] {
+                return ann.CountLogged("<Game> Handshake Accepted") == 2 && bob.CountLogged("<Game> Handshake Accepted") == 2;
+            },
+            60000));
+        EXPECT_LE(pair.clock.now_ms() - start, c.bob_waits ? c.count * kProbationMs + 2000 : 2000);
+        EXPECT_EQ(ann.CountLogged(came), 1) << "once a minute at most";
+        EXPECT_FALSE(ann.Logged("<Game> Disconnected!"));
+        EXPECT_TRUE(ann.Logged("<Game> Your Opponent is Bob"));
+        EXPECT_EQ(ann.tw().net.PlayerNames[2], "Bob");
+        for (const auto& name : ann.tw().net.PlayerNames) EXPECT_EQ(name.find("111"), std::string::npos);
+        // Between the stranger and Bob the panel was as Listen left it; with Bob it is a duel's.
+        EXPECT_FALSE(ann.duel().Command2.enabled());
         for (int i = 0; i < 10; ++i) AddChat(ann.tw(), "move " + std::to_string(i), "Ann", true);
         ASSERT_TRUE(pair.PumpUntil([&] { return bob.Logged("<Ann> move 9"); }));
         for (const auto& sent : bob.Sent()) EXPECT_NE(sent.rfind("rp~", 0), 0u) << sent;
         EXPECT_EQ(bob.tw().net.HackLevel, 0);
-        EXPECT_EQ(ann.CountLogged(came), 1);
         EXPECT_TRUE(Messages(ann).empty());
         EXPECT_TRUE(Messages(bob).empty());
     }
+}
+
+// Stopping to listen lets the connections not yet taken go at once: none of them waits on.
+TEST(ConnectionPanel, StoppingToListenLetsTheWaitingConnectionsGo) {
+    PanelPair pair;
+    auto& ann = pair.ann;
+    PressListen(ann);
+    std::vector<std::unique_ptr<test::RawPeer>> peers;
+    for (int i = 0; i < 3; ++i) {
+        peers.push_back(std::make_unique<test::RawPeer>(pair.reactor));
+        peers.back()->connect(ann.socket().bound_port());
+    }
+    ASSERT_TRUE(pair.PumpUntil([&] { return ann.duel().Candidates.size() == 3; }));
+    PressListen(ann);
+    EXPECT_EQ(ann.duel().Candidates.size(), 0u);
+    EXPECT_EQ(ann.socket().state(), TcpSocket::StateClosed);
+    for (auto& peer : peers) {
+        bool ended = false;
+        EXPECT_TRUE(pair.PumpUntil([&] {
+            peer->read(&ended);
+            return ended;
+        }));
+    }
+    EXPECT_FALSE(ann.Logged("<Game> Connected!"));
 }
 
 TEST(ConnectionPanel, AConnectToAClosedPortShowsTheRefusalAndGivesThePanelBack) {

@@ -13,6 +13,7 @@
 #include "duel/forma.hpp"
 #include "net/connection.hpp"
 #include "net/receiver.hpp"
+#include "net/xmpp_stream.hpp"
 #include "tests/net/field_pair.hpp"
 #include "tests/support/duel_pair.hpp"
 
@@ -96,6 +97,74 @@ TEST(UntrustedPeer, APeerThatAsksAndNeverReadsIsCutOffOnceWithoutABox) {
     }
 }
 
+// A peer that floods and never reads is cut off in the middle of what it sent. Nothing more of
+// it is handled, however much waits in the table's buffers, and the reason and "Disconnected!"
+// are written before anything else the loop has waiting: tasks and timers that piled up while
+// the flood was being handled run only after both lines.
+TEST(UntrustedPeer, ACutPeerHasNothingMoreHandledAndTheReasonComesFirst) {
+    UnreadTable t;
+    t.Join();
+    ASSERT_EQ(t.side.socket().state(), TcpSocket::StateConnected);
+    auto& socket = t.side.socket();
+    auto& chat = t.side.duel().chat;
+    const std::string reason = "<Game> " + std::string(kPeerStoppedReading);
+    int sent = 0;
+    auto frames = [&](const std::string& command, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i, ++sent) out += Frame(rt::replace_all(command, "#", std::to_string(i)), sent + 1, sent);
+        return out;
+    };
+
+    // The system's buffers towards the peer fill up first, so that the cut comes a few
+    // answers into the flood below.
+    for (int round = 0; round < 2000 && socket.queued_bytes() == 0; ++round) {
+        t.peer.write(frames("ping~", 2000));
+        t.reactor.wait_until([&] { return t.side.tw().net.ReceivedCount >= sent || socket.queued_bytes() > 0; }, 10000);
+    }
+    ASSERT_GT(socket.queued_bytes(), 0u);
+    ASSERT_FALSE(socket.send_overflowed());
+    socket.set_send_cap(socket.queued_bytes() + 2000);
+
+    const auto told = [&] {
+        const std::string& text = chat.text();
+        const std::size_t at = text.find(reason + "\r\n");
+        const std::string next = "<Game> Disconnected!\r\n";
+        return at != std::string::npos && text.compare(at + reason.size() + 2, next.size(), next) == 0;
+    };
+    int handled_after_cut = 0, waited_and_ran_first = 0, handled = 0;
+    const auto waiting = [&] {
+        if (socket.send_overflowed() && !told()) ++waited_and_ran_first;
+    };
+    chat.Change = [&] {
+        const std::string& text = chat.text();
+        const std::size_t begin = text.rfind("\r\n", text.size() - 3);
+        const std::string_view last = std::string_view(text).substr(begin == std::string::npos ? 0 : begin + 2);
+        if (last.rfind("<P> flood", 0) != 0) return;
+        ++handled;
+        if (socket.send_overflowed()) ++handled_after_cut;
+        // The loop's backlog grows with every line handled.
+        t.reactor.post(waiting);
+        t.reactor.add_timer(0, waiting);
+    };
+    constexpr int kFlood = 3000;
+    try {
+        t.peer.write(frames("ch~<P> flood #", kFlood));
+    } catch (const std::runtime_error&) {
+        // the table let the connection go while it was being written
+    }
+    ASSERT_TRUE(t.reactor.wait_until([&] { return told(); }, 20000));
+    ASSERT_TRUE(t.reactor.wait_until([&] { return socket.state() == TcpSocket::StateClosed; }, 10000));
+    for (int i = 0; i < 20; ++i) t.reactor.pump(1);
+    EXPECT_EQ(handled_after_cut, 0);
+    EXPECT_EQ(waited_and_ran_first, 0);
+    EXPECT_GT(handled, 0);
+    EXPECT_LT(handled, kFlood) << "the cut came while much of the flood still waited";
+    EXPECT_EQ(t.side.CountLogged(reason), 1);
+    EXPECT_EQ(t.side.CountLogged("<Game> Disconnected!"), 1);
+    EXPECT_TRUE(t.side.host.messages().empty());
+    chat.Change = nullptr;
+}
+
 // The bound on what is held without an end marker is measured from the frame's start, so junk
 // of any length before a frame costs nothing but the junk, however the bytes are split.
 TEST(UntrustedPeer, AFrameBehindMuchJunkIsTakenHoweverTheStreamIsSplit) {
@@ -130,6 +199,19 @@ TEST(UntrustedPeer, AFrameBehindMuchJunkIsTakenHoweverTheStreamIsSplit) {
     }
 }
 
+// A table in a server duel with the peer Bob on the chat server "localhost", whose socket a raw
+// peer feeds as that server.
+struct ServerDuelTable : test::PeerTable {
+    ServerDuelTable() {
+        auto& t = tw();
+        t.net.ServerDuel = true;
+        t.net.RelayMode = true;
+        t.net.JabberPeer = "Bob";
+        t.prefs.JabberServer = "localhost";
+        t.net.XmppReceive.clear();
+    }
+};
+
 // A chat server's stream that stops being XML the reader can follow ends the server duel in the
 // duel log, once, after the frames that came before it.
 TEST(UntrustedPeer, AServerStreamThatCannotBeReadEndsTheDuelOnce) {
@@ -149,13 +231,8 @@ TEST(UntrustedPeer, AServerStreamThatCannotBeReadEndsTheDuelOnce) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        test::PeerTable t;
+        ServerDuelTable t;
         auto& tw = t.tw();
-        tw.net.ServerDuel = true;
-        tw.net.RelayMode = true;
-        tw.net.JabberPeer = "Bob";
-        tw.prefs.JabberServer = "localhost";
-        tw.net.XmppReceive.clear();
         t.peer.write(header + message + c.bytes);
         ASSERT_TRUE(t.reactor.wait_until([&] { return t.side.socket().state() == TcpSocket::StateClosed; }, 10000));
         // Nothing more went to a stream the server no longer keeps.
@@ -169,6 +246,74 @@ TEST(UntrustedPeer, AServerStreamThatCannotBeReadEndsTheDuelOnce) {
         EXPECT_FALSE(t.side.duel().gameplay.enabled());
         EXPECT_EQ(t.tw().net.SentCommands.size(), sent);
         for (const auto& c : t.tw().net.SentCommands) EXPECT_TRUE(!c.connected || c.command.rfind("ch~<Game> Disconnected", 0) != 0);
+    }
+}
+
+// A chat-server stanza that never ends breaks the stream as bytes that are no XML do: a body past
+// the reader's bound, or a stanza that bytes keep coming for a minute after it began. The duel
+// ends with "Disconnected" once. Blanks between stanzas (a server's keep-alive) and a stanza
+// that pauses and then ends are no such thing.
+TEST(UntrustedPeer, AServerStanzaThatNeverEndsEndsTheDuel) {
+    const std::string header = "<?xml version='1.0'?><stream:stream from='localhost' id='x'>";
+    const std::string open = "<message from='bob.plimvale@localhost/ZQM'><body>";
+    const auto message = [&](const std::string& command) {
+        return open + "^~" + ToDottedDecimal(command) + "~^</body></message>";
+    };
+    struct Step {
+        std::int64_t after_ms;  // the clock moves on this far before the bytes come
+        std::string bytes;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        bool ends;
+    };
+    const std::string digits(1000, '1');
+    std::vector<Step> fed{{0, open}};
+    for (int i = 0; i < 7; ++i) fed.push_back({10000, digits});
+    std::vector<Step> blanks{{0, message("nl~7200|$|1~0")}};
+    for (int i = 0; i < 7; ++i) blanks.push_back({30000, " "});
+    blanks.push_back({0, message("nl~7100|$|2~1")});
+    const std::vector<Case> cases = {
+        {"a body past the bound", {{0, open + std::string(XmppStreamScanner::kMaxBody + 1, '1')}}, true},
+        {"a stanza fed for more than a minute", fed, true},
+        {"blanks between stanzas for minutes", blanks, false},
+        {"a stanza that pauses for minutes, then ends",
+         {{0, message("nl~7200|$|1~0") + "<message from='bob.plimvale@localhost/ZQM'><bo"},
+          {180000, "dy>^~" + ToDottedDecimal("nl~7100|$|2~1") + "~^</body></message>"}},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ServerDuelTable t;
+        auto& tw = t.tw();
+        // Each step's bytes are taken in before the clock moves on.
+        auto& socket = t.side.socket();
+        std::size_t taken = 0, written = 0;
+        const auto inner = socket.DataArrival;
+        socket.DataArrival = [&, inner](long n) {
+            taken += socket.bytes_received();
+            inner(n);
+        };
+        std::vector<Step> steps{{0, header}};
+        steps.insert(steps.end(), c.steps.begin(), c.steps.end());
+        for (const auto& step : steps) {
+            t.clock.advance(step.after_ms);
+            t.peer.write(step.bytes);
+            written += step.bytes.size();
+            ASSERT_TRUE(t.reactor.wait_until(
+                [&] { return taken == written || socket.state() != TcpSocket::StateConnected; }, 10000));
+        }
+        if (c.ends) {
+            ASSERT_TRUE(t.reactor.wait_until([&] { return t.side.socket().state() == TcpSocket::StateClosed; }, 10000));
+            EXPECT_EQ(t.side.CountLogged("<Game> Disconnected"), 1);
+            EXPECT_FALSE(t.side.duel().gameplay.enabled());
+        } else {
+            ASSERT_TRUE(t.reactor.wait_until([&] { return tw.duel.OppLP == 7100; }, 10000));
+            EXPECT_EQ(t.side.socket().state(), TcpSocket::StateConnected);
+            EXPECT_FALSE(t.side.Logged("<Game> Disconnected"));
+        }
+        EXPECT_TRUE(t.side.host.messages().empty());
     }
 }
 

@@ -347,27 +347,6 @@ TEST(Bridgehall, StartAgainDropsBothAndListens) {
     ASSERT_TRUE(rig.PumpUntil([&] { return rig.Logged("<Ann>hi"); }));
 }
 
-// The bytes a client may send before its first start marker are bounded, and a client that
-// never frames anything gets nothing.
-TEST(Bridgehall, AClientThatNeverFramesIsBounded) {
-    Rig rig;
-    Client ann(rig.reactor, K::Relay), bob(rig.reactor, K::Relay);
-    rig.Start();
-    ASSERT_TRUE(rig.Join(ann, 0));
-    ASSERT_TRUE(rig.Join(bob, 1));
-    ann.Write(std::string(1 << 20, 'y'));
-    ann.Send("mi~Ann:20:1:0:");
-    ASSERT_TRUE(rig.PumpUntil([&] { return rig.relay->RelayPlayerNames[0] == "Ann"; }));
-    EXPECT_EQ(rig.relay->links[0].kind, K::Relay);
-    EXPECT_TRUE(rig.Connected(0));
-    EXPECT_TRUE(rig.Logged("<Relay> Both Connected Duel Starting!"));
-    // Bob has not spoken: his "pd~c" waits for his frame kind.
-    bob.Poll();
-    EXPECT_EQ(bob.raw, "");
-    bob.Send("nl~1");
-    ASSERT_TRUE(rig.PumpUntil([&] { return bob.Has("pd~c"); }));
-}
-
 // A client that lets what the relay sends it pile up is dropped at a megabyte, as if it had
 // gone; the other is told, and the relay's memory stays bounded.
 TEST(Bridgehall, AClientThatNeverReadsIsDroppedAtAMegabyte) {
@@ -405,40 +384,65 @@ TEST(Bridgehall, AClientThatNeverReadsIsDroppedAtAMegabyte) {
     }
 }
 
-// A connection that never frames anything is no client: it goes without a line, the port
-// listens again, and the real client pairs as if it had not been.
-TEST(Bridgehall, AConnectionThatFramesNothingIsNoClient) {
-    struct Case {
-        const char* what;
-        std::function<void(tw::test::RawPeer&)> act;
-    };
-    const std::vector<Case> cases = {
-        {"silent", [](tw::test::RawPeer&) {}},
-        {"a scan that connects and closes", [](tw::test::RawPeer& r) { r.close(); }},
-        {"junk without a start marker", [](tw::test::RawPeer& r) { r.write("GET / HTTP/1.0\r\n\r\n"); }},
-    };
+// Connections to a relay port that have not sent a whole frame the relay can read are no
+// clients: scans, loops that connect again as soon as they are let go, silent connections, bytes
+// that frame nothing, a start marker alone. Whatever they do while the other port's client
+// waits, the port goes on listening, nothing is logged, paired or sent, and the real client that
+// comes meanwhile pairs at once as if they had not been.
+TEST(Bridgehall, StrangersOnARelayPortAreNoClients) {
+    const std::string start(kRelayFrameStart), end(kRelayFrameEnd);
+    auto cases = tw::test::CommonStrangers();
+    cases.insert(cases.end(), {
+        {"a duel frame's start marker, then gone", 2, "^~", true, false},
+        {"a duel frame's start marker, kept open", 2, "^~", false, true},
+        {"junk without a start marker", 2, "GET / HTTP/1.0\r\n\r\n", false, true},
+        {"frames that read as nothing", 2, start + end + start + '\0' + "!!!!!" + end + "^~\n~^", false, true},
+        {"more junk than a candidate may send", 1, std::string(70000, 'j') + *RelayFrame("mi~X:20:1:0:", {33, 33, 33, 33, 33}),
+         false, false},
+    });
     for (const auto& c : cases) {
         for (int port : {0, 1}) {
             SCOPED_TRACE(std::string(c.what) + (port == 0 ? " on the host port" : " on the client port"));
             Rig rig;
             rig.Start();
             const int number = rig.Port(port);
-            tw::test::RawPeer stranger(rig.reactor);
-            stranger.connect(number);
-            ASSERT_TRUE(rig.PumpUntil([&] { return rig.Connected(port); }));
-            c.act(stranger);
-            ASSERT_TRUE(rig.reactor.run_until([&] { return rig.socket(port).state() == kListening; }, 30000));
-            EXPECT_EQ(rig.Port(port), number);
-            for (const auto& line : rig.Log()) EXPECT_EQ(line.find("Disconnected"), std::string::npos) << line;
-            stranger.close();
-
+            // The other port's client is there already.
             Client ann(rig.reactor, K::Duel), bob(rig.reactor, K::Relay);
-            ASSERT_TRUE(rig.Join(ann, 0));
-            ann.Send("mi~Ann:20:1:0:");
-            ASSERT_TRUE(rig.Join(bob, 1));
-            bob.Send("mi~Bob:20:2:0:");
-            ASSERT_TRUE(rig.PumpUntil([&] { return bob.Has("pd~c") && bob.Has("mi~Ann:20:1:0:"); }));
+            Client& waiting = port == 0 ? bob : ann;
+            Client& coming = port == 0 ? ann : bob;
+            const std::string coming_name = port == 0 ? "Ann" : "Bob";
+            ASSERT_TRUE(rig.Join(waiting, 1 - port));
+            waiting.Send(port == 0 ? "mi~Bob:20:2:0:" : "mi~Ann:20:1:0:");
+            ASSERT_TRUE(rig.PumpUntil([&] { return rig.Connected(1 - port) && rig.relay->RelayPlayerNames[1 - port] != ""; }));
+            const auto log = rig.Log();
+
+            tw::test::Strangers strangers(rig.reactor, number, c);
+            const auto keep = [&] { strangers.Keep(); };
+            ASSERT_TRUE(strangers.Run());
+            EXPECT_EQ(rig.Log(), log);
+            EXPECT_EQ(rig.socket(port).state(), kListening);
+            EXPECT_EQ(rig.Port(port), number);
+            waiting.Poll();
+            EXPECT_EQ(waiting.raw, "") << "no pd~c for a stranger";
+
+            const std::int64_t before = rig.clock.now_ms();
+            coming.peer.connect(number);
+            coming.Send(port == 0 ? "mi~Ann:20:1:0:" : "mi~Bob:20:2:0:");
+            ASSERT_TRUE(rig.PumpUntil([&] {
+                keep();
+                return waiting.Has(Rig::Expect(waiting, "pd~c")) && coming.Has(Rig::Expect(coming, "pd~c")) &&
+                       rig.relay->RelayPlayerNames[port] == coming_name;
+            }));
+            EXPECT_LT(rig.clock.now_ms() - before, 2000) << "no time limit had to pass";
+            auto want = log;
+            want.push_back(port == 0 ? "<Relay> Host Connected" : "<Relay> Client Connected");
+            want.push_back("<Relay> Both Connected Duel Starting!");
+            EXPECT_EQ(rig.Log(), want);
+            EXPECT_EQ(strangers.heard(), "");
             EXPECT_TRUE(rig.host.messages().empty());
+            // The pair then talks as any pair does.
+            ASSERT_TRUE(rig.Through(ann, bob));
+            ASSERT_TRUE(rig.Through(bob, ann));
         }
     }
 }

@@ -34,7 +34,7 @@ struct RelayDuel {
     bool PumpUntil(const std::function<bool()>& pred) { return relay.PumpUntil(pred); }
 
     // What a table in a relay mode does: its seat, the relay's port for it, and once connected
-    // the challenge and the player information.
+    // the challenge and the player information, which make it the relay's client there.
     bool Connect(NetSide& side, int seat) {
         auto& t = side.tw();
         tw::ResetFrameNumbers(t);
@@ -43,13 +43,10 @@ struct RelayDuel {
         // The greeting is sent below, by hand, as the connection events would.
         side.socket().Connect = platform::Event<>::Handler{};
         side.socket().connect("127.0.0.1", relay.Port(seat - 1));
-        if (!PumpUntil([&] {
-                return side.socket().state() == platform::TcpSocket::StateConnected && relay.Connected(seat - 1);
-            }))
-            return false;
+        if (!PumpUntil([&] { return side.socket().state() == platform::TcpSocket::StateConnected; })) return false;
         tw::SendChallenge(t);
         tw::SendPlayerInfo(t, true);
-        return true;
+        return PumpUntil([&] { return relay.Connected(seat - 1); });
     }
 
     // The table connects as a player's does in its relay mode, greeting with its own connection

@@ -110,11 +110,13 @@ struct Rig {
         return false;
     }
 
-    // The client connects to socket i and the relay takes it. A small receive buffer makes a
-    // client that never reads fill up soon.
+    // The client connects to port i and the relay holds it as a candidate, which its first
+    // whole frame makes the port's client. A small receive buffer makes a client that never
+    // reads fill up soon.
     bool Join(Client& c, int i, int receive_buffer = 0) {
+        const std::size_t held = form().Candidates[i].size();
         c.peer.connect(Port(i), receive_buffer);
-        return PumpUntil([&] { return Connected(i); });
+        return PumpUntil([&] { return form().Candidates[i].size() > held; });
     }
 
     // A host and a client of the given kinds, each having announced itself, and each holding

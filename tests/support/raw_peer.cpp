@@ -45,9 +45,10 @@ void RawPeer::write(std::string_view bytes) {
     }
 }
 
-std::string RawPeer::read() {
+std::string RawPeer::read(bool* ended) {
     std::string out;
     char buf[65536];
+    if (ended) *ended = false;
     for (;;) {
         const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
         if (n > 0) {
@@ -55,8 +56,63 @@ std::string RawPeer::read() {
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
+        if (ended && (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))) *ended = true;
         return out;
     }
+}
+
+std::vector<StrangerKind> CommonStrangers() {
+    return {
+        {"a loop that connects again each time it is let go", 7, "", false, true},
+        {"eight connections that stay silent", 8, "", false, false},
+        {"a loop that connects and closes", 3, "", true, false},
+    };
+}
+
+Strangers::Strangers(platform::Reactor& reactor, int port, const StrangerKind& kind)
+    : reactor_(reactor), port_(port), kind_(kind) {
+    for (int i = 0; i < kind.count; ++i) {
+        peers_.push_back(std::make_unique<RawPeer>(reactor));
+        Arrive(*peers_.back());
+    }
+}
+
+// A port that no longer listens refuses; the stranger tries again on the next Keep().
+void Strangers::Arrive(RawPeer& peer) {
+    try {
+        peer.connect(port_);
+        ++made_;
+        if (!kind_.says.empty()) peer.write(kind_.says);
+    } catch (const std::runtime_error&) {
+        peer.close();
+        return;
+    }
+    if (kind_.leaves) peer.close();
+}
+
+void Strangers::Keep() {
+    for (auto& peer : peers_) {
+        bool ended = !peer->open();
+        if (!ended) heard_ += peer->read(&ended);
+        if (ended) Arrive(*peer);
+    }
+}
+
+bool Strangers::Run() {
+    const int count = kind_.count;
+    if (kind_.time_passes) return reactor_.run_until([&] { Keep(); return made_ >= 3 * count; }, 60000);
+    // Silent ones stay; the others are let go as soon as they are seen, and come again.
+    const int enough = (kind_.says.empty() && !kind_.leaves ? 1 : 10) * count;
+    const bool came = reactor_.wait_until([&] {
+        Keep();
+        reactor_.pump(1);
+        return made_ >= enough;
+    }, 30000);
+    for (int i = 0; i < 20; ++i) {
+        Keep();
+        reactor_.pump(1);
+    }
+    return came;
 }
 
 void RawPeer::close() {

@@ -4,6 +4,7 @@
 // never block the one event loop: while the kernel's buffer is full it pumps the reactor, so
 // the program on the other end goes on reading.
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,8 +25,9 @@ public:
     void connect(int port, int receive_buffer = 0);
     // Writes all bytes, pumping the reactor while the connection is full.
     void write(std::string_view bytes);
-    // Everything received since the last call, without waiting.
-    std::string read();
+    // Everything received since the last call, without waiting; `ended` tells whether the
+    // program has ended the connection (closed or reset it).
+    std::string read(bool* ended = nullptr);
     // Ends the connection (the program sees the peer close).
     void close();
     bool open() const { return fd_ >= 0; }
@@ -33,6 +35,50 @@ public:
 private:
     platform::Reactor& reactor_;
     int fd_ = -1;
+};
+
+// How connections that are no peer behave, for a table of cases: `count` of them are kept up;
+// silent ones say nothing, others write `says` once connected, and a loop that leaves closes at
+// once, to connect again. When time passes, the program's time limit lets them go.
+struct StrangerKind {
+    const char* what;
+    int count;
+    std::string says;
+    bool leaves;
+    bool time_passes;
+};
+
+// What any listening port meets: a loop that connects again each time it is let go, eight
+// connections that stay silent, a loop that connects and closes.
+std::vector<StrangerKind> CommonStrangers();
+
+// Connections to a listening port that are no peer, kept up as a scanner keeps them: each one
+// the program lets go connects again at once.
+class Strangers {
+public:
+    Strangers(platform::Reactor& reactor, int port, const StrangerKind& kind);
+    // Connects again each one that was let go (every one, for a loop that leaves), as long as
+    // the port takes connections.
+    void Keep();
+    // Runs the loop while they come and go: when time passes, through three rounds of the
+    // program's time limit (a fake clock moves to each deadline); else until the silent ones are
+    // all in or the others have each come ten times, and twenty turns more. False when that did
+    // not happen within a generous bound.
+    bool Run();
+    // Connections made so far.
+    int made() const { return made_; }
+    // Every byte the program sent any of them.
+    const std::string& heard() const { return heard_; }
+
+private:
+    void Arrive(RawPeer& peer);
+
+    platform::Reactor& reactor_;
+    int port_;
+    StrangerKind kind_;
+    std::vector<std::unique_ptr<RawPeer>> peers_;
+    int made_ = 0;
+    std::string heard_;
 };
 
 // A TCP duel frame as a table writes it: "^~", the tag byte, the body, "~^".

@@ -265,6 +265,46 @@ TEST_F(ReactorTest, NestedPumpInsideATaskKeepsPostingOrder) {
     EXPECT_EQ(log, (std::vector<std::string>{"1", "2", "3", "1 done"}));
 }
 
+// What a handler posts to run next runs as soon as that handler returns: before the posted tasks,
+// the due timers and the other ready descriptors that were already waiting, whichever kind of
+// handler posted it.
+TEST_F(ReactorTest, ATaskToRunNextGoesAheadOfEverythingThatWaits) {
+    Pair first, second;
+    const auto waiting = [&] {
+        reactor.post([&] { log.push_back("task"); });
+        reactor.add_timer(0, [&] { log.push_back("timer"); });
+    };
+    reactor.watch(first.a, IoReadable, [&](unsigned) {
+        first.read_a();
+        log.push_back("first");
+        waiting();
+        reactor.post_next([&] { log.push_back("next after first"); });
+    });
+    reactor.watch(second.a, IoReadable, [&](unsigned) {
+        second.read_a();
+        log.push_back("second");
+    });
+    first.send_to_a("x");
+    second.send_to_a("y");
+    reactor.pump();
+    reactor.pump();
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "next after first", "second", "task", "timer"}));
+
+    log.clear();
+    waiting();
+    reactor.post([&] {
+        log.push_back("posting");
+        reactor.post_next([&] {
+            log.push_back("next");
+            reactor.post_next([&] { log.push_back("next of next"); });
+        });
+    });
+    reactor.add_timer(0, [&] { reactor.post_next([&] { log.push_back("next after timer"); }); });
+    reactor.pump();
+    EXPECT_EQ(log, (std::vector<std::string>{"task", "posting", "next", "next of next", "timer",
+                                             "next after timer"}));
+}
+
 // --- exceptions ---------------------------------------------------------------------------------
 
 TEST_F(ReactorTest, ExceptionsPassOutAndTheReactorKeepsWorking) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/clock.hpp"
 #include "platform/reactor.hpp"
 #include "platform/rt_error.hpp"
+#include "platform/tcp_lobby.hpp"
 
 namespace platform {
 namespace {
@@ -385,6 +387,84 @@ TEST_F(TcpSocketTest, APeerThatNeverReadsIsCutOffOnceAtTheSendCap) {
     ::close(peer);
 }
 
+// A connection that another socket's listener offered is held by the socket that accepts it,
+// and both it and a listening port move to another socket with what they hold: the bytes received
+// and not taken come again in a data event from the loop, queued bytes still go out, and events
+// are the new socket's from then on.
+TEST_F(TcpSocketTest, ConnectionsAndPortsMoveBetweenSocketsWithWhatTheyHold) {
+    TcpSocket listener(reactor), held(reactor), taker(reactor), client(reactor), port_keeper(reactor);
+    listener.set_local_port(0);
+    listener.ConnectionRequest = [&](long id) { held.accept(listener, id); };
+    listener.listen();
+    const int port = listener.bound_port();
+    client.connect("127.0.0.1", port);
+    ASSERT_TRUE(run([&] { return held.state() == TcpSocket::StateConnected; }));
+    EXPECT_EQ(listener.state(), TcpSocket::StateListening);
+    client.send_data("hello");
+    ASSERT_TRUE(run([&] { return held.bytes_received() == 5; }));
+
+    int held_events = 0;
+    held.DataArrival = [&](long) { ++held_events; };
+    held.Close = [&] { ++held_events; };
+    std::vector<std::string> arrivals;
+    int closes = 0;
+    taker.DataArrival = [&](long) { arrivals.push_back(taker.get_data()); };
+    taker.Close = [&] { ++closes; };
+    taker.take_over(held);
+    EXPECT_EQ(held.state(), TcpSocket::StateClosed);
+    EXPECT_EQ(taker.state(), TcpSocket::StateConnected);
+    EXPECT_EQ(taker.remote_port(), client.bound_port());
+    EXPECT_TRUE(arrivals.empty()) << "announced from the loop";
+    ASSERT_TRUE(run([&] { return !arrivals.empty(); }));
+    EXPECT_EQ(arrivals, std::vector<std::string>{"hello"});
+    taker.send_data("back");
+    ASSERT_TRUE(run([&] { return client.peek_data() == "back"; }));
+    client.send_data("more");
+    ASSERT_TRUE(run([&] { return arrivals.size() == 2; }));
+    EXPECT_EQ(arrivals[1], "more");
+
+    port_keeper.take_over(listener);
+    EXPECT_EQ(listener.state(), TcpSocket::StateClosed);
+    EXPECT_EQ(port_keeper.state(), TcpSocket::StateListening);
+    EXPECT_EQ(port_keeper.bound_port(), port);
+    int requests = 0;
+    port_keeper.ConnectionRequest = [&](long) { ++requests; };
+    TcpSocket second(reactor);
+    second.connect("127.0.0.1", port);
+    ASSERT_TRUE(run([&] { return requests == 1; }));
+
+    client.close();
+    ASSERT_TRUE(run([&] { return closes == 1; }));
+    EXPECT_EQ(held_events, 0);
+    // Only what a socket holds moves, and only into one that holds nothing.
+    EXPECT_THROW(taker.take_over(held), rt::RuntimeError);
+    EXPECT_THROW(port_keeper.take_over(second), rt::RuntimeError);
+}
+
+// Cut off for not reading, a connection has nothing more of its peer's handed on: what was
+// received and not taken is gone when the Close comes.
+TEST_F(TcpSocketTest, ACutConnectionDropsWhatItReceived) {
+    TcpSocket server(reactor);
+    listen_and_accept(server);
+    const int peer = raw_connect(server.bound_port());
+    ASSERT_TRUE(run([&] { return server.state() == TcpSocket::StateConnected; }));
+    ASSERT_EQ(::send(peer, "unread", 6, MSG_NOSIGNAL), 6);
+    ASSERT_TRUE(run([&] { return server.bytes_received() == 6; }));
+    int arrivals = 0;
+    std::size_t held_at_close = 99;
+    server.DataArrival = [&](long) { ++arrivals; };
+    server.Close = [&] { held_at_close = server.bytes_received(); };
+    server.set_send_cap(1);
+    const std::string chunk(64 * 1024, 'w');
+    for (int i = 0; i < 4096 && !server.send_overflowed(); ++i) server.send_data(chunk);
+    ASSERT_TRUE(server.send_overflowed());
+    EXPECT_EQ(server.bytes_received(), 0u);
+    ASSERT_TRUE(run([&] { return held_at_close != 99; }));
+    EXPECT_EQ(held_at_close, 0u);
+    EXPECT_EQ(arrivals, 0);
+    ::close(peer);
+}
+
 TEST_F(TcpSocketTest, CloseFlushesQueuedBytesEvenWhenTheSocketIsGone) {
     auto server = std::make_unique<TcpSocket>(reactor);
     TcpSocket client(reactor);
@@ -579,6 +659,113 @@ TEST(TcpListener, ClosingARestingListenerLeavesNoTimerBehind) {
     EXPECT_FALSE(reactor.next_deadline_ms().has_value());
     EXPECT_TRUE(reactor.watches().empty());
     ::close(peer);
+}
+
+// --- the lobby of connections not yet taken ------------------------------------------------------
+
+// A connection of a plain client outside the reactor, and whether the program has ended it.
+bool ended(int fd) {
+    char c;
+    const ssize_t n = ::recv(fd, &c, 1, MSG_DONTWAIT);
+    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+}
+
+struct LobbyRig {
+    FakeClock clock;
+    Reactor reactor{clock};
+    TcpSocket listener{reactor};
+    TcpLobby lobby{reactor};
+    int shown_events = 0;
+    std::vector<int> fds;
+
+    LobbyRig() {
+        lobby.make_judge = [] {
+            return [said = std::string()](std::string_view more) mutable {
+                said += more;
+                if (said.find("bad") != std::string::npos) return TcpLobby::Verdict::Refused;
+                return said.find("hello") != std::string::npos ? TcpLobby::Verdict::Shown : TcpLobby::Verdict::Wait;
+            };
+        };
+        lobby.Shown = [this] { ++shown_events; };
+        listener.set_local_port(0);
+        listener.ConnectionRequest = [this](long id) { lobby.admit(listener, id); };
+        listener.listen();
+        port = listener.bound_port();
+    }
+    ~LobbyRig() {
+        for (int fd : fds) ::close(fd);
+    }
+    // A client connects and the lobby holds it (or let another go for it).
+    int arrive() {
+        const std::size_t held = lobby.size();
+        fds.push_back(raw_connect(port));
+        EXPECT_TRUE(reactor.wait_until([&] { return lobby.size() > held || held == TcpLobby::kMaxCandidates; }, 5000));
+        return fds.back();
+    }
+    void say(int fd, const std::string& bytes) {
+        ASSERT_EQ(::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+    }
+    int port = 0;
+};
+
+// At most kMaxCandidates are held: one more lets go the oldest that has not shown itself, never
+// one that has. One that sends what can never show it, or closes, goes at once; the silent ones
+// go at the time limit. Nothing is sent to any of them, and the one that showed itself first is
+// handed over with what it sent.
+TEST(TcpLobby, HoldsAFewLetsTheSilentGoAndHandsOverTheOneThatShowedItself) {
+    LobbyRig rig;
+    std::vector<int> silent;
+    for (std::size_t i = 0; i < TcpLobby::kMaxCandidates; ++i) silent.push_back(rig.arrive());
+    const int greeter = silent[1];
+    rig.say(greeter, "hel");
+    rig.reactor.pump(5);
+    rig.say(greeter, "lo there");
+    ASSERT_TRUE(rig.reactor.wait_until([&] { return rig.shown_events == 1; }, 5000));
+    EXPECT_TRUE(rig.lobby.has_shown());
+
+    // Two more: the oldest silent one goes, then the next silent one, not the one that greeted.
+    rig.arrive();
+    rig.arrive();
+    EXPECT_EQ(rig.lobby.size(), TcpLobby::kMaxCandidates);
+    ASSERT_TRUE(rig.reactor.wait_until([&] { return ended(silent[0]) && ended(silent[2]); }, 5000));
+    EXPECT_FALSE(ended(greeter));
+    EXPECT_FALSE(ended(silent[3]));
+
+    const int bad = silent[3];
+    rig.say(bad, "a bad start");
+    const int leaving = silent[4];
+    ::shutdown(leaving, SHUT_WR);
+    ASSERT_TRUE(rig.reactor.wait_until([&] { return rig.lobby.size() == TcpLobby::kMaxCandidates - 2; }, 5000));
+    EXPECT_TRUE(ended(bad));
+
+    // The time limit lets every silent one go, not the one that greeted.
+    ASSERT_TRUE(rig.reactor.run_until([&] { return rig.lobby.size() == 1; }, 5000));
+    EXPECT_GE(rig.clock.now_ms(), TcpLobby::kLimitMs);
+    EXPECT_FALSE(ended(greeter));
+
+    TcpSocket into(rig.reactor);
+    std::string got;
+    into.DataArrival = [&](long) { got += into.get_data(); };
+    ASSERT_TRUE(rig.lobby.take(into));
+    EXPECT_EQ(rig.lobby.size(), 0u);
+    EXPECT_FALSE(rig.lobby.take(into));
+    ASSERT_TRUE(rig.reactor.wait_until([&] { return got == "hello there"; }, 5000));
+    into.send_data("welcome");
+    char buf[16] = {};
+    ASSERT_TRUE(rig.reactor.wait_until([&] { return ::recv(greeter, buf, sizeof buf, MSG_DONTWAIT) == 7; }, 5000));
+    EXPECT_EQ(std::string(buf, 7), "welcome");
+    EXPECT_EQ(rig.shown_events, 1);
+    EXPECT_EQ(rig.listener.state(), TcpSocket::StateListening);
+
+    // The port can be held by the lobby while the socket serves its connection, and given back.
+    rig.lobby.hold_listener(rig.listener);
+    EXPECT_TRUE(rig.lobby.holds_listener());
+    rig.arrive();
+    EXPECT_EQ(rig.lobby.size(), 1u) << "requests on the held port become candidates";
+    ASSERT_TRUE(rig.lobby.give_back_listener(rig.listener));
+    EXPECT_EQ(rig.listener.state(), TcpSocket::StateListening);
+    rig.lobby.clear();
+    EXPECT_EQ(rig.lobby.size(), 0u);
 }
 
 }  // namespace
