@@ -70,7 +70,9 @@ bool HoldsACardRecord(std::string_view set_text) {
 std::optional<std::string> SetFileFromPage(const platform::HtmlDocument& page) {
     if (page.all_count() <= kSetElement) return std::nullopt;
     std::string text = WithCrLf(page.all(kSetElement).inner_html());
-    if (!HoldsACardRecord(text)) return std::nullopt;
+    // The cheap look first; then the reader that every start uses must find a card in it too,
+    // or the installed file would end the program at every start.
+    if (!HoldsACardRecord(text) || !HoldsACard(ParseSetFile(text))) return std::nullopt;
     return text;
 }
 

@@ -15,8 +15,9 @@ namespace tw {
 class Tablewright;
 
 // The set file a fetched page carries: the raw markup of its element 4 with every line end made
-// CR LF. nullopt unless that text holds at least one card record (a name and a set code), so
-// that an error page, an empty page or some other page is never taken for a set file.
+// CR LF. nullopt unless the set file reader finds at least one card in that text (a name, a set
+// code and its whole set number), so that an error page, an empty page or some other page is
+// never taken for a set file, and no file is installed that the next start would refuse.
 std::optional<std::string> SetFileFromPage(const platform::HtmlDocument& page);
 
 // Whether a set file's text names at least one card: a record with a name and a set code. Reads

@@ -212,6 +212,7 @@ TEST(SetUpdaterPage, OnlyTheFifthElementAsASetFileWithCrLf) {
          "1|A|1|S|x|\r\n2|B|1|S|x|\r\n3|C|1|S|x|\r\n"},
         {"a record of four fields is a card", Page("0|A|1|S"), "0|A|1|S"},
         {"three fields are not", Page("0|A|1"), std::nullopt},
+        {"a set code without a whole set number is not", Page("0|A|x|S|\r\n1|B||T|"), std::nullopt},
         {"the card may follow empty records", Page("|\r\n|\r\n9|Late|2|SS|"), "|\r\n|\r\n9|Late|2|SS|"},
         {"markup inside is taken as written", Page("1|A <b>x</b>|1|S|"), "1|A <b>x</b>|1|S|"},
         {"the blank page", "", std::nullopt},
