@@ -9,7 +9,7 @@
 #include "cards/helpers.hpp"
 #include "program/tablewright.hpp"
 #include "duel/forma.hpp"
-#include "net/site.hpp"
+#include "cards/site.hpp"
 #include "platform/controls.hpp"
 #include "platform/picture.hpp"
 #include "platform/rt.hpp"

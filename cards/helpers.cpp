@@ -1,6 +1,6 @@
 #include "cards/helpers.hpp"
 
-#include "net/site.hpp"
+#include "cards/site.hpp"
 
 #include <cmath>
 

@@ -14,7 +14,7 @@
 #include "cards/token_files.hpp"
 #include "duel/forma.hpp"
 #include "net/connection.hpp"
-#include "net/site.hpp"
+#include "cards/site.hpp"
 #include "platform/files.hpp"
 #include "platform/rt.hpp"
 

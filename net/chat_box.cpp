@@ -15,7 +15,7 @@
 #include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "net/macro_window.hpp"
-#include "net/site.hpp"
+#include "cards/site.hpp"
 #include "platform/rt.hpp"
 
 namespace tw {

@@ -16,7 +16,7 @@
 #include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "net/macro_window.hpp"
-#include "net/site.hpp"
+#include "cards/site.hpp"
 #include "tests/support/table_fixture.hpp"
 
 namespace tw {
