@@ -11,10 +11,10 @@
 #include "duel/forma.hpp"
 #include "cards/site.hpp"
 #include "platform/controls.hpp"
+#include "platform/files.hpp"
 #include "platform/picture.hpp"
 #include "platform/rt.hpp"
 #include "platform/rt_error.hpp"
-#include "table/field_pictures.hpp"
 
 namespace tw {
 
@@ -66,6 +66,15 @@ bool PushHistory(platform::ComboBox& list, const std::string& entry) {
     list.clear();
     list.add_item(entry);
     for (auto& e : kept) list.add_item(std::move(e));
+    return true;
+}
+
+bool art_component_ok(const std::string& part) {
+    if (part.empty() || part == "." || part.find("..") != std::string::npos) return false;
+    for (const char ch : part) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (ch == '/' || ch == '\\' || b < 0x20 || b == 0x7F) return false;
+    }
     return true;
 }
 
@@ -141,6 +150,14 @@ PanelLabels SplitPanelText(const std::string& text) {
         out.desc = PanelLine(text, 6);
     }
     return out;
+}
+
+std::optional<std::filesystem::path> CardArtPath(const Tablewright& tw, const std::string& set_code,
+                                                 const std::string& name) {
+    const std::string folder = rt::lcase(set_code);
+    const std::string file = rt::lcase(rt::replace_all(name, " ", "")) + ".gif";
+    if (!art_component_ok(folder) || !art_component_ok(file)) return std::nullopt;
+    return platform::resolve_inside(tw.path_of("images"), folder + "\\" + file);
 }
 
 void PaintCardPicture(Tablewright& tw, platform::PictureBox& box, const std::string& frame_file,
