@@ -49,6 +49,8 @@ class MacroWindow;
 
 class Tablewright {
 public:
+    // Built, with its windows, in tablewright_windows.cpp: the one file of the object that
+    // includes them, so that this header and the card data that uses it stay below every window.
     explicit Tablewright(platform::App& app);
     ~Tablewright();
     Tablewright(const Tablewright&) = delete;
