@@ -177,13 +177,13 @@ namespace {
 void ShowFaceDown(Tablewright& tw, platform::RichTextBox& box) {
     ShowPlain(box, kFaceDownCard);
     win::FormA* duel = tw.FormA.peek();
-    if (duel == nullptr || &duel->selectedcard != &box) return;
-    duel->Image1.cls();
-    duel->Image1.set_picture(nullptr);
-    duel->Image1.set_back_color(kPanelWhite);
-    duel->lblName.set_caption(kFaceDownCard);
-    duel->lblStats.set_caption("");
-    duel->lblDesc.set_caption("");
+    if (duel == nullptr || &duel->CardInfo.selectedcard != &box) return;
+    duel->CardInfo.Image1.cls();
+    duel->CardInfo.Image1.set_picture(nullptr);
+    duel->CardInfo.Image1.set_back_color(kPanelWhite);
+    duel->CardInfo.lblName.set_caption(kFaceDownCard);
+    duel->CardInfo.lblStats.set_caption("");
+    duel->CardInfo.lblDesc.set_caption("");
 }
 
 }  // namespace
@@ -204,28 +204,28 @@ void ShowCardInfo(Tablewright& tw, const Card& card, platform::RichTextBox& box)
     ColourAll(box, tw.duel.ChatForeColor);
 
     win::FormA* duel = tw.FormA.peek();
-    if (duel == nullptr || &duel->selectedcard != &box) return;
+    if (duel == nullptr || &duel->CardInfo.selectedcard != &box) return;
 
-    if (PushHistory(duel->Combo1, rt::ucase(card.SetCode) + " " + card.Name)) {
+    if (PushHistory(duel->CardInfo.Combo1, rt::ucase(card.SetCode) + " " + card.Name)) {
         // The list's click would only look up the card just shown.
         duel->SelectingCardHistory = true;
         struct Done { bool& flag; ~Done() { flag = false; } } done{duel->SelectingCardHistory};
-        duel->Combo1.set_list_index(0);
+        duel->CardInfo.Combo1.set_list_index(0);
     }
 
-    if (!duel->selectedcard.visible()) duel->Image1.set_visible(true);
+    if (!duel->CardInfo.selectedcard.visible()) duel->CardInfo.Image1.set_visible(true);
     if (duel->visible()) {
-        duel->Combo1.set_visible(true);
-        duel->Label32.set_visible(true);
-        duel->Label8.set_visible(true);
+        duel->CardInfo.Combo1.set_visible(true);
+        duel->CardInfo.Label32.set_visible(true);
+        duel->CardInfo.Label8.set_visible(true);
     }
 
     const std::string& text = box.text();
     const PanelLabels labels = SplitPanelText(text);
-    duel->lblName.set_caption(labels.name);
-    PaintCardPicture(tw, duel->Image1, CardFrameFile(text, card.SetCode), card.SetCode, card.Name);
-    duel->lblStats.set_caption(labels.stats);
-    duel->lblDesc.set_caption(labels.desc);
+    duel->CardInfo.lblName.set_caption(labels.name);
+    PaintCardPicture(tw, duel->CardInfo.Image1, CardFrameFile(text, card.SetCode), card.SetCode, card.Name);
+    duel->CardInfo.lblStats.set_caption(labels.stats);
+    duel->CardInfo.lblDesc.set_caption(labels.desc);
 }
 
 std::string CardRulingsUrl(const std::string& name) {
@@ -237,37 +237,39 @@ void OpenCardRulings(Tablewright& tw, const std::string& name) { OpenUrl(tw, Car
 namespace win {
 
 bool FormA::WireCardPanel() {
-    Combo1.Click = [this] { Combo1_Click(); };
-    Label32.Click = [this] { Label32_Click(); };
-    Label8.Click = [this] { Label8_Click(); };
+    CardInfo.Combo1.Click = [this] { Combo1_Click(); };
+    CardInfo.Label32.Click = [this] { Label32_Click(); };
+    CardInfo.Label8.Click = [this] { Label8_Click(); };
     Deck.Click = [this] { Deck_Click(); };
     return true;
 }
 
 void FormA::Combo1_Click() {
-    if (SelectingCardHistory || Combo1.list_index() < 0) return;
-    const std::string entry = Combo1.text();
+    if (SelectingCardHistory || CardInfo.Combo1.list_index() < 0) return;
+    const std::string entry = CardInfo.Combo1.text();
     const std::size_t blank = entry.find(' ');
     if (blank == std::string::npos) return;
     const Card card = LookupShownCard(tw_, entry.substr(0, blank), entry.substr(blank + 1));
-    ShowCardInfo(tw_, card, selectedcard);
+    ShowCardInfo(tw_, card, CardInfo.selectedcard);
 }
 
 void FormA::Label32_Click() {
-    const bool text_view = selectedcard.visible();
-    selectedcard.set_visible(!text_view);
-    for (platform::Control* c : std::initializer_list<platform::Control*>{&lblName, &lblStats, &lblDesc, &Image1})
+    const bool text_view = CardInfo.selectedcard.visible();
+    CardInfo.selectedcard.set_visible(!text_view);
+    for (platform::Control* c : std::initializer_list<platform::Control*>{&CardInfo.lblName, &CardInfo.lblStats,
+                                                                          &CardInfo.lblDesc, &CardInfo.Image1})
         c->set_visible(text_view);
 }
 
-void FormA::Label8_Click() { OpenCardRulings(tw_, lblName.caption()); }
+void FormA::Label8_Click() { OpenCardRulings(tw_, CardInfo.lblName.caption()); }
 
 void FormA::Deck_Click() {
-    selectedcard.set_visible(false);
+    CardInfo.selectedcard.set_visible(false);
     for (platform::Control* c : std::initializer_list<platform::Control*>{
-             &Combo1, &Label32, &Label8, &Image1, &lblDesc, &lblName, &lblStats})
+             &CardInfo.Combo1, &CardInfo.Label32, &CardInfo.Label8, &CardInfo.Image1, &CardInfo.lblDesc,
+             &CardInfo.lblName, &CardInfo.lblStats})
         c->set_visible(true);
-    Image1.cls();
+    CardInfo.Image1.cls();
     ResetGame.Click();
 }
 

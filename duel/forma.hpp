@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "cards/card_panel.hpp"
 #include "cards/title_drag.hpp"
 #include "platform/control_array.hpp"
 #include "platform/controls.hpp"
@@ -100,15 +101,8 @@ public:
     platform::Label Label1{this, "Label1"};
     platform::Label Text2{this, "Text2"};
 
-    // ---- Card panel: the text view, or the picture view with the printings list ----
-    platform::RichTextBox selectedcard{this, "selectedcard"};
-    platform::PictureBox Image1{this, "Image1"};
-    platform::Label lblName{this, "lblName"};
-    platform::Label lblStats{this, "lblStats"};
-    platform::Label lblDesc{this, "lblDesc"};
-    platform::Label Label32{this, "Label32"};  // "[Toggle Display]"
-    platform::Label Label8{this, "Label8"};    // "[View Rulings]"
-    platform::ComboBox Combo1{this, "Combo1"};
+    // ---- Card panel ----
+    CardPanel CardInfo{this};
 
     // ---- Hand, pile counts, duel log and chat input ----
     platform::ListBox hand{this, "hand"};

@@ -87,10 +87,10 @@ void FormA::Form_Load() {
 
     tw_.duel.ChatForeColor = 0;
     tw_.duel.ChatBackColor = 16777215;
-    Step([&] { SetClickThrough(selectedcard); });
+    Step([&] { SetClickThrough(CardInfo.selectedcard); });
     Step([&] { ClearRichText(chattext); });
     Step([&] { ClearRichText(chat); });
-    Step([&] { ClearRichText(selectedcard); });
+    Step([&] { ClearRichText(CardInfo.selectedcard); });
     Step([&] { SearchFusionDeck.set_enabled(false); });
 
     Step([&] {

@@ -56,20 +56,20 @@ bool FormA::WireResets() {
 
 void FormA::ClearCardPanel() {
     Step([&] {
-        selectedcard.set_text("");
-        selectedcard.set_back_color(kWhite);
+        CardInfo.selectedcard.set_text("");
+        CardInfo.selectedcard.set_back_color(kWhite);
     });
     Step([&] {
-        lblName.set_caption("");
-        lblStats.set_caption("");
-        lblDesc.set_caption("");
+        CardInfo.lblName.set_caption("");
+        CardInfo.lblStats.set_caption("");
+        CardInfo.lblDesc.set_caption("");
     });
-    Step([&] { Image1.set_visible(false); });
-    Step([&] { Combo1.clear(); });
+    Step([&] { CardInfo.Image1.set_visible(false); });
+    Step([&] { CardInfo.Combo1.clear(); });
     Step([&] {
-        Label32.set_visible(false);
-        Label8.set_visible(false);
-        Combo1.set_visible(false);
+        CardInfo.Label32.set_visible(false);
+        CardInfo.Label8.set_visible(false);
+        CardInfo.Combo1.set_visible(false);
     });
 }
 

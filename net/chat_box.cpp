@@ -64,7 +64,8 @@ void ShowReferencedCard(Tablewright& tw, const std::string& shown_name) {
     }
     if (!entry) return;
     const std::size_t bar = entry->find('|');
-    ShowCardInfo(tw, LookupShownCard(tw, entry->substr(bar + 1), entry->substr(0, bar)), tw.FormA().selectedcard);
+    ShowCardInfo(tw, LookupShownCard(tw, entry->substr(bar + 1), entry->substr(0, bar)),
+                 tw.FormA().CardInfo.selectedcard);
 }
 
 bool StartsWithCi(const std::string& s, std::string_view prefix) {

@@ -219,7 +219,7 @@ std::int16_t PutCardOnField(Tablewright& tw, Card& card, std::int32_t& owner) {
     if (owner == 2) border.set_border_color(kSeat2BorderColour);
     if (rec.Controller == tw.net.PlayerNumber) border.set_border_color(kOwnBorderColour);
 
-    ShowCardInfo(tw, rec, duel.selectedcard);
+    ShowCardInfo(tw, rec, duel.CardInfo.selectedcard);
     tw.errors.LineMarker = "2000A";
     picture.set_visible(true);
     border.set_visible(true);

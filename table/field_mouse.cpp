@@ -218,7 +218,7 @@ void FormA::cardstencil_MouseMove(int Index, int Button, int /*Shift*/, double X
         }
 
         if (Button != 1) return;
-        ShowCardInfo(tw_, card, selectedcard);
+        ShowCardInfo(tw_, card, CardInfo.selectedcard);
         if (!IsOwnCard(tw_, card) || Index == RefusedDragSlot) return;
 
         const platform::PointPx cursor = tw_.app.host().cursor_pos_px();

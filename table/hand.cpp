@@ -159,7 +159,7 @@ bool FormA::WirePilesAndHand() {
 
 void FormA::hand_Click() {
     const int i = hand.list_index() + 1;
-    if (i >= 1 && i <= tw_.piles.HandCards.ubound()) ShowCardInfo(tw_, tw_.piles.HandCards[i], selectedcard);
+    if (i >= 1 && i <= tw_.piles.HandCards.ubound()) ShowCardInfo(tw_, tw_.piles.HandCards[i], CardInfo.selectedcard);
 }
 
 void FormA::hand_DblClick() { PutIntoPlay_Click(); }
