@@ -1,15 +1,12 @@
 #include "cards/card_info.hpp"
 
-#include <algorithm>
 #include <string>
-#include <vector>
 
 #include "cards/card.hpp"
-#include "cards/card_lookup.hpp"
+#include "cards/card_panel.hpp"
 #include "cards/helpers.hpp"
-#include "program/tablewright.hpp"
-#include "duel/forma.hpp"
 #include "cards/site.hpp"
+#include "program/tablewright.hpp"
 #include "platform/controls.hpp"
 #include "platform/files.hpp"
 #include "platform/picture.hpp"
@@ -52,21 +49,6 @@ platform::PicturePtr DecodeOrNull(const std::filesystem::path& path) {
     } catch (const rt::RuntimeError&) {
         return nullptr;
     }
-}
-
-// New entry first, then the first nine kept ones; false when it is already among them.
-bool PushHistory(platform::ComboBox& list, const std::string& entry) {
-    const int keep = std::min(list.list_count(), kCardHistorySize - 1);
-    std::vector<std::string> kept;
-    for (int i = 0; i < keep; ++i) {
-        std::string e = list.list(i);
-        if (e == entry) return false;
-        if (!e.empty()) kept.push_back(std::move(e));
-    }
-    list.clear();
-    list.add_item(entry);
-    for (auto& e : kept) list.add_item(std::move(e));
-    return true;
 }
 
 bool art_component_ok(const std::string& part) {
@@ -172,18 +154,17 @@ void PaintCardPicture(Tablewright& tw, platform::PictureBox& box, const std::str
 
 namespace {
 
+// The duel window's panel when box is its text box: only that panel has more than the text.
+CardPanel* DuelPanel(Tablewright& tw, const platform::RichTextBox& box) {
+    CardPanel* panel = tw.hooks.duel.CardInfo();
+    return panel != nullptr && &panel->selectedcard == &box ? panel : nullptr;
+}
+
 // A hidden card in the duel window's panel: nothing of the card shown before may stay in the
 // picture view, or it reads as this card revealed.
 void ShowFaceDown(Tablewright& tw, platform::RichTextBox& box) {
     ShowPlain(box, kFaceDownCard);
-    win::FormA* duel = tw.FormA.peek();
-    if (duel == nullptr || &duel->CardInfo.selectedcard != &box) return;
-    duel->CardInfo.Image1.cls();
-    duel->CardInfo.Image1.set_picture(nullptr);
-    duel->CardInfo.Image1.set_back_color(kPanelWhite);
-    duel->CardInfo.lblName.set_caption(kFaceDownCard);
-    duel->CardInfo.lblStats.set_caption("");
-    duel->CardInfo.lblDesc.set_caption("");
+    if (CardPanel* panel = DuelPanel(tw, box)) panel->ShowFaceDown();
 }
 
 }  // namespace
@@ -203,29 +184,7 @@ void ShowCardInfo(Tablewright& tw, const Card& card, platform::RichTextBox& box)
     box.set_back_color(CardInfoColor(card));
     ColourAll(box, tw.duel.ChatForeColor);
 
-    win::FormA* duel = tw.FormA.peek();
-    if (duel == nullptr || &duel->CardInfo.selectedcard != &box) return;
-
-    if (PushHistory(duel->CardInfo.Combo1, rt::ucase(card.SetCode) + " " + card.Name)) {
-        // The list's click would only look up the card just shown.
-        duel->SelectingCardHistory = true;
-        struct Done { bool& flag; ~Done() { flag = false; } } done{duel->SelectingCardHistory};
-        duel->CardInfo.Combo1.set_list_index(0);
-    }
-
-    if (!duel->CardInfo.selectedcard.visible()) duel->CardInfo.Image1.set_visible(true);
-    if (duel->visible()) {
-        duel->CardInfo.Combo1.set_visible(true);
-        duel->CardInfo.Label32.set_visible(true);
-        duel->CardInfo.Label8.set_visible(true);
-    }
-
-    const std::string& text = box.text();
-    const PanelLabels labels = SplitPanelText(text);
-    duel->CardInfo.lblName.set_caption(labels.name);
-    PaintCardPicture(tw, duel->CardInfo.Image1, CardFrameFile(text, card.SetCode), card.SetCode, card.Name);
-    duel->CardInfo.lblStats.set_caption(labels.stats);
-    duel->CardInfo.lblDesc.set_caption(labels.desc);
+    if (CardPanel* panel = DuelPanel(tw, box)) panel->ShowPicture(card);
 }
 
 std::string CardRulingsUrl(const std::string& name) {
@@ -233,46 +192,5 @@ std::string CardRulingsUrl(const std::string& name) {
 }
 
 void OpenCardRulings(Tablewright& tw, const std::string& name) { OpenUrl(tw, CardRulingsUrl(name)); }
-
-namespace win {
-
-bool FormA::WireCardPanel() {
-    CardInfo.Combo1.Click = [this] { Combo1_Click(); };
-    CardInfo.Label32.Click = [this] { Label32_Click(); };
-    CardInfo.Label8.Click = [this] { Label8_Click(); };
-    Deck.Click = [this] { Deck_Click(); };
-    return true;
-}
-
-void FormA::Combo1_Click() {
-    if (SelectingCardHistory || CardInfo.Combo1.list_index() < 0) return;
-    const std::string entry = CardInfo.Combo1.text();
-    const std::size_t blank = entry.find(' ');
-    if (blank == std::string::npos) return;
-    const Card card = LookupShownCard(tw_, entry.substr(0, blank), entry.substr(blank + 1));
-    ShowCardInfo(tw_, card, CardInfo.selectedcard);
-}
-
-void FormA::Label32_Click() {
-    const bool text_view = CardInfo.selectedcard.visible();
-    CardInfo.selectedcard.set_visible(!text_view);
-    for (platform::Control* c : std::initializer_list<platform::Control*>{&CardInfo.lblName, &CardInfo.lblStats,
-                                                                          &CardInfo.lblDesc, &CardInfo.Image1})
-        c->set_visible(text_view);
-}
-
-void FormA::Label8_Click() { OpenCardRulings(tw_, CardInfo.lblName.caption()); }
-
-void FormA::Deck_Click() {
-    CardInfo.selectedcard.set_visible(false);
-    for (platform::Control* c : std::initializer_list<platform::Control*>{
-             &CardInfo.Combo1, &CardInfo.Label32, &CardInfo.Label8, &CardInfo.Image1, &CardInfo.lblDesc,
-             &CardInfo.lblName, &CardInfo.lblStats})
-        c->set_visible(true);
-    CardInfo.Image1.cls();
-    ResetGame.Click();
-}
-
-}  // namespace win
 
 }  // namespace tw

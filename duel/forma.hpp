@@ -102,7 +102,7 @@ public:
     platform::Label Text2{this, "Text2"};
 
     // ---- Card panel ----
-    CardPanel CardInfo{this};
+    CardPanel CardInfo;
 
     // ---- Hand, pile counts, duel log and chat input ----
     platform::ListBox hand{this, "hand"};
@@ -345,19 +345,6 @@ private:
     bool WirePilesAndHand();
     bool piles_and_hand_wired_ = WirePilesAndHand();
 
-    // Card panel.
-public:
-    void Combo1_Click();
-    void Label32_Click();
-    void Label8_Click();
-    void Deck_Click();
-    // True while the panel itself selects the newest history entry.
-    bool SelectingCardHistory = false;
-
-private:
-    bool WireCardPanel();
-    bool card_panel_wired_ = WireCardPanel();
-
     // The program's other windows, from the "More" menu.
 public:
     void editMyToken_Click();
@@ -552,6 +539,8 @@ private:
 public:
     void ResetGame_Click();
     void SoftReset_Click();
+    // File, Deck: the card panel's picture view, then the game reset.
+    void Deck_Click();
 
 protected:
     void Form_Unload(bool& cancel) override;
@@ -562,8 +551,6 @@ private:
     bool WireChrome();
     bool chrome_wired_ = WireChrome();
     TitleDrag Title;
-    // The card panel emptied, as both resets leave it.
-    void ClearCardPanel();
     // The template slot's controls hidden and its picture gone.
     void HideTemplateSlot();
     // The other windows closed, in the shutdown's order.

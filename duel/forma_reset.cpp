@@ -21,7 +21,6 @@ namespace tw::win {
 
 namespace {
 
-constexpr platform::Color kWhite = 16777215;
 constexpr int kLastSlot = 24;
 
 template <class F>
@@ -51,26 +50,13 @@ void EmptyPiles(Tablewright& tw) {
 bool FormA::WireResets() {
     ResetGame.Click = [this] { ResetGame_Click(); };
     SoftReset.Click = [this] { SoftReset_Click(); };
+    Deck.Click = [this] { Deck_Click(); };
     return true;
 }
 
-void FormA::ClearCardPanel() {
-    Step([&] {
-        CardInfo.selectedcard.set_text("");
-        CardInfo.selectedcard.set_back_color(kWhite);
-    });
-    Step([&] {
-        CardInfo.lblName.set_caption("");
-        CardInfo.lblStats.set_caption("");
-        CardInfo.lblDesc.set_caption("");
-    });
-    Step([&] { CardInfo.Image1.set_visible(false); });
-    Step([&] { CardInfo.Combo1.clear(); });
-    Step([&] {
-        CardInfo.Label32.set_visible(false);
-        CardInfo.Label8.set_visible(false);
-        CardInfo.Combo1.set_visible(false);
-    });
+void FormA::Deck_Click() {
+    CardInfo.ShowPictureView();
+    ResetGame.Click();
 }
 
 void FormA::HideTemplateSlot() {
@@ -136,7 +122,7 @@ void FormA::ResetGame_Click() {
     tw_.piles.DeckLoaded = false;
     rt::try_step([&] { SaveLogNow(tw_); });
     StopLogging(tw_);
-    ClearCardPanel();
+    CardInfo.Clear();
     tw_.net.PlayerNumber = 0;
     Step([&] { gameplay.set_enabled(false); });
     Step([&] { HP.set_enabled(false); });
@@ -200,7 +186,7 @@ void FormA::SoftReset_Click() {
     Step([&] { Text1.set_caption("8000"); });
     Step([&] { tw_.piles.TrashCards.redim(0); });
     HideTemplateSlot();
-    ClearCardPanel();
+    CardInfo.Clear();
     Step([&] { hand.clear(); });
     Step([&] { SaveLogNow(tw_); });
     // The duel goes on, and so does its game log: what the box showed stays part of it.

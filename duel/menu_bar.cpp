@@ -95,13 +95,11 @@ void FormA::LoadSkin(std::string& SkinPath) {
     // the load set it), or the chat, the hand and the printings list could not be read.
     tw_.duel.ChatBackColor = kSkinWhite;
     const platform::Color ink = tw_.duel.ChatForeColor;
-    CardInfo.Combo1.set_fore_color(ink);
-    CardInfo.Combo1.set_back_color(tw_.duel.ChatBackColor);
+    CardInfo.Skin(ink, tw_.duel.ChatBackColor);
     // The labels lie on the window's dark ground, which stands for its picture: a skin's
     // back colour never shows through a picture, so the ground stays and they are white.
-    for (platform::Label* l : {&Label6, &Label7, &CardInfo.Label8}) l->set_fore_color(kSkinWhite);
+    for (platform::Label* l : {&Label6, &Label7}) l->set_fore_color(kSkinWhite);
     hand.set_fore_color(ink);
-    CardInfo.selectedcard.set_back_color(tw_.duel.ChatBackColor);
     chattext.set_back_color(tw_.duel.ChatBackColor);
     hand.set_back_color(tw_.duel.ChatBackColor);
     chat.set_back_color(tw_.duel.ChatBackColor);

@@ -12,6 +12,7 @@
 #include "cards/duel_log_state.hpp"
 #include "cards/error_state.hpp"
 #include "cards/settings_state.hpp"
+#include "cards/window_hooks_state.hpp"
 #include "deckeditor/editor_state.hpp"
 #include "duel/duel_state.hpp"
 #include "net/net_state.hpp"
@@ -88,6 +89,8 @@ public:
     FieldState field;
     DeckEditorState editor{cards.CardDatabase};
     NetState net;
+    // What the card data reaches in the windows, pointed at them as they are built.
+    WindowHooks hooks;
 
     std::string VersionText;
 

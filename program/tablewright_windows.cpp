@@ -48,6 +48,10 @@ Tablewright::Tablewright(platform::App& a)
     net.AccountDialogVisible = [this] { return frmJabber.peek() && frmJabber.peek()->visible(); };
     net.SendServerLogin = [this] { tw::SendServerLogin(*this); };
     UsePileViewerWindow(*this);
+    hooks.duel.CardInfo = [this]() -> CardPanel* {
+        auto* duel = FormA.peek();
+        return duel ? &duel->CardInfo : nullptr;
+    };
 }
 
 Tablewright::~Tablewright() = default;

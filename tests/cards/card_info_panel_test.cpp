@@ -346,7 +346,7 @@ TEST(CardHistory, ItsOwnSelectionDoesNotLookTheCardUpAgain) {
     // Not in the database: a lookup would answer "Card not found!".
     ShowCardInfo(fx.tw(), NormalMonster("Lone Card"), duel.CardInfo.selectedcard);
     EXPECT_EQ(PanelLine(duel.CardInfo.selectedcard.text(), 0), "Lone Card");
-    EXPECT_FALSE(duel.SelectingCardHistory);
+    EXPECT_FALSE(duel.CardInfo.SelectingCardHistory);
 }
 
 TEST(CardHistory, LinksShowOnlyWhileTheDuelWindowIs) {
