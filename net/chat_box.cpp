@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "cards/card_info.hpp"
 #include "cards/card_lookup.hpp"
 #include "cards/chat_input.hpp"
 #include "cards/duel_log.hpp"
@@ -64,8 +63,7 @@ void ShowReferencedCard(Tablewright& tw, const std::string& shown_name) {
     }
     if (!entry) return;
     const std::size_t bar = entry->find('|');
-    ShowCardInfo(tw, LookupShownCard(tw, entry->substr(bar + 1), entry->substr(0, bar)),
-                 tw.FormA().CardInfo.selectedcard);
+    tw.FormA().CardInfo.Show(LookupShownCard(tw, entry->substr(bar + 1), entry->substr(0, bar)));
 }
 
 bool StartsWithCi(const std::string& s, std::string_view prefix) {
