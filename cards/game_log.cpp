@@ -7,7 +7,6 @@
 #include "cards/errors.hpp"
 #include "cards/log_coding.hpp"
 #include "program/tablewright.hpp"
-#include "duel/forma.hpp"
 #include "platform/controls.hpp"
 #include "platform/files.hpp"
 #include "platform/rt.hpp"
@@ -156,9 +155,9 @@ void Save(Tablewright& tw) {
     writer.CancelPending();
     if (tw.log.LogFileName.empty() || !tw.log.LoggingOn) return;
     // Without the duel window there is no duel log; writing an empty one would wipe the last.
-    auto* duel = tw.FormA.peek();
-    if (!duel) return;
-    const std::string& box = duel->chat.text();
+    const std::string* shown = tw.hooks.chat.Text();
+    if (!shown) return;
+    const std::string& box = *shown;
     ForgetCutOfEarlierDuel(tw, box);
     const bool full = tw.log.DuelLogCut.size() + box.size() > kMaxGameLogText;
     std::string whole;
@@ -196,11 +195,11 @@ void SaveLogNow(Tablewright& tw) {
 
 void SaveLog(Tablewright& tw, const std::string& /*note*/, std::int16_t /*flag*/) {
     if (tw.log.LogFileName.empty() || !tw.log.LoggingOn) return;
-    auto* duel = tw.FormA.peek();
-    if (!duel) return;
+    const std::string* box = tw.hooks.chat.Text();
+    if (!box) return;
     auto& writer = tw.log.GameLog;
     // A log at its limit stops at once rather than keep growing until the next save.
-    if (tw.log.DuelLogCut.size() + duel->chat.text().size() > kMaxGameLogText) return Save(tw);
+    if (tw.log.DuelLogCut.size() + box->size() > kMaxGameLogText) return Save(tw);
     if (writer.Pending()) return;
     const std::int64_t now = tw.app.clock().now_ms();
     const std::int64_t due = writer.last_save_ms + kGameLogSaveGapMs;
@@ -214,7 +213,7 @@ void SaveLog(Tablewright& tw, const std::string& /*note*/, std::int16_t /*flag*/
 }
 
 void StartLogging(Tablewright& tw) {
-    tw.log.LoggingOn = tw.FormA().Check1.value() == 1;
+    tw.log.LoggingOn = tw.hooks.connection.LogDuelChecked();
     if (tw.log.LoggingOn) AddChat(tw, "Loging and saving to " + tw.log.LogFileName, "Game", false);
 }
 

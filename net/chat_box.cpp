@@ -86,6 +86,14 @@ void AddReceivedChat(Tablewright& tw, const std::string& text, const std::string
     AddChat(tw, line, who, false);
 }
 
+void SubmitChatBox(Tablewright& tw) {
+    auto& duel = tw.FormA();
+    const std::string typed = duel.chattext.text();
+    SubmitChatInput(tw, typed);
+    duel.chattext.set_text("");
+    duel.chattext.set_sel_color(tw.duel.ChatForeColor);
+}
+
 namespace win {
 
 void FormA::chat_Click() {

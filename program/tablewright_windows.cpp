@@ -1,7 +1,9 @@
 #include "program/tablewright.hpp"
 
 #include "cards/about.hpp"
+#include "cards/duel_log.hpp"
 #include "cards/frmbrowse.hpp"
+#include "cards/game_log.hpp"
 #include "cards/hax.hpp"
 #include "cards/loadset.hpp"
 #include "cards/settings_window.hpp"
@@ -11,12 +13,16 @@
 #include "deckeditor/deckmaker.hpp"
 #include "duel/calc.hpp"
 #include "duel/forma.hpp"
+#include "duel/life_points.hpp"
 #include "net/connect3.hpp"
 #include "net/jabber_window.hpp"
 #include "net/listenwindow.hpp"
 #include "net/macro_window.hpp"
+#include "net/send_command.hpp"
 #include "net/xmpp_route.hpp"
+#include "platform/rt.hpp"
 #include "table/pile_viewer.hpp"
+#include "table/piles.hpp"
 
 namespace tw {
 
@@ -24,6 +30,50 @@ template <class T>
 static typename platform::FormSlot<T>::Factory make(Tablewright& tw) {
     return [&tw] { return std::make_unique<T>(tw); };
 }
+
+namespace {
+
+// What the card data below the windows reaches in them.
+void PointHooksAtWindows(Tablewright& tw) {
+    auto& chat = tw.hooks.chat;
+    chat.Append = [&tw](const std::string& line) { AppendChatLine(tw, tw.FormA().chat, line); };
+    chat.CaretToEnd = [&tw] { ChatBoxCaretToEnd(tw.FormA().chat); };
+    chat.Text = [&tw]() -> const std::string* {
+        auto* duel = tw.FormA.peek();
+        return duel ? &duel->chat.text() : nullptr;
+    };
+    chat.CutStart = [&tw](int keep_from) { CutChatBoxStart(tw, tw.FormA().chat, keep_from); };
+    chat.ClearInput = [&tw] { tw.FormA().chattext.set_text(""); };
+
+    auto& connection = tw.hooks.connection;
+    connection.Send = [&tw](const std::string& command) {
+        std::int16_t tag = 0;
+        SendCommand(tw, command, tag);
+    };
+    connection.LocalAddress = [&tw] { return tw.FormA().Winsock1.local_ip(); };
+    connection.LogDuelChecked = [&tw] { return tw.FormA().Check1.value() == 1; };
+
+    tw.hooks.UpdateStats = [&tw] { tw::UpdateStats(tw); };
+
+    auto& duel = tw.hooks.duel;
+    duel.Window = [&tw]() -> platform::Form* { return &tw.FormA(); };
+    duel.CardInfo = [&tw]() -> CardPanel* {
+        auto* window = tw.FormA.peek();
+        return window ? &window->CardInfo : nullptr;
+    };
+    duel.FitLifePoints = [&tw](double value) { return tw::FitLifePoints(tw, value); };
+    duel.SendMyLifePoints = [&tw] { tw::SendMyLifePoints(tw); };
+    duel.ShowMyLifePoints = [&tw] { tw.FormA().Text1.set_caption(rt::cstr(tw.duel.MyLP)); };
+    duel.TokensChanged = [&tw] {
+        if (auto* window = tw.FormA.peek()) window->FillTokenMenu();
+    };
+    duel.LoadPlayfield = [&tw](const std::string& file) { tw.FormA().playsurface.load_picture(file); };
+    duel.LoadSkin = [&tw](std::string& skin_path) { tw.FormA().LoadSkin(skin_path); };
+
+    tw.hooks.ShowDeckEditor = [&tw] { tw.DeckMaker().show(); };
+}
+
+}  // namespace
 
 Tablewright::Tablewright(platform::App& a)
     : app(a),
@@ -48,10 +98,7 @@ Tablewright::Tablewright(platform::App& a)
     net.AccountDialogVisible = [this] { return frmJabber.peek() && frmJabber.peek()->visible(); };
     net.SendServerLogin = [this] { tw::SendServerLogin(*this); };
     UsePileViewerWindow(*this);
-    hooks.duel.CardInfo = [this]() -> CardPanel* {
-        auto* duel = FormA.peek();
-        return duel ? &duel->CardInfo : nullptr;
-    };
+    PointHooksAtWindows(*this);
 }
 
 Tablewright::~Tablewright() = default;
