@@ -197,7 +197,7 @@ void DeckMaker::Command5_Click() {
     if (Command1.enabled()) {
         const auto answer = tw_.app.msg_box("Are you sure you want to use this deck?",
                                             platform::MsgButtons::YesNo, platform::MsgIcon::None,
-                                            "Tablewright " + tw_.VersionText);
+                                            "Tablewright " + tw_.duel.VersionText);
         if (answer != platform::MsgResult::Yes) return;
         if (SiteIsWebHost(tw_)) WebBrowser2.navigate(DeckReportUrl(tw_, payload));
     }

@@ -290,7 +290,7 @@ void DeckMaker::Form_Load() {
     // program.
     Step([&] { tw_.FormA().hide(); });
     Step([&] { tw_.LoadSet.unload(); });
-    Step([&] { Label4.set_caption("Tablewright " + tw_.VersionText); });
+    Step([&] { Label4.set_caption("Tablewright " + tw_.duel.VersionText); });
 
     std::string first_time;
     Step([&] { first_time = ReadSetting(tw_, std::string(setting_key::firsttime)); });
@@ -485,7 +485,7 @@ bool DeckMaker::MayClose() {
     if (List1.items() == SavedDeck) return true;
     return tw_.app.msg_box("The deck has changes that are not saved. Quit anyway?", platform::MsgButtons::YesNo,
                            platform::MsgIcon::None,
-                           "Tablewright " + tw_.VersionText) == platform::MsgResult::Yes;
+                           "Tablewright " + tw_.duel.VersionText) == platform::MsgResult::Yes;
 }
 
 void DeckMaker::Form_Activate() { RefreshDeckFiles(); }

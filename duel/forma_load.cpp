@@ -57,14 +57,14 @@ void FormA::Form_Load() {
     Step([&] { chat.set_text(""); });
     tw_.duel.ChatInMainWindow = true;
     Step([&] { StickyNoteMenu.set_visible(false); });
-    tw_.VersionText = "Version 9.1";
-    if (tw_.app.command == "-ocg") tw_.VersionText += " [OCG Mode]";
+    tw_.duel.VersionText = "Version 9.1";
+    if (tw_.app.command == "-ocg") tw_.duel.VersionText += " [OCG Mode]";
 
     Step([&] { browser.set_visible(false); });
     tw_.net.ProtocolVersion = 20;
     Step([&] { SubmitLoss.set_visible(false); });
     Step([&] { Timer2.set_enabled(true); });
-    Step([&] { lblTitle.set_caption("Tablewright " + tw_.VersionText); });
+    Step([&] { lblTitle.set_caption("Tablewright " + tw_.duel.VersionText); });
     Step([&] { PlaceMenuBar(); });
     Step([&] { set_border_style(platform::BorderStyle::None); });
 
@@ -214,7 +214,7 @@ void FormA::LabelStats() {
 
 void FormA::WelcomeLines() {
     AddChat(tw_,
-            "Tablewright " + tw_.VersionText + ". Visit [link=" + SiteUrl(tw_, site::kHome) +
+            "Tablewright " + tw_.duel.VersionText + ". Visit [link=" + SiteUrl(tw_, site::kHome) +
                 "] for updates and news.",
             "Game", false);
     AddChat(tw_, "Cant Host a Duel? Try this page: [link=" + SiteUrl(tw_, site::kForumHelp) + "]", "Game",

@@ -87,7 +87,7 @@ void FormA::ResetGame_Click() {
     const auto answer =
         connected ? tw_.app.msg_box("You are currently playing a game, resetting will disconnect you, Do you want to reset?",
                                     platform::MsgButtons::YesNo, platform::MsgIcon::None,
-                                    "Tablewright " + tw_.VersionText)
+                                    "Tablewright " + tw_.duel.VersionText)
                   : tw_.app.msg_box("Are you sure you want to reset?", platform::MsgButtons::YesNo,
                                     platform::MsgIcon::None, "Tablewright");
     if (answer != platform::MsgResult::Yes) return;
@@ -149,7 +149,7 @@ void FormA::ResetGame_Click() {
         for (platform::Control* c : SearchAndSetControls(dm)) Step([&] { c->set_enabled(true); });
         Step([&] { dm.Command5.set_enabled(true); });
         Step([&] { dm.set_caption("Deck Shop"); });
-        Step([&] { dm.Label4.set_caption("Tablewright " + tw_.VersionText); });
+        Step([&] { dm.Label4.set_caption("Tablewright " + tw_.duel.VersionText); });
     });
     Step([&] {
         Command2.set_enabled(true);
@@ -211,7 +211,7 @@ void FormA::SoftReset_Click() {
         DeckMaker& dm = tw_.DeckMaker();
         for (platform::Control* c : SearchAndSetControls(dm)) Step([&] { c->set_enabled(false); });
         Step([&] { dm.set_caption("Deck Shop (Search/Set Options Locked)"); });
-        Step([&] { dm.Label4.set_caption("Tablewright " + tw_.VersionText + " (Search/Set Options Locked)"); });
+        Step([&] { dm.Label4.set_caption("Tablewright " + tw_.duel.VersionText + " (Search/Set Options Locked)"); });
         Step([&] { dm.show(); });
     });
     for (int slot = 1; slot <= kLastSlot; ++slot)

@@ -113,7 +113,7 @@ void FormA::ViewXCards2() {
     const std::string answer =
         tw_.app.input_box("How many do you want to see of the top of your deck?\r\nYou can pick between 1 and " +
                               rt::cstr(remaining),
-                          "Tablewright " + tw_.VersionText, "5");
+                          "Tablewright " + tw_.duel.VersionText, "5");
     if (answer.empty()) return;
     if (!IsNumber(answer)) {
         ShowMessage(tw_, "Numbers Only!");

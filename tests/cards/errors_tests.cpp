@@ -82,7 +82,7 @@ TEST_F(ErrorReports, MessagesBeforeTheDuelWindowLoadsAreTitledWithTheBlankOnly) 
 }
 
 TEST_F(ErrorReports, TitlesCarryTheVersionOnceSet) {
-    tw().VersionText = "Version 9.1 [OCG Mode]";
+    tw().duel.VersionText = "Version 9.1 [OCG Mode]";
     tw::ShowMessage(tw(), "x");
     tw::ShowMessageDirect(tw(), "y");
     EXPECT_EQ(host.messages()[0].title, "Tablewright Version 9.1 [OCG Mode]");

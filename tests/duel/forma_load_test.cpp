@@ -46,7 +46,7 @@ TEST_F(DuelWindowLoad, GivesTheDuelItsStartValues) {
     EXPECT_EQ(tw.duel.OppLP, 8000);
     EXPECT_EQ(f.Text1.caption(), "8000");
     EXPECT_EQ(f.Text2.caption(), "8000");
-    EXPECT_EQ(tw.VersionText, "Version 9.1");
+    EXPECT_EQ(tw.duel.VersionText, "Version 9.1");
     EXPECT_EQ(f.lblTitle.caption(), "Tablewright Version 9.1");
     EXPECT_EQ(tw.net.ProtocolVersion, 20);
     EXPECT_EQ(tw.net.FrameStart, "^~");
@@ -220,7 +220,7 @@ TEST_F(DuelWindowLoad, ShowsTheWallpaperOnlyWhenItsFileIsAPicture) {
         WriteSetting(one.tw(), "wallpaper", c.stored);
         auto& f = one.tw().FormA();
         EXPECT_EQ(f.playsurface.picture() != nullptr, c.shown);
-        EXPECT_EQ(one.tw().VersionText, "Version 9.1");  // the load went on
+        EXPECT_EQ(one.tw().duel.VersionText, "Version 9.1");  // the load went on
     }
 }
 
@@ -274,7 +274,7 @@ TEST_F(DuelWindowLoad, MarksOcgModeOnlyForTheExactSwitch) {
         one.app.command = c.command;
         WriteSetting(one.tw(), "username", "Rook");
         auto& f = one.tw().FormA();
-        EXPECT_EQ(one.tw().VersionText, c.version);
+        EXPECT_EQ(one.tw().duel.VersionText, c.version);
         EXPECT_EQ(f.lblTitle.caption(), std::string("Tablewright ") + c.version);
     }
 }

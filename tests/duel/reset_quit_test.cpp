@@ -107,7 +107,7 @@ TEST(Reset, ClosesTheConnectionAndEmptiesTheTableInItsOrder) {
     ann.host.expect_yes_no(kResetConnected, MsgResult::Yes);
     d.ResetGame.Click();
     ASSERT_EQ(ann.host.questions().size(), 2u);
-    EXPECT_EQ(ann.host.questions().back().title, "Tablewright " + tw.VersionText);
+    EXPECT_EQ(ann.host.questions().back().title, "Tablewright " + tw.duel.VersionText);
 
     // The peer heard the two closing lines, then the connection went.
     ASSERT_TRUE(duel.PumpUntil([&] { return bob.Logged("<Game> Disconnected!"); }));
@@ -256,7 +256,7 @@ TEST(SoftReset, KeepsTheConnectionAndTheCountsAndLocksTheEditor) {
     EXPECT_FALSE(d.visible());
     EXPECT_TRUE(editor.visible());
     EXPECT_EQ(editor.caption(), "Deck Shop (Search/Set Options Locked)");
-    EXPECT_EQ(editor.Label4.caption(), "Tablewright " + tw.VersionText + " (Search/Set Options Locked)");
+    EXPECT_EQ(editor.Label4.caption(), "Tablewright " + tw.duel.VersionText + " (Search/Set Options Locked)");
     EXPECT_TRUE(editor.Command5.enabled());
     for (const platform::Control* c : std::initializer_list<const platform::Control*>{
              &editor.Command1, &editor.Grid, &editor.File1, &editor.Combo1, &editor.Combo3, &editor.NameContains})
@@ -309,7 +309,7 @@ TEST(Quit, EndsThePeerConnectionBeforeTheLastLineAndSavesTheLog) {
     bob.host.expect_yes_no(kQuit, MsgResult::No);
     d.quit.Click();
     ASSERT_EQ(bob.host.questions().size(), 2u);
-    EXPECT_EQ(bob.host.questions()[0].title, "Tablewright " + tw.VersionText);
+    EXPECT_EQ(bob.host.questions()[0].title, "Tablewright " + tw.duel.VersionText);
     EXPECT_TRUE(d.cardstencil.exists(1));
     EXPECT_EQ(bob.socket().state(), TcpSocket::StateConnected);
 

@@ -73,7 +73,7 @@ TEST_F(Looks, TheTopOfTheDeckIsShownAsManyCardsAsAsked) {
         duel.ViewXCards_Click();
         const auto& asked = fx.host.inputs().back();
         EXPECT_EQ(asked.prompt, "How many do you want to see of the top of your deck?\r\nYou can pick between 1 and 4");
-        EXPECT_EQ(asked.title, "Tablewright " + tw.VersionText);
+        EXPECT_EQ(asked.title, "Tablewright " + tw.duel.VersionText);
         EXPECT_EQ(asked.default_text, "5");
         EXPECT_EQ(Notices().size(), notices + (*c.notice ? 1 : 0));
         if (*c.notice) {
