@@ -47,11 +47,11 @@ void FormA::Form_Load() {
     });
     Step([&] { FillDuelModes(); });
     Step([&] {
-        tw_.net.FrameStart = "^~";
-        tw_.net.FrameEnd = "~^";
+        tw_.net.conn.FrameStart = "^~";
+        tw_.net.conn.FrameEnd = "~^";
     });
     Step([&] {
-        tw_.net.PlayerNames.assign(5, std::string());
+        tw_.net.conn.PlayerNames.assign(5, std::string());
         tw_.prefs.Macros.assign(10, std::string());
     });
     Step([&] { chat.set_text(""); });
@@ -61,7 +61,7 @@ void FormA::Form_Load() {
     if (tw_.app.command == "-ocg") tw_.duel.VersionText += " [OCG Mode]";
 
     Step([&] { browser.set_visible(false); });
-    tw_.net.ProtocolVersion = 20;
+    tw_.net.handshake.ProtocolVersion = 20;
     Step([&] { SubmitLoss.set_visible(false); });
     Step([&] { Timer2.set_enabled(true); });
     Step([&] { lblTitle.set_caption("Tablewright " + tw_.duel.VersionText); });
@@ -103,7 +103,7 @@ void FormA::Form_Load() {
     });
 
     Step([&] { Label5[0].set_visible(false); });
-    tw_.net.PlayerNumber = 0;
+    tw_.net.conn.PlayerNumber = 0;
     Step([&] { gameplay.set_enabled(false); });
     Step([&] { HP.set_enabled(false); });
     tw_.duel.Phase = 1;

@@ -100,10 +100,10 @@ void FormA::ResetGame_Click() {
     ChatCommands.set_enabled(true);
     connect2.set_enabled(true);
     Listenwindow2.set_enabled(true);
-    tw_.net.HackLevel = 0;
-    tw_.net.SentCount = 0;
-    tw_.net.GarbledCount = 0;
-    tw_.net.ReceivedCount = 0;
+    tw_.net.counts.HackLevel = 0;
+    tw_.net.counts.SentCount = 0;
+    tw_.net.counts.GarbledCount = 0;
+    tw_.net.counts.ReceivedCount = 0;
     IdleListenPanel(tw_);
     AddChat(tw_, tw_.prefs.UserName + " stopped waiting for a connection", "Game", true);
     hack.set_caption("");
@@ -131,13 +131,13 @@ void FormA::ResetGame_Click() {
     });
     Step([&] { Winsock1.close(); });
     HideTemplateSlot();
-    tw_.net.ServerDuel = false;
+    tw_.net.conn.ServerDuel = false;
     tw_.piles.PlayedOffline = false;
     tw_.piles.DeckLoaded = false;
     rt::try_step([&] { SaveLogNow(tw_); });
     StopLogging(tw_);
     ClearCardPanel();
-    tw_.net.PlayerNumber = 0;
+    tw_.net.conn.PlayerNumber = 0;
     Step([&] { gameplay.set_enabled(false); });
     Step([&] { HP.set_enabled(false); });
     Step([&] { hand.clear(); });
@@ -189,7 +189,7 @@ void FormA::SoftReset_Click() {
     });
     // The running counts stay: the peer's table goes on counting this connection's commands,
     // and counts set back on one side only would show the honest player as tampering.
-    tw_.net.HackLevel = 0;
+    tw_.net.counts.HackLevel = 0;
     Step([&] { tw_.field.FieldGrid.redim(3, 6); });
     tw_.duel.MyLP = 8000;
     Step([&] {

@@ -73,7 +73,7 @@ void FormA::MakeStickyNote_Click() {
     if (n < 0) return;
     Send(tw_, "mn~" + rt::cstr(n));
     auto& note = StickyNote[n];
-    if (tw_.net.PlayerNumber == 2) note.set_left(kSeat2NoteLeft);
+    if (tw_.net.conn.PlayerNumber == 2) note.set_left(kSeat2NoteLeft);
     Send(tw_, "sl~" + rt::cstr(n) + ":" + Position(note));
     const std::string text = CleanNoteText(tw_.prefs.UserName + "`s Sticky Note");
     EditStickyNote(tw_, text, n);

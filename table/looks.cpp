@@ -152,18 +152,18 @@ void FormA::SearchYourRFG_Click() {
 // ---- Requests for the opponent's piles ----
 
 void FormA::Player1GY_Click() {
-    AskForLook(tw_, "sg~x", 1, tw_.prefs.UserName + " is requesting to look at " + tw_.net.PlayerNames[1] + "`s Graveyard");
+    AskForLook(tw_, "sg~x", 1, tw_.prefs.UserName + " is requesting to look at " + tw_.net.conn.PlayerNames[1] + "`s Graveyard");
 }
 void FormA::Player2GY_Click() {
-    AskForLook(tw_, "sg~x", 2, tw_.prefs.UserName + " is requesting to look at " + tw_.net.PlayerNames[2] + "`s Graveyard");
+    AskForLook(tw_, "sg~x", 2, tw_.prefs.UserName + " is requesting to look at " + tw_.net.conn.PlayerNames[2] + "`s Graveyard");
 }
 void FormA::Player1RFG_Click() {
     AskForLook(tw_, "sg~R", 1,
-               tw_.prefs.UserName + " is requesting to look at " + tw_.net.PlayerNames[1] + "`s Removed from game");
+               tw_.prefs.UserName + " is requesting to look at " + tw_.net.conn.PlayerNames[1] + "`s Removed from game");
 }
 void FormA::Player2RFG_Click() {
     AskForLook(tw_, "sg~R", 2,
-               tw_.prefs.UserName + " is requesting to look at " + tw_.net.PlayerNames[2] + "`s Removed from game");
+               tw_.prefs.UserName + " is requesting to look at " + tw_.net.conn.PlayerNames[2] + "`s Removed from game");
 }
 void FormA::ViewOppDeck_Click() {
     AskForLook(tw_, "sg~D", 0, tw_.prefs.UserName + " is asking permission to look at opponents deck.");

@@ -99,7 +99,7 @@ TEST_F(ErrorReports, UnloadingHaxEndsTheProgram) {
 TEST_F(ErrorReports, SendErrorWhileNotConnectedShowsTheNoticeAndSendsNothing) {
     auto& forma = tw().FormA();
     tw().prefs.UserName = "Ann";
-    tw().net.PlayerNumber = 2;
+    tw().net.conn.PlayerNumber = 2;
     const auto before_sent = tw().net.SentCommands.size();
     const auto before_shown = host.messages().size();
 

@@ -128,13 +128,13 @@ TEST(Reset, ClosesTheConnectionAndEmptiesTheTableInItsOrder) {
 
     EXPECT_EQ(ann.Log(), std::vector<std::string>{"<Game> Game Reset!"});
     EXPECT_EQ(ann.socket().state(), TcpSocket::StateClosed);
-    EXPECT_EQ(tw.net.PlayerNumber, 0);
+    EXPECT_EQ(tw.net.conn.PlayerNumber, 0);
     EXPECT_EQ(tw.duel.MyLP, 8000);
     EXPECT_EQ(tw.duel.OppLP, 8000);
     EXPECT_EQ(d.Text1.caption(), "8000");
     EXPECT_EQ(d.Text2.caption(), "8000");
-    EXPECT_EQ(tw.net.SendSeq, 0);
-    EXPECT_EQ(tw.net.ReceiveSeq, 0);
+    EXPECT_EQ(tw.net.conn.SendSeq, 0);
+    EXPECT_EQ(tw.net.conn.ReceiveSeq, 0);
     EXPECT_EQ(tw.piles.DeckCards.ubound(), 60);
     for (int i = 0; i <= 60; ++i) EXPECT_FALSE(IsLiveEntry(tw.piles.DeckCards[i])) << i;
     EXPECT_EQ(tw.piles.HandCards.ubound(), 0);
@@ -145,7 +145,7 @@ TEST(Reset, ClosesTheConnectionAndEmptiesTheTableInItsOrder) {
     for (int slot = 1; slot <= 24; ++slot) EXPECT_FALSE(d.cardstencil.exists(slot));
     EXPECT_FALSE(d.cardstencil[0].visible());
     EXPECT_FALSE(tw.piles.DeckLoaded);
-    EXPECT_FALSE(tw.net.ServerDuel);
+    EXPECT_FALSE(tw.net.conn.ServerDuel);
     EXPECT_FALSE(d.gameplay.enabled());
     EXPECT_TRUE(d.Command2.enabled());
     EXPECT_TRUE(d.Command3.enabled());
@@ -213,10 +213,10 @@ TEST(SoftReset, KeepsTheConnectionAndTheCountsAndLocksTheEditor) {
     };
     ASSERT_TRUE(exchange(1500, 2500));
     tw.duel.MyLP = 1500;
-    const auto ann_meter = tw.net.HackLevel;
-    const auto bob_meter = bob.tw().net.HackLevel;
+    const auto ann_meter = tw.net.counts.HackLevel;
+    const auto bob_meter = bob.tw().net.counts.HackLevel;
     const std::string log_name = tw.log.LogFileName;
-    const auto send_seq = tw.net.SendSeq;
+    const auto send_seq = tw.net.conn.SendSeq;
 
     ann.host.expect_yes_no(kSoftReset, MsgResult::No);
     d.SoftReset.Click();
@@ -230,10 +230,10 @@ TEST(SoftReset, KeepsTheConnectionAndTheCountsAndLocksTheEditor) {
 
     // The connection, seat, log, frame numbers and the opponent's life points stay.
     EXPECT_EQ(ann.socket().state(), TcpSocket::StateConnected);
-    EXPECT_EQ(tw.net.PlayerNumber, 1);
+    EXPECT_EQ(tw.net.conn.PlayerNumber, 1);
     EXPECT_EQ(tw.log.LogFileName, log_name);
     EXPECT_TRUE(tw.log.LoggingOn);
-    EXPECT_GT(tw.net.SendSeq, send_seq);
+    EXPECT_GT(tw.net.conn.SendSeq, send_seq);
     EXPECT_EQ(tw.duel.OppLP, 2500);
     EXPECT_EQ(d.Text2.caption(), "2500");
     EXPECT_EQ(tw.duel.MyLP, 8000);
@@ -264,8 +264,8 @@ TEST(SoftReset, KeepsTheConnectionAndTheCountsAndLocksTheEditor) {
 
     // Both tables go on counting the same commands: neither meter rises.
     ASSERT_TRUE(exchange(7000, 2000));
-    EXPECT_EQ(tw.net.HackLevel, ann_meter);
-    EXPECT_EQ(bob.tw().net.HackLevel, bob_meter);
+    EXPECT_EQ(tw.net.counts.HackLevel, ann_meter);
+    EXPECT_EQ(bob.tw().net.counts.HackLevel, bob_meter);
 
     // A reset afterwards unlocks the editor.
     d.show();
