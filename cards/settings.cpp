@@ -102,6 +102,14 @@ bool IsValidName(const std::string& text) {
     return true;
 }
 
+void ReadUserName(Tablewright& tw, const std::function<void()>& tell_player) {
+    tw.prefs.UserName = rt::replace_all(ReadSetting(tw, std::string(setting_key::username)), "*", "");
+    if (!tw.prefs.UserName.empty() && rt::lcase(rt::trim(tw.prefs.UserName)) != "game") return;
+    if (tell_player) tell_player();
+    tw.prefs.UserName = std::string(kDefaultUserName);
+    WriteSetting(tw, std::string(setting_key::username), tw.prefs.UserName);
+}
+
 namespace setting_key {
 std::string slot(int k) { return "slot" + std::to_string(k); }
 }  // namespace setting_key

@@ -2,6 +2,7 @@
 // The player's preferences in "settings.ini" beside the program (one section, "settings"), and
 // the general profile-file access beneath them.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,11 @@ inline constexpr std::string_view kSettingsNotSaved = "The settings could not be
 // The user-name rule: only ASCII letters, digits, blanks and # . - ' ` , and code 146.
 // An empty text passes.
 bool IsValidName(const std::string& text);
+
+// UserName from the settings, every "*" taken out. An empty name, or "game" in any case with
+// blanks around it (the duel log's own speaker), becomes kDefaultUserName and is stored back;
+// tell_player runs first, while the refused name still stands.
+void ReadUserName(Tablewright& tw, const std::function<void()>& tell_player = nullptr);
 
 // The keys of the settings file. Folder values end in the native separator "/".
 namespace setting_key {

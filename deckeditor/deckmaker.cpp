@@ -295,19 +295,11 @@ void DeckMaker::Form_Load() {
     std::string first_time;
     Step([&] { first_time = ReadSetting(tw_, std::string(setting_key::firsttime)); });
     Step([&] {
-        tw_.prefs.UserName = rt::replace_all(ReadSetting(tw_, std::string(setting_key::username)), "*", "");
-    });
-    Step([&] {
         if (tw_.prefs.JabberServer.empty())
             WriteSetting(tw_, std::string(setting_key::jabber), std::string(kDefaultJabberServer));
     });
     Step([&] { tw_.prefs.JabberServer = ReadSetting(tw_, std::string(setting_key::jabber)); });
-    Step([&] {
-        if (tw_.prefs.UserName.empty() || rt::lcase(rt::trim(tw_.prefs.UserName)) == "game") {
-            tw_.prefs.UserName = std::string(kDefaultUserName);
-            WriteSetting(tw_, std::string(setting_key::username), tw_.prefs.UserName);
-        }
-    });
+    Step([&] { ReadUserName(tw_); });
     Step([&] { InstallFont(tw_, std::string(kLcdFontFile)); });
     if (first_time.empty()) FirstRun();
 

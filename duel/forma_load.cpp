@@ -37,7 +37,9 @@ void FormA::Form_Load() {
 
     Step([&] { tw_.prefs.JabberServer = ReadSetting(tw_, "jabber"); });
     Step([&] { tw_.prefs.ShowTimestamps = ReadSetting(tw_, "timestamp") == "1"; });
-    Step([&] { ReadUserName(); });
+    Step([&] {
+        ReadUserName(tw_, [&] { ShowMessage(tw_, "Make sure you goto Menu|Settings to set your username"); });
+    });
     Step([&] {
         const std::string wallpaper = ReadSetting(tw_, "wallpaper");
         // Without a picture of the player's own, the table shows where its piles lie.
@@ -127,15 +129,6 @@ void FormA::Form_Load() {
     Step([&] { ShowPhase(); });
     Step([&] { WelcomeLines(); });
     Step([&] { File.set_visible(false); });
-}
-
-void FormA::ReadUserName() {
-    tw_.prefs.UserName = rt::replace_all(ReadSetting(tw_, "username"), "*", "");
-    if (tw_.prefs.UserName.empty() || rt::lcase(rt::trim(tw_.prefs.UserName)) == "game") {
-        ShowMessage(tw_, "Make sure you goto Menu|Settings to set your username");
-        tw_.prefs.UserName = std::string(kDefaultUserName);
-        WriteSetting(tw_, "username", tw_.prefs.UserName);
-    }
 }
 
 void FormA::FillDuelModes() {
