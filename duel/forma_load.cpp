@@ -33,7 +33,7 @@ void Step(F&& fn) {
 void FormA::Form_Load() {
     tw_.random.randomize(tw_.app.clock().time_of_day_s());
     tw_.editor.SearchResults.clear();
-    tw_.cards.SpareCardList.assign(1, Card{});
+    tw_.cards.ClearSpareCards();
 
     Step([&] { tw_.prefs.JabberServer = ReadSetting(tw_, "jabber"); });
     Step([&] { tw_.prefs.ShowTimestamps = ReadSetting(tw_, "timestamp") == "1"; });
@@ -48,14 +48,8 @@ void FormA::Form_Load() {
                                              : platform::resolve(tw_.folder(), std::filesystem::path(wallpaper)));
     });
     Step([&] { FillDuelModes(); });
-    Step([&] {
-        tw_.net.conn.FrameStart = "^~";
-        tw_.net.conn.FrameEnd = "~^";
-    });
-    Step([&] {
-        tw_.net.conn.PlayerNames.assign(5, std::string());
-        tw_.prefs.Macros.assign(10, std::string());
-    });
+    Step([&] { tw_.net.Start(); });
+    Step([&] { tw_.prefs.ClearMacros(); });
     Step([&] { chat.set_text(""); });
     tw_.duel.ChatInMainWindow = true;
     Step([&] { StickyNoteMenu.set_visible(false); });
@@ -63,7 +57,6 @@ void FormA::Form_Load() {
     if (tw_.app.command == "-ocg") tw_.duel.VersionText += " [OCG Mode]";
 
     Step([&] { browser.set_visible(false); });
-    tw_.net.handshake.ProtocolVersion = 20;
     Step([&] { SubmitLoss.set_visible(false); });
     Step([&] { Timer2.set_enabled(true); });
     Step([&] { lblTitle.set_caption("Tablewright " + tw_.duel.VersionText); });
@@ -81,7 +74,7 @@ void FormA::Form_Load() {
     Step([&] { HP.set_visible(false); });
     tw_.duel.MyLP = 8000;
     tw_.duel.OppLP = 8000;
-    tw_.log.ChatCardLinks.assign(1, std::string());
+    tw_.log.ClearCardLinks();
 
     Step([&] { FillMacros(); });
     Step([&] { FillTokenMenu(); });
@@ -96,16 +89,11 @@ void FormA::Form_Load() {
     Step([&] { SearchFusionDeck.set_enabled(false); });
 
     Step([&] {
-        tw_.piles.HandCards.redim(0);
-        tw_.piles.TrashCards.redim(0);
-        tw_.piles.ExtraDeckCards.redim(0);
-        tw_.piles.DeckCards.redim(60);
-        tw_.piles.DrawnCount = 0;
-        tw_.field.FieldGrid.redim(3, 6);
+        tw_.piles.Empty();
+        tw_.field.EmptyGrid();
     });
 
     Step([&] { Label5[0].set_visible(false); });
-    tw_.net.conn.PlayerNumber = 0;
     Step([&] { gameplay.set_enabled(false); });
     Step([&] { HP.set_enabled(false); });
     tw_.duel.Phase = 1;

@@ -14,6 +14,8 @@
 
 namespace tw {
 
+inline constexpr std::int32_t kProtocolVersion = 20;
+
 // One command that SendCommand was asked to send, as it would go out.
 struct SentCommand {
     std::string command;
@@ -25,8 +27,8 @@ struct SentCommand {
 struct DuelConnection {
     std::int32_t PlayerNumber = 0;
     std::vector<std::string> PlayerNames = std::vector<std::string>(5);
-    std::string FrameStart = "^~";
-    std::string FrameEnd = "~^";
+    std::string FrameStart{kFrameStart};
+    std::string FrameEnd{kFrameEnd};
     bool ServerDuel = false;  // frames travel as XMPP messages
     bool RelayMode = false;   // a relay or a server sits between the tables
     std::int32_t SendSeq = 0;     // number of the next frame sent, 0 to 255
@@ -36,6 +38,12 @@ struct DuelConnection {
     DuelFrameReader ReceiveBuffer;  // bytes of the duel socket not yet cut into frames
     bool DisconnectShown = false;   // "Disconnected!" was shown for this connection
     bool AttentionSent = false;     // the player's own "/attention" went out on this connection
+
+    // A reset's end of the duel: no seat, and the frames no longer go through the chat server.
+    void LeaveSeat() {
+        ServerDuel = false;
+        PlayerNumber = 0;
+    }
 };
 
 // Commands sent and received since the counts were last set back, and pieces of received data
@@ -47,11 +55,20 @@ struct CommandCounts {
     std::int16_t HackLevel = 0;  // 0 to 20
     std::string HackLight;       // the meter's light last shown
     bool PeerLeaving = false;    // the peer's reset or quit lines came: its counts end with them
+
+    // Both counts start again, with the meter at 0.
+    void Reset() {
+        HackLevel = 0;
+        SentCount = 0;
+        GarbledCount = 0;
+        ReceivedCount = 0;
+    }
+    void ClearMeter() { HackLevel = 0; }
 };
 
 // The handshake, and what our player information says besides the name.
 struct HandshakeState {
-    std::int32_t ProtocolVersion = 20;
+    std::int32_t ProtocolVersion = kProtocolVersion;
     bool UsingOnlineDeck = false;
     std::string ExpectedHandshake;
     bool ChallengeOpen = false;     // our challenge went out and its right answer has not come
@@ -85,6 +102,16 @@ struct NetState {
     // Every command handed to SendCommand, in order (what the peer would receive while connected).
     // Only the newest ones are kept.
     std::vector<SentCommand> SentCommands;
+
+    // Nobody seated or named, and our own frame markers and protocol version: as the duel
+    // window's load leaves the network side.
+    void Start() {
+        conn.FrameStart = kFrameStart;
+        conn.FrameEnd = kFrameEnd;
+        conn.PlayerNames.assign(5, std::string());
+        handshake.ProtocolVersion = kProtocolVersion;
+        conn.PlayerNumber = 0;
+    }
 };
 
 }  // namespace tw

@@ -289,6 +289,51 @@ TEST(SoftReset, WithoutAConnectionWritesItsLinesOnly) {
     EXPECT_TRUE(ann.host.messages().empty());
 }
 
+// Both resets empty every pile, whatever it held, and the counts that go out last say so; only
+// a reset forgets the deck taken to the table and the play without an opponent.
+TEST(Resets, EmptyEveryPile) {
+    for (const bool soft : {false, true}) {
+        SCOPED_TRACE(soft ? "soft reset" : "reset");
+        test::DuelPair pair;
+        auto& ann = pair.ann;
+        auto& tw = ann.tw();
+        auto& d = ann.duel();
+        WriteSetting(tw, "firsttime", "no");
+        tw.DeckMaker();
+        d.show();
+        ann.GiveDeck({"Ember Drake", "Salt Wyrm", "Grey Tide"});
+        DrawCard(tw, false);
+        Card card;
+        card.Name = "Ashen Golem";
+        card.SetCode = "S";
+        AppendToTrash(tw, card);
+        card.RemovedFromGame = true;
+        AppendToTrash(tw, card);
+        tw.piles.ExtraDeckCards.redim(1);
+        tw.piles.ExtraDeckCards[1] = card;
+        tw.piles.PlayedOffline = true;
+        UpdateStats(tw);
+        ASSERT_EQ(ann.Sent().back(), "us~1:2:1:1:1");
+
+        if (soft) {
+            ann.host.expect_yes_no(kSoftReset, MsgResult::Yes);
+            d.SoftReset.Click();
+        } else {
+            ann.host.expect_yes_no("Are you sure you want to reset?", MsgResult::Yes);
+            d.ResetGame.Click();
+        }
+        EXPECT_EQ(tw.piles.HandCards.ubound(), 0);
+        EXPECT_EQ(d.hand.list_count(), 0);
+        EXPECT_EQ(tw.piles.TrashCards.ubound(), 0);
+        EXPECT_EQ(tw.piles.ExtraDeckCards.ubound(), 0);
+        EXPECT_EQ(tw.piles.DeckCards.ubound(), 60);
+        for (int i = 0; i <= 60; ++i) EXPECT_FALSE(IsLiveEntry(tw.piles.DeckCards[i])) << i;
+        EXPECT_EQ(ann.Sent().back(), "us~0:0:0:0:0");
+        EXPECT_EQ(tw.piles.DeckLoaded, soft);
+        EXPECT_EQ(tw.piles.PlayedOffline, soft);
+    }
+}
+
 TEST(Quit, EndsThePeerConnectionBeforeTheLastLineAndSavesTheLog) {
     Duel duel;
     auto& ann = duel.ann;
