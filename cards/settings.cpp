@@ -122,6 +122,15 @@ std::string_view DefaultMacro(int k) {
     return kMacros[k - 1];
 }
 
+void ReadMacro(Tablewright& tw, int k) {
+    const std::string key = setting_key::slot(k);
+    std::string& macro = tw.prefs.Macros.at(static_cast<std::size_t>(k));
+    macro = ReadSetting(tw, key);
+    if (!macro.empty()) return;
+    macro = std::string(DefaultMacro(k));
+    WriteSetting(tw, key, macro);
+}
+
 std::string DefaultLogFolder(const Tablewright& tw) { return tw.path_of("Logs\\").string(); }
 std::string DefaultDeckFolder(const Tablewright& tw) { return tw.path_of("Decks\\").string(); }
 

@@ -67,6 +67,8 @@ inline constexpr std::string_view kDefaultUserName = "Newbie";
 inline constexpr std::string_view kFirstTimeDone = "no";
 // The macro default of slot k (1 to 9); "" outside that range.
 std::string_view DefaultMacro(int k);
+// Macro k (1 to 9) from the settings; an empty one becomes its default and is stored back.
+void ReadMacro(Tablewright& tw, int k);
 // Program-folder defaults of the two folder keys, ending in "/".
 std::string DefaultLogFolder(const Tablewright& tw);
 std::string DefaultDeckFolder(const Tablewright& tw);

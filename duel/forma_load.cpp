@@ -135,16 +135,7 @@ void FormA::PlaceMenuBar() {
 }
 
 void FormA::FillMacros() {
-    for (int k = 1; k <= 9; ++k) {
-        const std::string key = setting_key::slot(k);
-        Step([&] {
-            tw_.prefs.Macros[k] = ReadSetting(tw_, key);
-            if (tw_.prefs.Macros[k].empty()) {
-                tw_.prefs.Macros[k] = std::string(DefaultMacro(k));
-                WriteSetting(tw_, key, tw_.prefs.Macros[k]);
-            }
-        });
-    }
+    for (int k = 1; k <= 9; ++k) Step([&] { ReadMacro(tw_, k); });
     for (int k = 1; k <= 9; ++k) Step([&] { macro_item(k)->set_caption(tw_.prefs.Macros[k]); });
 }
 
