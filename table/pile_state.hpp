@@ -56,8 +56,8 @@ struct PileState {
     void NotePlay(bool connected) {
         if (!connected) PlayedOffline = true;
     }
-    // The deck handed over from the deck editor, from element 1 on: the main deck exactly its
-    // cards long, the extra deck at least.
+    // The deck handed over from the deck editor, each pile from element 1 on. The main deck ends
+    // with its last card; the extra deck only grows (the load and both resets have emptied it).
     void TakeDeck(std::vector<Card> deck, std::vector<Card> extra) {
         const int n = static_cast<int>(deck.size());
         DeckCards.redim_preserve(n);
