@@ -46,6 +46,11 @@ void SendCommand(Tablewright& tw, const std::string& command, std::int32_t& cls)
     tw.net.SendSeq = tw.net.SendSeq >= 255 ? 0 : tw.net.SendSeq + 1;
 }
 
+void SendCommand(Tablewright& tw, const std::string& command) {
+    std::int32_t cls = 0;
+    SendCommand(tw, command, cls);
+}
+
 void SendCommand(Tablewright& tw, const std::string& command, std::int16_t& tag) {
     std::int32_t cls = tag;
     SendCommand(tw, command, cls);

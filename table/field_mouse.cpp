@@ -11,6 +11,7 @@
 #include "program/tablewright.hpp"
 #include "cards/tip.hpp"
 #include "duel/forma.hpp"
+#include "net/commands.hpp"
 #include "net/send_command.hpp"
 #include "platform/host.hpp"
 #include "platform/rt.hpp"
