@@ -6,8 +6,7 @@
 namespace tw::win {
 
 void FormA::sendError(const std::string& Location) {
-    std::int16_t tag = 0;
-    SendCommand(tw_, "sc~" + tw_.prefs.UserName, tag);
+    SendCommand(tw_, "sc~" + tw_.prefs.UserName);
     ShowMessage(tw_, "You have encountered an error in: " + Location + "\r\nYour opponent has been informed.");
 }
 

@@ -26,8 +26,7 @@ std::optional<std::int32_t> FitLifePoints(Tablewright& tw, double value) {
 }
 
 void SendMyLifePoints(Tablewright& tw) {
-    std::int16_t tag = 0;
-    SendCommand(tw, "nl~" + rt::cstr(tw.duel.MyLP), tag);
+    SendCommand(tw, "nl~" + rt::cstr(tw.duel.MyLP));
 }
 
 namespace win {

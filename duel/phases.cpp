@@ -31,8 +31,7 @@ void AnnouncePhase(Tablewright& tw, std::int32_t phase) {
 }
 
 void SendPhase(Tablewright& tw, std::int32_t phase) {
-    std::int16_t tag = 0;
-    SendCommand(tw, "cp~" + rt::cstr(phase), tag);
+    SendCommand(tw, "cp~" + rt::cstr(phase));
 }
 
 }  // namespace

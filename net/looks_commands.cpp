@@ -50,8 +50,7 @@ bool DI_OK(Tablewright& tw, const std::string& args) {
 }
 
 bool DI_PE(Tablewright& tw, const std::string& args) {
-    std::int32_t cls = 0;
-    SendCommand(tw, "ok~" + args, cls);
+    SendCommand(tw, "ok~" + args);
     if (args != "showcard" && args != "drawcard")
         AddChat(tw, "Opponent is about to look at their deck.", "Game", false);
     return true;

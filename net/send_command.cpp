@@ -51,10 +51,4 @@ void SendCommand(Tablewright& tw, const std::string& command) {
     SendCommand(tw, command, cls);
 }
 
-void SendCommand(Tablewright& tw, const std::string& command, std::int16_t& tag) {
-    std::int32_t cls = tag;
-    SendCommand(tw, command, cls);
-    tag = static_cast<std::int16_t>(cls);
-}
-
 }  // namespace tw

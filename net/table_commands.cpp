@@ -30,8 +30,7 @@ namespace {
 constexpr std::int32_t kFarthestTwips = 32767;
 
 void AskIdentity(Tablewright& tw, int slot) {
-    std::int32_t cls = 0;
-    SendCommand(tw, "si~" + rt::cstr(slot), cls);
+    SendCommand(tw, "si~" + rt::cstr(slot));
 }
 
 // The card panel's back colour after the opponent changed a card, from that card's kind; the

@@ -35,11 +35,6 @@ std::string card_markup(const Card& c) {
     return "{card='" + c.Name + "' set='" + c.SetCode + "'}";
 }
 
-void send(Tablewright& tw, const std::string& command) {
-    std::int16_t tag = 0;
-    SendCommand(tw, command, tag);
-}
-
 void report(Tablewright& tw, const rt::RuntimeError& e, const char* procedure) {
     ReportRuntimeError(tw, e.description, rt::cstr(e.number), procedure);
 }
@@ -190,27 +185,27 @@ std::int16_t PutCardOnField(Tablewright& tw, Card& card, std::int32_t& owner) {
         if (rec.Flipped) {
             name_label.set_caption(kFaceDownCard);
             name_label.set_visible(false);
-            send(tw, "lc~" + n + "~back:extras");
-            send(tw, "fc~" + n + "~1");
-            send(tw, position());
-            send(tw, place);
-            send(tw, "fc~" + n + "~1");
+            SendCommand(tw, "lc~" + n + "~back:extras");
+            SendCommand(tw, "fc~" + n + "~1");
+            SendCommand(tw, position());
+            SendCommand(tw, place);
+            SendCommand(tw, "fc~" + n + "~1");
         } else {
             name_label.set_caption(rec.Name);
-            send(tw, "lc~" + n + "~" + rec.Name + ":" + rec.SetCode);
-            send(tw, position());
-            send(tw, place);
+            SendCommand(tw, "lc~" + n + "~" + rec.Name + ":" + rec.SetCode);
+            SendCommand(tw, position());
+            SendCommand(tw, place);
             AddChat(tw, tw.prefs.UserName + " has put down a " + card_markup(rec), "Game", true);
-            send(tw, "fc~" + n + "~0");
+            SendCommand(tw, "fc~" + n + "~0");
         }
         if (rec.Horizontal) {
             picture.move(picture.left(), picture.top(), picture.height(), picture.width());
             border.move(border.left(), border.top(), border.height(), border.width());
             if (!rec.Flipped)
                 AddChat(tw, tw.prefs.UserName + " turned " + card_markup(rec) + " horizontal", "Game", true);
-            send(tw, "vh~" + n + "~1");
+            SendCommand(tw, "vh~" + n + "~1");
         }
-        send(tw, position());
+        SendCommand(tw, position());
         tw.errors.LineMarker = "1975A";
     }
 

@@ -21,11 +21,6 @@ namespace tw::win {
 
 namespace {
 
-void Send(Tablewright& tw, const std::string& command) {
-    std::int16_t tag = 0;
-    SendCommand(tw, command, tag);
-}
-
 void Say(Tablewright& tw, const std::string& text) { AddChat(tw, tw.prefs.UserName + text, "Game", true); }
 
 platform::Color SeatColour(int seat) { return seat == 1 ? kSeat1BorderColour : kSeat2BorderColour; }
@@ -48,7 +43,7 @@ void FormA::AddCounter_Click() {
         label.set_visible(true);
         CounterLabelBelow(tw_, s);
         Say(tw_, " has added a counter to " + CardMarkup(card));
-        Send(tw_, "ac~" + rt::cstr(s));
+        SendCommand(tw_, "ac~" + rt::cstr(s));
     });
 }
 
@@ -61,7 +56,7 @@ void FormA::RemoveCounter_Click() {
     card.Counters = count < 1 ? 0 : count;
     if (card.Counters == 0) Label4[s].set_visible(false);
     Say(tw_, " has removed a counter from " + CardMarkup(card));
-    Send(tw_, "r2~" + rt::cstr(s));
+    SendCommand(tw_, "r2~" + rt::cstr(s));
 }
 
 void FormA::FlipCardOver_Click() {
@@ -73,9 +68,9 @@ void FormA::FlipCardOver_Click() {
         const std::string n = rt::cstr(s);
         if (card.Flipped) {
             label.set_caption(card.Name);
-            Send(tw_, "fc~" + n + "~0");
+            SendCommand(tw_, "fc~" + n + "~0");
             // The peer has held it as a face-down card without a name.
-            Send(tw_, "ii~" + n + "~" + card.Name + ":" + card.SetCode);
+            SendCommand(tw_, "ii~" + n + "~" + card.Name + ":" + card.SetCode);
             label.set_visible(true);
             label.set_enabled(true);
             card.Flipped = false;
@@ -83,7 +78,7 @@ void FormA::FlipCardOver_Click() {
             label.set_caption(kFaceDownCard);
             label.set_visible(false);
             card.Flipped = true;
-            Send(tw_, "fc~" + n + "~1");
+            SendCommand(tw_, "fc~" + n + "~1");
         }
         card.PictureDrawn = false;
         DrawFieldCard(tw_, card);
@@ -117,11 +112,11 @@ void FormA::TurnCardHorizontal_Click() {
         if (card.Horizontal) {
             card.Horizontal = false;
             Say(tw_, " turned " + CardMarkup(shown) + " vertical");
-            Send(tw_, "vh~" + n + "~0");
+            SendCommand(tw_, "vh~" + n + "~0");
         } else {
             card.Horizontal = true;
             Say(tw_, " turned " + CardMarkup(shown) + " horizontal");
-            Send(tw_, "vh~" + n + "~1");
+            SendCommand(tw_, "vh~" + n + "~1");
         }
         DrawFieldCard(tw_, tw_.field.FieldCards[s]);
     });
@@ -140,10 +135,10 @@ void GiveTo(FormA& form, Tablewright& tw, int seat) {
         if (s == 0) return;
         Card& card = tw.field.FieldCards[s];
         const std::string n = rt::cstr(s);
-        Send(tw, "co~" + n + ":" + rt::cstr(seat));
+        SendCommand(tw, "co~" + n + ":" + rt::cstr(seat));
         card.Controller = seat;
         // The new controller learns what a face-down card is.
-        Send(tw, "ii~" + n + "~" + card.Name + ":" + card.SetCode);
+        SendCommand(tw, "ii~" + n + "~" + card.Name + ":" + card.SetCode);
         Say(tw, " gives control of " + CardMarkup(card) + " to " + tw.net.PlayerNames[static_cast<std::size_t>(seat)]);
         FreeGridPlace(tw, s);
         form.Shape1[s].set_border_color(SeatColour(seat));

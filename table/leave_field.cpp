@@ -58,8 +58,7 @@ void ClearTableFlags(Tablewright& tw, int s) {
 
 // R: the peer takes its copy off.
 void TellPeer(Tablewright& tw, int s) {
-    std::int16_t tag = 0;
-    SendCommand(tw, "rc~" + rt::cstr(s), tag);
+    SendCommand(tw, "rc~" + rt::cstr(s));
 }
 
 void Say(Tablewright& tw, const std::string& text) { AddChat(tw, tw.prefs.UserName + text, "Game", true); }

@@ -92,8 +92,7 @@ void UpdateStats(Tablewright& tw) {
         if (row > 1) command += ':';
         command += grid.text_matrix(row, 1);
     }
-    std::int16_t tag = 0;
-    SendCommand(tw, command, tag);
+    SendCommand(tw, command);
 }
 
 std::string CardMarkup(const Card& c) { return "{card='" + c.Name + "' set='" + c.SetCode + "'}"; }

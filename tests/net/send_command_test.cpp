@@ -94,7 +94,7 @@ TEST(SendCommand, TagsWithSeatAndClassAndCleansTheCommand) {
     std::int32_t cls = 1;
     SendCommand(tw, "sg~x", cls);
     EXPECT_EQ(cls, 21);  // the caller's variable changes with it
-    std::int16_t old_tag = 0;
+    std::int32_t old_tag = 0;
     SendCommand(tw, "ch~<Ann> (9:05:01 PM) a^~b~~^^c |$| d", old_tag);
     EXPECT_EQ(old_tag, 20);
     SendCommand(tw, "nl~7000");  // the form without a class tags with the seat alone
