@@ -9,6 +9,7 @@
 #include "cards/helpers.hpp"
 #include "program/tablewright.hpp"
 #include "duel/forma.hpp"
+#include "net/commands.hpp"
 #include "net/send_command.hpp"
 #include "platform/rt.hpp"
 #include "table/piles.hpp"
@@ -206,9 +207,9 @@ void AddChat(Tablewright& tw, const std::string& text, const std::string& name, 
     if (text.empty()) return;
     if (text.front() == '(' && text.back() == ')') {
         if (send && (tw.net.PlayerNumber == 1 || tw.net.PlayerNumber == 2))
-            SendCommand(tw, "ch~<" + name + "> " + text.substr(1, text.size() - 2));
+            SendCommand(tw, cmd::Chat(name, text.substr(1, text.size() - 2)));
     } else {
-        if (send) SendCommand(tw, "ch~<" + name + "> " + text);
+        if (send) SendCommand(tw, cmd::Chat(name, text));
         UpdateStats(tw);
     }
     rt::try_step([&] { caret_to_end(chat); });

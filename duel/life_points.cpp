@@ -11,6 +11,7 @@
 #include "cards/helpers.hpp"
 #include "program/tablewright.hpp"
 #include "duel/forma.hpp"
+#include "net/commands.hpp"
 #include "net/send_command.hpp"
 #include "platform/rt.hpp"
 
@@ -26,7 +27,7 @@ std::optional<std::int32_t> FitLifePoints(Tablewright& tw, double value) {
 }
 
 void SendMyLifePoints(Tablewright& tw) {
-    SendCommand(tw, "nl~" + rt::cstr(tw.duel.MyLP));
+    SendCommand(tw, cmd::LifePoints(tw.duel.MyLP));
 }
 
 namespace win {

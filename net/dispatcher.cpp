@@ -1,3 +1,4 @@
+#include "net/commands.hpp"
 #include "net/dispatcher.hpp"
 
 #include <array>

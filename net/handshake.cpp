@@ -1,3 +1,4 @@
+#include "net/commands.hpp"
 #include "net/handshake.hpp"
 
 #include <cstdlib>
@@ -43,7 +44,7 @@ void SendChallenge(Tablewright& tw) {
     tw.net.ExpectedHandshake = HandshakeAnswer(challenge);
     tw.net.ChallengeOpen = true;
     tw.net.ProbeAnswerWaits = false;
-    SendCommand(tw, "hs~" + challenge);
+    SendCommand(tw, cmd::Challenge(challenge));
 }
 
 std::string PlayerInfo(const Tablewright& tw, bool with_online) {
@@ -53,7 +54,9 @@ std::string PlayerInfo(const Tablewright& tw, bool with_online) {
     return name + ":" + rt::cstr(tw.net.ProtocolVersion) + ":" + rt::cstr(tw.net.PlayerNumber) + ":" + online + ":";
 }
 
-void SendPlayerInfo(Tablewright& tw, bool with_online) { SendCommand(tw, "mi~" + PlayerInfo(tw, with_online)); }
+void SendPlayerInfo(Tablewright& tw, bool with_online) {
+    SendCommand(tw, cmd::PlayerInfo(PlayerInfo(tw, with_online)));
+}
 
 void DI_MI(Tablewright& tw, const std::string& info) {
     auto error = rt::trap([&] {
@@ -126,7 +129,7 @@ void UpdateHackMeter(Tablewright& tw, std::int32_t count) {
 
 bool ReceivedChallenge(Tablewright& tw, const std::string& args) {
     const std::string answer = HandshakeAnswer(args);
-    SendCommand(tw, "dh~" + answer);
+    SendCommand(tw, cmd::Answer(answer));
     // Our count starts again right after the answer, and the peer's count of what it receives
     // from us starts again where it takes that answer as right: both at the same frame of the
     // stream, whatever either side sends meanwhile.

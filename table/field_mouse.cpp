@@ -184,7 +184,7 @@ void FormA::cardstencil_MouseDown(int Index, int Button, int /*Shift*/, double X
         if (Index < 1 || !cardstencil.exists(Index)) return;
         cardstencil[Index].bring_to_front();
         // Turned face up by the opponent, but its name has not come yet: ask for it.
-        if (card.Name == kFaceDownCard && !card.Flipped) SendCommand(tw_, "si~" + rt::cstr(Index));
+        if (card.Name == kFaceDownCard && !card.Flipped) SendCommand(tw_, cmd::AskIdentity(Index));
         if (!Label4.exists(Index)) return;
         Label4[Index].bring_to_front();
         Label5[Index].bring_to_front();
@@ -266,7 +266,7 @@ void FormA::cardstencil_MouseUp(int Index, int Button, int /*Shift*/, double /*X
 
         FollowPicture(tw_, Index);
         tw_.errors.LineMarker = "425B";
-        SendCommand(tw_, "mv~" + rt::cstr(Index) + "~" + TwipsText(picture.left()) + ":" + TwipsText(picture.top()));
+        SendCommand(tw_, cmd::Move(Index, picture.left(), picture.top()));
     });
 }
 
@@ -310,7 +310,7 @@ void FormA::Label5_MouseDown(int Index, int Button, int /*Shift*/, double /*X*/,
                 tw_.prefs.UserName + " has changed the stats of " + edited.Name + " to " + stats +
                     " (Click the name to see changes)",
                 "Game", true);
-        SendCommand(tw_, "ri~" + rt::cstr(Index) + ":" + edited.CurrentAtk + ":" + edited.CurrentDef);
+        SendCommand(tw_, cmd::AtkDef(Index, edited.CurrentAtk, edited.CurrentDef));
     });
 }
 
