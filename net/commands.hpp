@@ -50,8 +50,9 @@ struct CommandRow {
 // The highest sticky note a command may name: the duel window's number of notes.
 inline constexpr std::int32_t kLastNoteNumber = 25;
 
-// Every code of the duel protocol, in the order the dispatcher tests them. A code with no row
-// ("rp", the resend request among them) is counted and ends with the closing step only.
+// Every code of the duel protocol, in the order the dispatcher tests them. A code with no row is
+// counted and ends with the closing step only; so does "rp", the resend request, which a table
+// sends when a frame number was skipped but which no table carries out.
 inline constexpr std::array kCommandRows = {
     CommandRow{"ping", Sender::Peer, ArgShape::Any, "0"},
     CommandRow{"pong", Sender::Peer, ArgShape::Any, "12"},
@@ -89,6 +90,7 @@ inline constexpr std::array kCommandRows = {
     CommandRow{"mv", Sender::Peer, ArgShape::SlotTilde, "3~2070:505"},
     CommandRow{"ch", Sender::Peer, ArgShape::ChatLine, "<Ann> hello"},
     CommandRow{"lc", Sender::Peer, ArgShape::SlotTilde, "3~Ember Drake:BWX"},
+    CommandRow{"rp", Sender::Peer, ArgShape::Any, "4"},
 };
 
 // Every row, in the order the codes are tested.

@@ -200,6 +200,7 @@ constexpr std::array kHandlers = {
     Binding{"mv", Args<DI_MV>},
     Binding{"ch", Chat},
     Binding{"lc", ArgsCls<DI_LC>},
+    Binding{"rp", Close},
 };
 
 static_assert([] {

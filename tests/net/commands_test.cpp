@@ -68,11 +68,6 @@ TEST(CommandBuilders, WriteTheWireTextThatTheirRowAccepts) {
         const std::string code = c.built.substr(0, x);
         written.insert(code);
         const CommandRow* row = FindCommand(code);
-        // Nobody carries out a resend: like any code without a row, it only closes.
-        if (code == "rp") {
-            EXPECT_EQ(row, nullptr);
-            continue;
-        }
         ASSERT_NE(row, nullptr) << c.built;
         EXPECT_NE(row->sender, Sender::Nobody) << c.built;
         EXPECT_TRUE(ArgsFit(row->shape, std::string_view(c.built).substr(x + 1))) << c.built;
@@ -81,7 +76,6 @@ TEST(CommandBuilders, WriteTheWireTextThatTheirRowAccepts) {
     std::set<std::string> rows;
     for (const CommandRow& row : CommandTable()) rows.emplace(row.code);
     for (const char* received_only : {"ping", "ig", "pe", "pd", "wi", "ya"}) written.emplace(received_only);
-    written.erase("rp");
     EXPECT_EQ(written, rows);
 }
 
