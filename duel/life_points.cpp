@@ -85,7 +85,7 @@ void FormA::LifePointItem_Click(int Row) {
 }
 
 void FormA::HPCustom_Click() {
-    const std::string answer = tw_.app.input_box("How much LP do you have now?", "Tablewright " + tw_.VersionText,
+    const std::string answer = tw_.app.input_box("How much LP do you have now?", "Tablewright " + tw_.duel.VersionText,
                                                  rt::cstr(tw_.duel.MyLP));
     if (!IsNumber(answer)) {
         // A number too large for life points is told apart from text that is no number.

@@ -64,7 +64,7 @@ void FormA::MakeStickyNote_Click() {
     if (n < 0) return;
     SendCommand(tw_, cmd::NewNote(n));
     auto& note = StickyNote[n];
-    if (tw_.net.PlayerNumber == 2) note.set_left(kSeat2NoteLeft);
+    if (tw_.net.conn.PlayerNumber == 2) note.set_left(kSeat2NoteLeft);
     SendCommand(tw_, cmd::MoveNote(n, note.top(), note.left()));
     const std::string text = CleanNoteText(tw_.prefs.UserName + "`s Sticky Note");
     EditStickyNote(tw_, text, n);

@@ -55,14 +55,14 @@ bool LeavingLine(std::string_view command) {
 // has begun to leave, it keeps the figure it had.
 void ReadMeter(Tablewright& tw, std::string_view command, std::int32_t count) {
     if (tw.FormA().Winsock1.state() != platform::TcpSocket::StateConnected) return;
-    if (!tw.net.PeerLeaving && LeavingLine(command)) tw.net.PeerLeaving = true;
-    if (!tw.net.PeerLeaving) UpdateHackMeter(tw, count);
+    if (!tw.net.counts.PeerLeaving && LeavingLine(command)) tw.net.counts.PeerLeaving = true;
+    if (!tw.net.counts.PeerLeaving) UpdateHackMeter(tw, count);
 }
 
 // ---- The branches carried out here ----
 
 bool Ping(Tablewright& tw, ReceivedCommand&) {
-    SendCommand(tw, cmd::Pong(tw.net.SentCount));
+    SendCommand(tw, cmd::Pong(tw.net.counts.SentCount));
     return true;
 }
 
@@ -256,7 +256,7 @@ void DetermineInfo(Tablewright& tw, std::string& message, std::int32_t& cls) {
     const bool counted = *count != -1;
     // Only a connection's commands are counted.
     if (counted && tw.FormA().Winsock1.state() == platform::TcpSocket::StateConnected)
-        tw.net.ReceivedCount = tw.net.ReceivedCount == std::numeric_limits<std::int32_t>::max() ? 0 : tw.net.ReceivedCount + 1;
+        tw.net.counts.ReceivedCount = tw.net.counts.ReceivedCount == std::numeric_limits<std::int32_t>::max() ? 0 : tw.net.counts.ReceivedCount + 1;
     message.resize(mark);
     if (counted) ReadMeter(tw, message, *count);
     const std::size_t x = message.find('~');

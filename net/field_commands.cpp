@@ -57,7 +57,7 @@ bool DI_LC(Tablewright& tw, const std::string& args, std::int32_t& cls) {
         card = PeerNamedCard(tw, std::string(identity->second), std::string(identity->first));
     }
     card.Slot = *slot;
-    if (cls == 0) cls = tw.net.PlayerNumber == 2 ? 1 : 2;
+    if (cls == 0) cls = tw.net.conn.PlayerNumber == 2 ? 1 : 2;
     return PutCardOnField(tw, card, cls) != 0;
 }
 

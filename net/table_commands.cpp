@@ -107,7 +107,7 @@ bool DI_II(Tablewright& tw, const std::string& args) {
     const Card copy = rec;
     tw.errors.LineMarker = "72C";
 
-    const bool hidden = copy.Flipped && copy.Controller != tw.net.PlayerNumber;
+    const bool hidden = copy.Flipped && copy.Controller != tw.net.conn.PlayerNumber;
     Card found = hidden ? LookupCard(tw, set, name) : PeerNamedCard(tw, set, name);
     if (hidden) {
         found.Name = kFaceDownCard;
@@ -259,7 +259,7 @@ bool DI_CO(Tablewright& tw, const std::string& args) {
     // would no longer agree.
     FreeGridPlace(tw, *s);
     card.Controller = *seat;
-    if (*seat == tw.net.PlayerNumber) {
+    if (*seat == tw.net.conn.PlayerNumber) {
         border.set_border_color(kOwnBorderColour);
         if (card.Name == kFaceDownCard) AskIdentity(tw, *s);
         return true;

@@ -45,9 +45,9 @@ Tablewright::Tablewright(platform::App& a)
       view(make<win::View>(*this)),
       MacroWindow(make<win::MacroWindow>(*this)) {
     if (app.title.empty()) app.title = "Tablewright";
-    net.ShowAccountDialog = [this] { frmJabber().show(&FormA()); };
-    net.AccountDialogVisible = [this] { return frmJabber.peek() && frmJabber.peek()->visible(); };
-    net.SendServerLogin = [this] { tw::SendServerLogin(*this); };
+    net.login.ShowAccountDialog = [this] { frmJabber().show(&FormA()); };
+    net.login.AccountDialogVisible = [this] { return frmJabber.peek() && frmJabber.peek()->visible(); };
+    net.login.SendServerLogin = [this] { tw::SendServerLogin(*this); };
     UsePileViewerWindow(*this);
 }
 

@@ -87,8 +87,6 @@ public:
     DeckEditorState editor{cards.CardDatabase};
     NetState net;
 
-    std::string VersionText;
-
     // Lives as long as the program object: a task the loop runs later looks at it first.
     std::shared_ptr<const bool> Alive = std::make_shared<const bool>(true);
 

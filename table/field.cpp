@@ -87,14 +87,14 @@ void GetCardLocation(Tablewright& tw, Card& card, std::int32_t owner) {
     const auto err = rt::trap([&] {
         const std::string attribute = rt::lcase(card.Attribute);
         const bool spell_or_trap = attribute == "magic" || attribute == "spell" || attribute == "trap";
-        const bool seat2 = tw.net.PlayerNumber == 2 ? owner == 2 : owner != tw.net.PlayerNumber;
+        const bool seat2 = tw.net.conn.PlayerNumber == 2 ? owner == 2 : owner != tw.net.conn.PlayerNumber;
         const int monster_row = seat2 ? kSeat2MonsterRow : kSeat1MonsterRow;
         card.GridRow = spell_or_trap ? (seat2 ? kSeat2SpellRow : kSeat1SpellRow) : monster_row;
         tw.errors.LineMarker = "1696A";
 
         if (rt::lcase(card.Icon) == "field") {
             card.GridRow = monster_row;
-            card.GridCol = owner == tw.net.PlayerNumber ? kFieldSpellOwnColumn : kFieldSpellOpponentColumn;
+            card.GridCol = owner == tw.net.conn.PlayerNumber ? kFieldSpellOwnColumn : kFieldSpellOpponentColumn;
             return;
         }
         for (int col = 1; col <= 5; ++col) {
@@ -113,12 +113,12 @@ void PositionFieldCard(Tablewright& tw, std::int16_t slot) {
     const Card& card = tw.field.FieldCards[slot];
     auto& picture = duel.cardstencil[slot];
 
-    const double top = FieldRowTop(tw.net.PlayerNumber, card.GridRow);
+    const double top = FieldRowTop(tw.net.conn.PlayerNumber, card.GridRow);
     if (top >= 0) picture.set_top(top);
     const double left = FieldColumnLeft(card.GridCol);
     if (left >= 0) picture.set_left(left);
 
-    if (card.Controller == tw.net.PlayerNumber) {
+    if (card.Controller == tw.net.conn.PlayerNumber) {
         for (int i = 1; i <= 31; ++i) {
             if (i == slot || !duel.cardstencil.exists(i)) continue;
             const auto& other = duel.cardstencil[i];
@@ -138,10 +138,10 @@ bool CanPlaceCard(Tablewright&, const Card&) { return true; }
 std::int16_t PutCardOnField(Tablewright& tw, Card& card, std::int32_t& owner) {
     if (OpenControl(tw, true, -1, false) == kNoFreeSlot) return 0;
     SleepMs(tw, 300);
-    if (owner == 0) owner = tw.net.PlayerNumber;
+    if (owner == 0) owner = tw.net.conn.PlayerNumber;
     if (card.Name.empty()) return 0;
 
-    const bool own = owner == tw.net.PlayerNumber;
+    const bool own = owner == tw.net.conn.PlayerNumber;
     const Card placed = card;  // the caller may pass the slot's own record
     tw.errors.LineMarker = "1900A";
     const std::int16_t s = own ? OpenControl(tw, false, -1, false)
@@ -203,7 +203,7 @@ std::int16_t PutCardOnField(Tablewright& tw, Card& card, std::int32_t& owner) {
     border.set_border_color(0);
     if (owner == 1) border.set_border_color(kSeat1BorderColour);
     if (owner == 2) border.set_border_color(kSeat2BorderColour);
-    if (rec.Controller == tw.net.PlayerNumber) border.set_border_color(kOwnBorderColour);
+    if (rec.Controller == tw.net.conn.PlayerNumber) border.set_border_color(kOwnBorderColour);
 
     ShowCardInfo(tw, rec, duel.selectedcard);
     tw.errors.LineMarker = "2000A";

@@ -137,7 +137,7 @@ void GiveTo(FormA& form, Tablewright& tw, int seat) {
         card.Controller = seat;
         // The new controller learns what a face-down card is.
         SendCommand(tw, cmd::Identity(s, card.Name, card.SetCode));
-        Say(tw, " gives control of " + CardMarkup(card) + " to " + tw.net.PlayerNames[static_cast<std::size_t>(seat)]);
+        Say(tw, " gives control of " + CardMarkup(card) + " to " + tw.net.conn.PlayerNames[static_cast<std::size_t>(seat)]);
         FreeGridPlace(tw, s);
         form.Shape1[s].set_border_color(SeatColour(seat));
     });

@@ -101,11 +101,11 @@ void PrepareCardInPlay(Tablewright& tw, int slot) {
         d.flipNturn.set_caption("Flip To Face Down Defense");
         d.flipNturn.set_visible(true);
     }
-    if (tw.net.PlayerNumber == 0) {
+    if (tw.net.conn.PlayerNumber == 0) {
         d.ChangeOwnership.set_visible(false);
     } else {
         d.ChangeOwnership.set_visible(true);
-        platform::Menu& give = tw.net.PlayerNumber == 1 ? d.GiveToPlayer2 : d.GiveToPlayer1;
+        platform::Menu& give = tw.net.conn.PlayerNumber == 1 ? d.GiveToPlayer2 : d.GiveToPlayer1;
         give.set_visible(true);
         give.set_enabled(true);
         give.set_caption("Give to Opponent");
@@ -259,7 +259,7 @@ void FormA::cardstencil_MouseUp(int Index, int Button, int /*Shift*/, double /*X
 
         tw_.errors.LineMarker = "375B";
         const double tolerance = Button == kDropButton ? kDropTolerance : kDragTolerance;
-        picture.set_top(Snap(picture.top(), tw_.net.PlayerNumber == 2 ? kRowTopsSeat2First : kRowTopsOthersFirst,
+        picture.set_top(Snap(picture.top(), tw_.net.conn.PlayerNumber == 2 ? kRowTopsSeat2First : kRowTopsOthersFirst,
                              tolerance));
         tw_.errors.LineMarker = "401B";
         picture.set_left(Snap(picture.left(), kColumnLefts, tolerance));

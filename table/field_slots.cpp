@@ -9,7 +9,7 @@
 
 namespace tw {
 
-bool IsOwnCard(const Tablewright& tw, const Card& c) { return c.Controller == tw.net.PlayerNumber; }
+bool IsOwnCard(const Tablewright& tw, const Card& c) { return c.Controller == tw.net.conn.PlayerNumber; }
 
 bool IsMonster(const Card& c) { return IsNumber(c.Level); }
 

@@ -152,7 +152,7 @@ void FormA::RemoveFromGameFromPlay_Click() {
             const Card asked = tw_.field.FieldCards[s];
             const auto answer = tw_.app.msg_box("Are you sure you want to remove " + asked.Name + " from play?",
                                                 platform::MsgButtons::YesNo, platform::MsgIcon::None,
-                                                "Tablewright " + tw_.VersionText);
+                                                "Tablewright " + tw_.duel.VersionText);
             if (answer != platform::MsgResult::Yes) return;
             // While the box was open the card may have left the table or changed hands: it
             // must still be the one asked about, and still the player's.

@@ -237,14 +237,14 @@ namespace tw::win {
 void FormA::drawcard_Click() {
     Trapped("DrawCard", [&] {
         if (!tw_.piles.DeckLoaded) return;
-        if (Winsock1.state() != platform::TcpSocket::StateConnected) tw_.piles.PlayedOffline = true;
+        tw_.piles.NotePlay(Winsock1.state() == platform::TcpSocket::StateConnected);
         DrawCard(tw_, tw_.piles.DeckFaceUp);
     });
 }
 
 void FormA::DrawAndShow_Click() {
     Trapped("DrawAndShow", [&] {
-        if (Winsock1.state() != platform::TcpSocket::StateConnected) tw_.piles.PlayedOffline = true;
+        tw_.piles.NotePlay(Winsock1.state() == platform::TcpSocket::StateConnected);
         DrawCard(tw_, true);
     });
 }

@@ -41,8 +41,8 @@ TEST(SendCommand, RefusesEmptyArgumentsAndBlanksWithoutTouchingAnything) {
         SendCommand(tw, cmd, cls);
         EXPECT_EQ(cls, 1) << cmd;
     }
-    EXPECT_EQ(tw.net.SentCount, 0);
-    EXPECT_EQ(tw.net.SendSeq, 0);
+    EXPECT_EQ(tw.net.counts.SentCount, 0);
+    EXPECT_EQ(tw.net.conn.SendSeq, 0);
     EXPECT_TRUE(tw.net.SentCommands.empty());
     std::int32_t cls = 0;
     SendCommand(tw, "ping~x", cls);
@@ -56,12 +56,12 @@ TEST(SendCommand, WithoutAConnectionOnlyRecords) {
     test::TableFixture fx;
     auto& tw = fx.tw();
     fx.LoadDuelWindow();
-    tw.net.PlayerNumber = 2;
+    tw.net.conn.PlayerNumber = 2;
     std::int32_t cls = 0;
     SendCommand(tw, "nl~7000", cls);
     EXPECT_EQ(cls, 0);
-    EXPECT_EQ(tw.net.SentCount, 0);
-    EXPECT_EQ(tw.net.SendSeq, 0);
+    EXPECT_EQ(tw.net.counts.SentCount, 0);
+    EXPECT_EQ(tw.net.conn.SendSeq, 0);
     ASSERT_EQ(tw.net.SentCommands.size(), 1u);
     EXPECT_EQ(tw.net.SentCommands[0].command, "nl~7000");
     EXPECT_EQ(tw.net.SentCommands[0].tag, 20);
@@ -83,14 +83,14 @@ TEST(SendCommand, NumbersFramesFromZeroAroundTheRingAndCountsEveryCommand) {
     EXPECT_EQ(got[256].number, 0);
     EXPECT_EQ(got[257].number, 1);
     EXPECT_EQ(got[257].text, "pong~257|$|258");
-    EXPECT_EQ(tw.net.SentCount, 258);
-    EXPECT_EQ(tw.net.SendSeq, 2);
+    EXPECT_EQ(tw.net.counts.SentCount, 258);
+    EXPECT_EQ(tw.net.conn.SendSeq, 2);
 }
 
 TEST(SendCommand, TagsWithSeatAndClassAndCleansTheCommand) {
     PeerTable t;
     auto& tw = t.tw();
-    tw.net.PlayerNumber = 2;
+    tw.net.conn.PlayerNumber = 2;
     std::int32_t cls = 1;
     SendCommand(tw, "sg~x", cls);
     EXPECT_EQ(cls, 21);  // the caller's variable changes with it
@@ -111,8 +111,8 @@ TEST(SendCommand, TagsWithSeatAndClassAndCleansTheCommand) {
 TEST(SendCommand, AServerDuelWritesTheXmppMessage) {
     PeerTable t;
     auto& tw = t.tw();
-    tw.net.ServerDuel = true;
-    tw.net.JabberPeer = "bob";
+    tw.net.conn.ServerDuel = true;
+    tw.net.login.JabberPeer = "bob";
     tw.prefs.JabberServer = "chat.example";
     std::int32_t cls = 0;
     SendCommand(tw, "nl~8000", cls);
