@@ -58,8 +58,8 @@ void BM_DuelCommands(benchmark::State& state) {
         for (int i = 1; i <= commands; ++i) {
             const std::string line = "Ann moved card " + std::to_string(i) + " to the graveyard";
             tw::AddChat(ann, line, "Game", true);
-            const std::int32_t want = bob.net.ReceivedCount + 2;  // the line and its pile counts
-            while (bob.net.ReceivedCount < want) pair->reactor.pump(1);
+            const std::int32_t want = bob.net.counts.ReceivedCount + 2;  // the line and its pile counts
+            while (bob.net.counts.ReceivedCount < want) pair->reactor.pump(1);
             pair->clock.advance(kCommandGapMs);
             pair->reactor.pump(0);
             if (i == tenth) {

@@ -78,11 +78,11 @@ void BM_ReceiverThroughput(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         tw::ResetFrameNumbers(bob);
-        bob.net.ReceivedCount = 0;
+        bob.net.counts.ReceivedCount = 0;
         state.ResumeTiming();
-        bob.net.ReceiveBuffer.append(buffer);
+        bob.net.conn.ReceiveBuffer.append(buffer);
         bob.FormA().Winsock1_DataArrival(0);
-        if (bob.net.ReceivedCount != kFrames) state.SkipWithError("not every frame was dispatched");
+        if (bob.net.counts.ReceivedCount != kFrames) state.SkipWithError("not every frame was dispatched");
     }
     if (pile_counts && bob.FormA().Stats.text_matrix(1, 2) != std::to_string(40 - (kFrames - 1) % 40))
         state.SkipWithError("the pile counts were not shown");

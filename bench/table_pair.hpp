@@ -44,8 +44,8 @@ struct TablePair {
     TableSide bob{reactor, clock, "Bob"};
 
     TablePair() {
-        ann.table->net.PlayerNumber = 1;
-        bob.table->net.PlayerNumber = 2;
+        ann.table->net.conn.PlayerNumber = 1;
+        bob.table->net.conn.PlayerNumber = 2;
         auto& listener = ann.socket();
         listener.set_local_port(0);
         listener.ConnectionRequest = [&listener](long id) {

@@ -56,7 +56,7 @@ About::About(Tablewright& tw) : platform::Form(tw.app, "about"), tw_(tw) {
 
 void About::Form_Load() {
     Label1.set_caption("");
-    Label1.set_caption(AboutText(tw_.VersionText));
+    Label1.set_caption(AboutText(tw_.duel.VersionText));
     Label3.set_caption(SiteUrl(tw_, site::kHome));
 }
 

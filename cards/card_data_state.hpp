@@ -19,6 +19,8 @@ struct CardData {
     // Cards the opponent put on the table that neither the database nor our token file holds
     // (the opponent's own tokens, cards of sets we lack), by name and set alone; the newest last.
     std::vector<Card> OpponentsOwnCards;
+
+    void ClearSpareCards() { SpareCardList.assign(1, Card{}); }
 };
 
 }  // namespace tw

@@ -172,7 +172,7 @@ void ShowFaceDown(Tablewright& tw, platform::RichTextBox& box) {
 void ShowCardInfo(Tablewright& tw, const Card& card, platform::RichTextBox& box) {
     if (card.Name == "back" || card.Name == kFaceDownCard) return ShowFaceDown(tw, box);
     if (card.Name.empty() || Contains(card.Name, kBadCard)) return ShowPlain(box, "Card not found!");
-    if (card.Flipped && card.Controller != tw.net.PlayerNumber) return ShowFaceDown(tw, box);
+    if (card.Flipped && card.Controller != tw.net.conn.PlayerNumber) return ShowFaceDown(tw, box);
 
     // Hovering calls this on every mouse move: a card already shown costs nothing. Only the
     // whole text tells: a panel that merely holds this card's name and text in a longer one

@@ -67,7 +67,7 @@ void SubmitChatInput(Tablewright& tw, const std::string& typed_text) {
     }
 
     if (rt::trim(text).empty()) return;
-    if (rt::lcase(text) == "/attention") tw.net.AttentionSent = true;
+    if (rt::lcase(text) == "/attention") tw.net.conn.AttentionSent = true;
     if (rt::len(text) > kMaxChatLine) {
         ShowMessage(tw, "That message is too long, under 120 letters please.");
         return;

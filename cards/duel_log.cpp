@@ -8,6 +8,7 @@
 #include "cards/hax.hpp"
 #include "cards/helpers.hpp"
 #include "program/tablewright.hpp"
+#include "net/commands.hpp"
 #include "platform/controls.hpp"
 #include "platform/form.hpp"
 #include "platform/rt.hpp"
@@ -21,8 +22,8 @@ std::uint32_t speaker_colour(const Tablewright& tw, const std::string& speaker) 
     if (rt::equals_ci(speaker, "game")) colour = kGameSpeakerColour;
     else if (rt::equals_ci(speaker, tw.prefs.UserName)) colour = kOwnSpeakerColour;
     else if (rt::equals_ci(speaker, "Server")) colour = kServerSpeakerColour;
-    else if (rt::equals_ci(speaker, tw.net.PlayerNames[1])) colour = kSeat1SpeakerColour;
-    else if (rt::equals_ci(speaker, tw.net.PlayerNames[2])) colour = kSeat2SpeakerColour;
+    else if (rt::equals_ci(speaker, tw.net.conn.PlayerNames[1])) colour = kSeat1SpeakerColour;
+    else if (rt::equals_ci(speaker, tw.net.conn.PlayerNames[2])) colour = kSeat2SpeakerColour;
     else if (rt::equals_ci(speaker, "irc")) colour = kIrcSpeakerColour;
     if (rt::contains_ci(speaker, "pm from")) colour = kPrivateSpeakerColour;
     return colour;
@@ -155,7 +156,7 @@ std::uint32_t LifePointColour(std::int32_t lp) {
 }
 
 void ColourChatLine(Tablewright& tw, platform::RichTextBox& box) {
-    if (tw.net.PlayerNames.size() < 5) tw.net.PlayerNames.resize(5);
+    if (tw.net.conn.PlayerNames.size() < 5) tw.net.conn.PlayerNames.resize(5);
 
     std::string line;
     {
@@ -205,10 +206,10 @@ void AddChat(Tablewright& tw, const std::string& text, const std::string& name, 
 
     if (text.empty()) return;
     if (text.front() == '(' && text.back() == ')') {
-        if (send && (tw.net.PlayerNumber == 1 || tw.net.PlayerNumber == 2))
-            tw.hooks.connection.Send("ch~<" + name + "> " + text.substr(1, text.size() - 2));
+        if (send && (tw.net.conn.PlayerNumber == 1 || tw.net.conn.PlayerNumber == 2))
+            tw.hooks.connection.Send(cmd::Chat(name, text.substr(1, text.size() - 2)));
     } else {
-        if (send) tw.hooks.connection.Send("ch~<" + name + "> " + text);
+        if (send) tw.hooks.connection.Send(cmd::Chat(name, text));
         tw.hooks.UpdateStats();
     }
     rt::try_step([&] { tw.hooks.chat.CaretToEnd(); });

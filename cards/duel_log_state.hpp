@@ -19,6 +19,8 @@ struct DuelLogState {
     GameLogWriter GameLog;
     // Element 0 empty, then "name|set" of every card reference the duel log shows.
     std::vector<std::string> ChatCardLinks = std::vector<std::string>(1);
+
+    void ClearCardLinks() { ChatCardLinks.assign(1, std::string()); }
 };
 
 }  // namespace tw

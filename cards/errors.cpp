@@ -28,7 +28,7 @@ void ShowMessage(Tablewright& tw, const std::string& text) {
 
 void ShowMessageDirect(Tablewright& tw, const std::string& text) {
     tw.app.msg_box(text, platform::MsgButtons::OK, platform::MsgIcon::Information,
-                   "Tablewright " + tw.VersionText);
+                   "Tablewright " + tw.duel.VersionText);
 }
 
 }  // namespace tw

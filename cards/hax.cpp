@@ -7,7 +7,7 @@ namespace tw::win {
 Hax::Hax(Tablewright& tw) : platform::Form(tw.app, "hax"), tw_(tw) {}
 
 void Hax::Form_Load() {
-    set_caption("Tablewright " + tw_.VersionText);
+    set_caption("Tablewright " + tw_.duel.VersionText);
     set_width(0);
     set_height(0);
 }

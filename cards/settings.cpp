@@ -102,6 +102,14 @@ bool IsValidName(const std::string& text) {
     return true;
 }
 
+void ReadUserName(Tablewright& tw, const std::function<void()>& tell_player) {
+    tw.prefs.UserName = rt::replace_all(ReadSetting(tw, std::string(setting_key::username)), "*", "");
+    if (!tw.prefs.UserName.empty() && rt::lcase(rt::trim(tw.prefs.UserName)) != "game") return;
+    if (tell_player) tell_player();
+    tw.prefs.UserName = std::string(kDefaultUserName);
+    WriteSetting(tw, std::string(setting_key::username), tw.prefs.UserName);
+}
+
 namespace setting_key {
 std::string slot(int k) { return "slot" + std::to_string(k); }
 }  // namespace setting_key
@@ -112,6 +120,15 @@ std::string_view DefaultMacro(int k) {
         "Non-Ladder!", "Change Me!", "Change Me!", "Change Me!"};
     if (k < 1 || k > 9) return {};
     return kMacros[k - 1];
+}
+
+void ReadMacro(Tablewright& tw, int k) {
+    const std::string key = setting_key::slot(k);
+    std::string& macro = tw.prefs.Macros.at(static_cast<std::size_t>(k));
+    macro = ReadSetting(tw, key);
+    if (!macro.empty()) return;
+    macro = std::string(DefaultMacro(k));
+    WriteSetting(tw, key, macro);
 }
 
 std::string DefaultLogFolder(const Tablewright& tw) { return tw.path_of("Logs\\").string(); }

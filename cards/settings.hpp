@@ -2,6 +2,7 @@
 // The player's preferences in "settings.ini" beside the program (one section, "settings"), and
 // the general profile-file access beneath them.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,11 @@ inline constexpr std::string_view kSettingsNotSaved = "The settings could not be
 // An empty text passes.
 bool IsValidName(const std::string& text);
 
+// UserName from the settings, every "*" taken out. An empty name, or "game" in any case with
+// blanks around it (the duel log's own speaker), becomes kDefaultUserName and is stored back;
+// tell_player runs first, while the refused name still stands.
+void ReadUserName(Tablewright& tw, const std::function<void()>& tell_player = nullptr);
+
 // The keys of the settings file. Folder values end in the native separator "/".
 namespace setting_key {
 inline constexpr std::string_view username = "username";
@@ -61,6 +67,8 @@ inline constexpr std::string_view kDefaultUserName = "Newbie";
 inline constexpr std::string_view kFirstTimeDone = "no";
 // The macro default of slot k (1 to 9); "" outside that range.
 std::string_view DefaultMacro(int k);
+// Macro k (1 to 9) from the settings; an empty one becomes its default and is stored back.
+void ReadMacro(Tablewright& tw, int k);
 // Program-folder defaults of the two folder keys, ending in "/".
 std::string DefaultLogFolder(const Tablewright& tw);
 std::string DefaultDeckFolder(const Tablewright& tw);

@@ -25,6 +25,8 @@ struct Preferences {
     platform::FileCache SettingsCache{kMaxSettingsFileBytes};
     std::shared_ptr<TokenFileCache> TokenCache;
     bool SettingsFailureTold = false;  // a failed settings write was told to the player
+
+    void ClearMacros() { Macros.assign(10, std::string()); }
 };
 
 }  // namespace tw

@@ -180,7 +180,7 @@ void FrmTokens::Command3_Click() {
     // The duel window's Tokens menu offers the tokens just saved, restart or not.
     tw_.hooks.duel.TokensChanged();
     const auto answer = tw_.app.msg_box("Would you like to restart ZQM now?", platform::MsgButtons::YesNo,
-                                        platform::MsgIcon::None, "Tablewright " + tw_.VersionText);
+                                        platform::MsgIcon::None, "Tablewright " + tw_.duel.VersionText);
     if (answer == platform::MsgResult::Yes)
         Restart();
     else

@@ -151,13 +151,7 @@ void DeckMaker::LoadDeckIntoQ() {
     const int deck = static_cast<int>(piles.deck.size());
     const int extra = static_cast<int>(piles.extra.size());
     if (extra > 0) rt::try_step([&] { tw_.FormA().SearchFusionDeck.set_enabled(true); });
-    if (tw_.piles.DeckCards.ubound() < deck) tw_.piles.DeckCards.redim_preserve(deck);
-    for (int i = 0; i < deck; ++i) tw_.piles.DeckCards.at(i + 1) = std::move(piles.deck[i]);
-    tw_.piles.DeckCards.redim_preserve(deck);
-    if (tw_.piles.ExtraDeckCards.ubound() < extra) tw_.piles.ExtraDeckCards.redim_preserve(extra);
-    for (int i = 0; i < extra; ++i) tw_.piles.ExtraDeckCards.at(i + 1) = std::move(piles.extra[i]);
-
-    tw_.piles.DeckLoaded = true;
+    tw_.piles.TakeDeck(std::move(piles.deck), std::move(piles.extra));
     WriteSetting(tw_, std::string(setting_key::lastdeck), tw_.editor.LastDeckPath);
     AddChat(tw_,
             tw_.prefs.UserName + " loaded their deck (" + std::to_string(deck) + " in Deck, " +
@@ -197,7 +191,7 @@ void DeckMaker::Command5_Click() {
     if (Command1.enabled()) {
         const auto answer = tw_.app.msg_box("Are you sure you want to use this deck?",
                                             platform::MsgButtons::YesNo, platform::MsgIcon::None,
-                                            "Tablewright " + tw_.VersionText);
+                                            "Tablewright " + tw_.duel.VersionText);
         if (answer != platform::MsgResult::Yes) return;
         if (SiteIsWebHost(tw_)) WebBrowser2.navigate(DeckReportUrl(tw_, payload));
     }

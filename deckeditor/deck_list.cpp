@@ -272,7 +272,7 @@ void DeckMaker::Command7_Click() {
     if (!TurnOffOnlineDeck()) return;
     const auto answer = tw_.app.msg_box("Are you sure you want to clear your deck?",
                                         platform::MsgButtons::YesNo, platform::MsgIcon::None,
-                                        "Tablewright " + tw_.VersionText);
+                                        "Tablewright " + tw_.duel.VersionText);
     if (answer != platform::MsgResult::Yes) return;
     NormalNum = 0;
     FusionNum = 0;

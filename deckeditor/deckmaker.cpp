@@ -290,24 +290,16 @@ void DeckMaker::Form_Load() {
     // program.
     Step([&] { tw_.FormA().hide(); });
     Step([&] { tw_.LoadSet.unload(); });
-    Step([&] { Label4.set_caption("Tablewright " + tw_.VersionText); });
+    Step([&] { Label4.set_caption("Tablewright " + tw_.duel.VersionText); });
 
     std::string first_time;
     Step([&] { first_time = ReadSetting(tw_, std::string(setting_key::firsttime)); });
-    Step([&] {
-        tw_.prefs.UserName = rt::replace_all(ReadSetting(tw_, std::string(setting_key::username)), "*", "");
-    });
     Step([&] {
         if (tw_.prefs.JabberServer.empty())
             WriteSetting(tw_, std::string(setting_key::jabber), std::string(kDefaultJabberServer));
     });
     Step([&] { tw_.prefs.JabberServer = ReadSetting(tw_, std::string(setting_key::jabber)); });
-    Step([&] {
-        if (tw_.prefs.UserName.empty() || rt::lcase(rt::trim(tw_.prefs.UserName)) == "game") {
-            tw_.prefs.UserName = std::string(kDefaultUserName);
-            WriteSetting(tw_, std::string(setting_key::username), tw_.prefs.UserName);
-        }
-    });
+    Step([&] { ReadUserName(tw_); });
     Step([&] { InstallFont(tw_, std::string(kLcdFontFile)); });
     if (first_time.empty()) FirstRun();
 
@@ -485,7 +477,7 @@ bool DeckMaker::MayClose() {
     if (List1.items() == SavedDeck) return true;
     return tw_.app.msg_box("The deck has changes that are not saved. Quit anyway?", platform::MsgButtons::YesNo,
                            platform::MsgIcon::None,
-                           "Tablewright " + tw_.VersionText) == platform::MsgResult::Yes;
+                           "Tablewright " + tw_.duel.VersionText) == platform::MsgResult::Yes;
 }
 
 void DeckMaker::Form_Activate() { RefreshDeckFiles(); }

@@ -1,7 +1,8 @@
 #pragma once
-// The duel window's own state: life points, the turn phase, the chat colours and the window's
-// flashing.
+// The duel window's own state: life points, the turn phase, the chat colours, the window's
+// flashing and the version text its titles show.
 #include <cstdint>
+#include <string>
 
 namespace tw {
 
@@ -16,6 +17,7 @@ struct DuelWindowState {
     std::int32_t Phase = 0;  // own turn phase: 1 Draw .. 6 End, 7 the opponent's turn
     std::int32_t SelectedNote = 0;  // the sticky note pressed last
     bool UserMinimized = false;     // the player minimised the duel window with its own control
+    std::string VersionText;        // set by the load: "Version 9.1", with the OCG mark in that mode
 };
 
 }  // namespace tw

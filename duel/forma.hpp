@@ -312,7 +312,6 @@ protected:
 private:
     void Design();
     // Parts of the load, each a step or a group of steps.
-    void ReadUserName();
     void FillDuelModes();
     void PlaceMenuBar();
     void FillMacros();

@@ -55,7 +55,7 @@ void FormA::quit_Click() { unload(); }
 void FormA::Form_Unload(bool& cancel) {
     rt::try_step([&] { tw_.hax().hide(); });
     const auto answer = tw_.app.msg_box("Are you sure you want to quit?", platform::MsgButtons::YesNo,
-                                        platform::MsgIcon::None, "Tablewright " + tw_.VersionText);
+                                        platform::MsgIcon::None, "Tablewright " + tw_.duel.VersionText);
     if (answer != platform::MsgResult::Yes) {
         cancel = true;
         return;

@@ -33,11 +33,13 @@ void Step(F&& fn) {
 void FormA::Form_Load() {
     tw_.random.randomize(tw_.app.clock().time_of_day_s());
     tw_.editor.SearchResults.clear();
-    tw_.cards.SpareCardList.assign(1, Card{});
+    tw_.cards.ClearSpareCards();
 
     Step([&] { tw_.prefs.JabberServer = ReadSetting(tw_, "jabber"); });
     Step([&] { tw_.prefs.ShowTimestamps = ReadSetting(tw_, "timestamp") == "1"; });
-    Step([&] { ReadUserName(); });
+    Step([&] {
+        ReadUserName(tw_, [&] { ShowMessage(tw_, "Make sure you goto Menu|Settings to set your username"); });
+    });
     Step([&] {
         const std::string wallpaper = ReadSetting(tw_, "wallpaper");
         // Without a picture of the player's own, the table shows where its piles lie.
@@ -46,25 +48,18 @@ void FormA::Form_Load() {
                                              : platform::resolve(tw_.folder(), std::filesystem::path(wallpaper)));
     });
     Step([&] { FillDuelModes(); });
-    Step([&] {
-        tw_.net.FrameStart = "^~";
-        tw_.net.FrameEnd = "~^";
-    });
-    Step([&] {
-        tw_.net.PlayerNames.assign(5, std::string());
-        tw_.prefs.Macros.assign(10, std::string());
-    });
+    Step([&] { tw_.net.Start(); });
+    Step([&] { tw_.prefs.ClearMacros(); });
     Step([&] { chat.set_text(""); });
     tw_.duel.ChatInMainWindow = true;
     Step([&] { StickyNoteMenu.set_visible(false); });
-    tw_.VersionText = "Version 9.1";
-    if (tw_.app.command == "-ocg") tw_.VersionText += " [OCG Mode]";
+    tw_.duel.VersionText = "Version 9.1";
+    if (tw_.app.command == "-ocg") tw_.duel.VersionText += " [OCG Mode]";
 
     Step([&] { browser.set_visible(false); });
-    tw_.net.ProtocolVersion = 20;
     Step([&] { SubmitLoss.set_visible(false); });
     Step([&] { Timer2.set_enabled(true); });
-    Step([&] { lblTitle.set_caption("Tablewright " + tw_.VersionText); });
+    Step([&] { lblTitle.set_caption("Tablewright " + tw_.duel.VersionText); });
     Step([&] { PlaceMenuBar(); });
     Step([&] { set_border_style(platform::BorderStyle::None); });
 
@@ -79,7 +74,7 @@ void FormA::Form_Load() {
     Step([&] { HP.set_visible(false); });
     tw_.duel.MyLP = 8000;
     tw_.duel.OppLP = 8000;
-    tw_.log.ChatCardLinks.assign(1, std::string());
+    tw_.log.ClearCardLinks();
 
     Step([&] { FillMacros(); });
     Step([&] { FillTokenMenu(); });
@@ -94,16 +89,11 @@ void FormA::Form_Load() {
     Step([&] { SearchFusionDeck.set_enabled(false); });
 
     Step([&] {
-        tw_.piles.HandCards.redim(0);
-        tw_.piles.TrashCards.redim(0);
-        tw_.piles.ExtraDeckCards.redim(0);
-        tw_.piles.DeckCards.redim(60);
-        tw_.piles.DrawnCount = 0;
-        tw_.field.FieldGrid.redim(3, 6);
+        tw_.piles.Empty();
+        tw_.field.EmptyGrid();
     });
 
     Step([&] { Label5[0].set_visible(false); });
-    tw_.net.PlayerNumber = 0;
     Step([&] { gameplay.set_enabled(false); });
     Step([&] { HP.set_enabled(false); });
     tw_.duel.Phase = 1;
@@ -129,15 +119,6 @@ void FormA::Form_Load() {
     Step([&] { File.set_visible(false); });
 }
 
-void FormA::ReadUserName() {
-    tw_.prefs.UserName = rt::replace_all(ReadSetting(tw_, "username"), "*", "");
-    if (tw_.prefs.UserName.empty() || rt::lcase(rt::trim(tw_.prefs.UserName)) == "game") {
-        ShowMessage(tw_, "Make sure you goto Menu|Settings to set your username");
-        tw_.prefs.UserName = std::string(kDefaultUserName);
-        WriteSetting(tw_, "username", tw_.prefs.UserName);
-    }
-}
-
 void FormA::FillDuelModes() {
     Combo2.clear();
     Combo2.set_visible(false);
@@ -154,16 +135,7 @@ void FormA::PlaceMenuBar() {
 }
 
 void FormA::FillMacros() {
-    for (int k = 1; k <= 9; ++k) {
-        const std::string key = setting_key::slot(k);
-        Step([&] {
-            tw_.prefs.Macros[k] = ReadSetting(tw_, key);
-            if (tw_.prefs.Macros[k].empty()) {
-                tw_.prefs.Macros[k] = std::string(DefaultMacro(k));
-                WriteSetting(tw_, key, tw_.prefs.Macros[k]);
-            }
-        });
-    }
+    for (int k = 1; k <= 9; ++k) Step([&] { ReadMacro(tw_, k); });
     for (int k = 1; k <= 9; ++k) Step([&] { macro_item(k)->set_caption(tw_.prefs.Macros[k]); });
 }
 
@@ -214,7 +186,7 @@ void FormA::LabelStats() {
 
 void FormA::WelcomeLines() {
     AddChat(tw_,
-            "Tablewright " + tw_.VersionText + ". Visit [link=" + SiteUrl(tw_, site::kHome) +
+            "Tablewright " + tw_.duel.VersionText + ". Visit [link=" + SiteUrl(tw_, site::kHome) +
                 "] for updates and news.",
             "Game", false);
     AddChat(tw_, "Cant Host a Duel? Try this page: [link=" + SiteUrl(tw_, site::kForumHelp) + "]", "Game",

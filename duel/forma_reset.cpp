@@ -9,6 +9,7 @@
 #include "program/tablewright.hpp"
 #include "deckeditor/deckmaker.hpp"
 #include "duel/forma.hpp"
+#include "net/commands.hpp"
 #include "net/connection.hpp"
 #include "net/receiver.hpp"
 #include "net/send_command.hpp"
@@ -36,13 +37,6 @@ std::vector<platform::Control*> SearchAndSetControls(DeckMaker& dm) {
             &dm.NameContains, &dm.AtkSearch, &dm.DefSearch, &dm.LevelSearch, &dm.TypeIcon,
             &dm.Combo2,      &dm.Combo3,    &dm.Combo4,    &dm.Combo5,     &dm.Command11,
             &dm.Attrib,      &dm.typebox,   &dm.TrapType,  &dm.SpellType,  &dm.DescContains};
-}
-
-void EmptyPiles(Tablewright& tw) {
-    tw.piles.HandCards.redim(0);
-    tw.piles.TrashCards.redim(0);
-    tw.piles.DeckCards.redim(60);
-    tw.field.FieldGrid.redim(3, 6);
 }
 
 }  // namespace
@@ -73,7 +67,7 @@ void FormA::ResetGame_Click() {
     const auto answer =
         connected ? tw_.app.msg_box("You are currently playing a game, resetting will disconnect you, Do you want to reset?",
                                     platform::MsgButtons::YesNo, platform::MsgIcon::None,
-                                    "Tablewright " + tw_.VersionText)
+                                    "Tablewright " + tw_.duel.VersionText)
                   : tw_.app.msg_box("Are you sure you want to reset?", platform::MsgButtons::YesNo,
                                     platform::MsgIcon::None, "Tablewright");
     if (answer != platform::MsgResult::Yes) return;
@@ -86,23 +80,19 @@ void FormA::ResetGame_Click() {
     ChatCommands.set_enabled(true);
     connect2.set_enabled(true);
     Listenwindow2.set_enabled(true);
-    tw_.net.HackLevel = 0;
-    tw_.net.SentCount = 0;
-    tw_.net.GarbledCount = 0;
-    tw_.net.ReceivedCount = 0;
+    tw_.net.counts.Reset();
     IdleListenPanel(tw_);
     AddChat(tw_, tw_.prefs.UserName + " stopped waiting for a connection", "Game", true);
     hack.set_caption("");
-    tw_.log.ChatCardLinks.assign(1, std::string());
+    tw_.log.ClearCardLinks();
     AddChat(tw_, "Disconnected", "Game", true);
     Winsock1.close();
     tw_.duel.MyLP = 8000;
     tw_.duel.OppLP = 8000;
     Text1.set_caption("8000");
     Text2.set_caption("8000");
-    tw_.piles.DrawnCount = 0;
+    tw_.piles.Reset();
     ResetFrameNumbers(tw_);
-    tw_.piles.ExtraDeckCards.redim(0);
 
     for (int slot = 1; slot <= kLastSlot; ++slot) {
         Step([&] { cardstencil.unload(slot); });
@@ -110,20 +100,17 @@ void FormA::ResetGame_Click() {
         Step([&] { Label5.unload(slot); });
         Step([&] { Shape1.unload(slot); });
     }
-    Step([&] { EmptyPiles(tw_); });
+    Step([&] { tw_.field.EmptyGrid(); });
     // The next opponent may never send counts: the last one's must not stand for theirs.
     Step([&] {
         for (int row = 1; row <= 5; ++row) Stats.set_text_matrix(row, 2, "");
     });
     Step([&] { Winsock1.close(); });
     HideTemplateSlot();
-    tw_.net.ServerDuel = false;
-    tw_.piles.PlayedOffline = false;
-    tw_.piles.DeckLoaded = false;
+    tw_.net.conn.LeaveSeat();
     rt::try_step([&] { SaveLogNow(tw_); });
     StopLogging(tw_);
     CardInfo.Clear();
-    tw_.net.PlayerNumber = 0;
     Step([&] { gameplay.set_enabled(false); });
     Step([&] { HP.set_enabled(false); });
     Step([&] { hand.clear(); });
@@ -135,7 +122,7 @@ void FormA::ResetGame_Click() {
         for (platform::Control* c : SearchAndSetControls(dm)) Step([&] { c->set_enabled(true); });
         Step([&] { dm.Command5.set_enabled(true); });
         Step([&] { dm.set_caption("Deck Shop"); });
-        Step([&] { dm.Label4.set_caption("Tablewright " + tw_.VersionText); });
+        Step([&] { dm.Label4.set_caption("Tablewright " + tw_.duel.VersionText); });
     });
     Step([&] {
         Command2.set_enabled(true);
@@ -165,26 +152,21 @@ void FormA::SoftReset_Click() {
         connect2.set_enabled(true);
         Listenwindow2.set_enabled(true);
     });
-    tw_.log.ChatCardLinks.assign(1, std::string());
-    tw_.piles.DrawnCount = 0;
-    Step([&] { tw_.piles.ExtraDeckCards.redim(0); });
+    tw_.log.ClearCardLinks();
+    // The graveyard goes only after the life-point line below, whose counts still show it.
+    Step([&] { tw_.piles.EmptyDecksAndHand(); });
     Step([&] { hack.set_caption(""); });
-    Step([&] {
-        tw_.piles.HandCards.redim(0);
-        tw_.piles.DeckCards.redim(60);
-    });
     // The running counts stay: the peer's table goes on counting this connection's commands,
     // and counts set back on one side only would show the honest player as tampering.
-    tw_.net.HackLevel = 0;
-    Step([&] { tw_.field.FieldGrid.redim(3, 6); });
+    tw_.net.counts.ClearMeter();
+    Step([&] { tw_.field.EmptyGrid(); });
     tw_.duel.MyLP = 8000;
     Step([&] {
-        std::int32_t cls = 0;
-        SendCommand(tw_, "nl~" + rt::cstr(tw_.duel.MyLP), cls);
+        SendCommand(tw_, cmd::LifePoints(tw_.duel.MyLP));
     });
     Step([&] { AddChat(tw_, tw_.prefs.UserName + " is now at 8000 LP)", "Game", true); });
     Step([&] { Text1.set_caption("8000"); });
-    Step([&] { tw_.piles.TrashCards.redim(0); });
+    Step([&] { tw_.piles.EmptyTrash(); });
     HideTemplateSlot();
     CardInfo.Clear();
     Step([&] { hand.clear(); });
@@ -197,7 +179,7 @@ void FormA::SoftReset_Click() {
         DeckMaker& dm = tw_.DeckMaker();
         for (platform::Control* c : SearchAndSetControls(dm)) Step([&] { c->set_enabled(false); });
         Step([&] { dm.set_caption("Deck Shop (Search/Set Options Locked)"); });
-        Step([&] { dm.Label4.set_caption("Tablewright " + tw_.VersionText + " (Search/Set Options Locked)"); });
+        Step([&] { dm.Label4.set_caption("Tablewright " + tw_.duel.VersionText + " (Search/Set Options Locked)"); });
         Step([&] { dm.show(); });
     });
     for (int slot = 1; slot <= kLastSlot; ++slot)

@@ -11,6 +11,7 @@
 #include "cards/helpers.hpp"
 #include "program/tablewright.hpp"
 #include "duel/forma.hpp"
+#include "net/commands.hpp"
 #include "net/send_command.hpp"
 #include "platform/rt.hpp"
 
@@ -26,8 +27,7 @@ std::optional<std::int32_t> FitLifePoints(Tablewright& tw, double value) {
 }
 
 void SendMyLifePoints(Tablewright& tw) {
-    std::int16_t tag = 0;
-    SendCommand(tw, "nl~" + rt::cstr(tw.duel.MyLP), tag);
+    SendCommand(tw, cmd::LifePoints(tw.duel.MyLP));
 }
 
 namespace win {
@@ -85,7 +85,7 @@ void FormA::LifePointItem_Click(int Row) {
 }
 
 void FormA::HPCustom_Click() {
-    const std::string answer = tw_.app.input_box("How much LP do you have now?", "Tablewright " + tw_.VersionText,
+    const std::string answer = tw_.app.input_box("How much LP do you have now?", "Tablewright " + tw_.duel.VersionText,
                                                  rt::cstr(tw_.duel.MyLP));
     if (!IsNumber(answer)) {
         // A number too large for life points is told apart from text that is no number.

@@ -8,6 +8,7 @@
 #include "cards/duel_log.hpp"
 #include "program/tablewright.hpp"
 #include "duel/forma.hpp"
+#include "net/commands.hpp"
 #include "net/send_command.hpp"
 #include "platform/rt.hpp"
 #include "platform/tcp.hpp"
@@ -31,8 +32,7 @@ void AnnouncePhase(Tablewright& tw, std::int32_t phase) {
 }
 
 void SendPhase(Tablewright& tw, std::int32_t phase) {
-    std::int16_t tag = 0;
-    SendCommand(tw, "cp~" + rt::cstr(phase), tag);
+    SendCommand(tw, cmd::Phase(phase));
 }
 
 }  // namespace
@@ -67,7 +67,7 @@ void FormA::JumpPhase(const std::int32_t& Nummy) {
 }
 
 void FormA::NextPhase_Click() {
-    if (Winsock1.state() != platform::TcpSocket::StateConnected) tw_.piles.PlayedOffline = true;
+    tw_.piles.NotePlay(Winsock1.state() == platform::TcpSocket::StateConnected);
     // In 64 bits, so that a phase set to the largest number still wraps to the Draw Phase.
     const std::int64_t next = static_cast<std::int64_t>(tw_.duel.Phase) + 1;
     tw_.duel.Phase = next <= 0 || next > kOppTurnPhase ? 1 : static_cast<std::int32_t>(next);

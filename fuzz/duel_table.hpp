@@ -86,7 +86,7 @@ struct LoopbackTable : ProgramFixture {
             PumpUntil(reactor, [&] { return taken.bytes == written || !connected(); });
             (void)peer.read();
             if (!connected()) break;
-            if (table->net.ReceiveBuffer.pending() > DuelFrameReader::kMaxUnended) std::abort();
+            if (table->net.conn.ReceiveBuffer.pending() > DuelFrameReader::kMaxUnended) std::abort();
         }
         taken.bytes = written;
     }
@@ -123,8 +123,8 @@ public:
     explicit Unchanged(LoopbackTable& p) : p_(p) {
         auto& tw = *p.table;
         ResetFrameNumbers(tw);
-        tw.net.PlayerNumber = 1;
-        tw.net.GarbledCount = 0;
+        tw.net.conn.PlayerNumber = 1;
+        tw.net.counts.GarbledCount = 0;
         tw.net.MalformedNotedMs = -1;
         tw.net.OutOfStepNotedMs = -1;
         tw.log.LoggingOn = true;
@@ -150,8 +150,8 @@ public:
         const fs::path log(tw.log.LogFileName);
         Require(tw.log.LogFileName == kLogName ||
                 (log.parent_path() == tw.path_of("Logs") && log.filename() != ".." && log.filename() != "."));
-        Require(tw.net.GarbledCount >= 0 && static_cast<std::size_t>(tw.net.GarbledCount) <= end_markers);
-        Require(tw.net.ReceiveHistory.ubound() == 255);
+        Require(tw.net.counts.GarbledCount >= 0 && static_cast<std::size_t>(tw.net.counts.GarbledCount) <= end_markers);
+        Require(tw.net.conn.ReceiveHistory.ubound() == 255);
         for (const auto& sent : tw.net.SentCommands) {
             if (sent.command.rfind("rp~", 0) != 0) continue;
             const std::string n = sent.command.substr(3, sent.command.find('|') - 3);

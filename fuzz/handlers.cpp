@@ -51,7 +51,7 @@ struct Program : tw::fuzz::ProgramFixture {
         if (tw::ReadSetting(*table, "username") != "Ann") tw::WriteSetting(*table, "username", "Ann");
         table->FormA();
         tw::fuzz::LoadFuzzSet(*table);
-        table->net.PlayerNumber = 1;  // whose cards are whose
+        table->net.conn.PlayerNumber = 1;  // whose cards are whose
         tw::fuzz::DealPiles(*table);
         tw::fuzz::DealField(*table);
         own_field = tw::fuzz::OwnFieldCards(*table);
@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto& tw = *program.table;
     auto& duel = tw.FormA();
     auto& host = program.host;
-    tw.net.PlayerNumber = 1;
+    tw.net.conn.PlayerNumber = 1;
     tw.net.MalformedNotedMs = -1;
     tw.net.OutOfStepNotedMs = -1;
     tw.log.ChatCardLinks.assign(1, std::string());

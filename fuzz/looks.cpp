@@ -33,7 +33,7 @@ struct Fixture : tw::fuzz::ProgramFixture {
     Fixture() {
         tw::WriteSetting(*table, "username", "Ann");
         table->FormA();
-        table->net.PlayerNumber = 1;
+        table->net.conn.PlayerNumber = 1;
         tw::fuzz::LoadFuzzSet(*table);
         tw::fuzz::DealField(*table);
         own_field = tw::fuzz::OwnFieldCards(*table);

@@ -47,7 +47,7 @@ struct Program {
         app.prev_instance_check = [] { return false; };
         table = std::make_unique<tw::Tablewright>(app);
         table->FormA();
-        table->net.PlayerNumber = 1;
+        table->net.conn.PlayerNumber = 1;
         table->log.LogFolder = "Logs/";
     }
 };
@@ -92,11 +92,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto& tw = *program->table;
     tw.FormA().chat.set_text("");
     tw.net.SentCommands.clear();
-    tw.net.ReceivedCount = tw.net.SentCount = tw.net.GarbledCount = 0;
+    tw.net.counts.ReceivedCount = tw.net.counts.SentCount = tw.net.counts.GarbledCount = 0;
     tw.duel.OppLP = 8000;
-    tw.net.PlayerNames.assign(5, std::string());
+    tw.net.conn.PlayerNames.assign(5, std::string());
     tw.net.MalformedNotedMs = -1;
-    tw.net.ExpectedHandshake = "66";
+    tw.net.handshake.ExpectedHandshake = "66";
     tw.log.LogFileName = "Logs/start.qlra";
     tw::fuzz::DealPiles(tw);
     const auto before = tw::fuzz::OwnPiles(tw);

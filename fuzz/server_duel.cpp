@@ -30,9 +30,9 @@ constexpr std::string_view kPeerAddress = "bob.plimvale@chat.example";
 
 struct ServerDuelTable : tw::fuzz::LoopbackTable {
     ServerDuelTable() {
-        table->net.ServerDuel = true;
-        table->net.JabberUser = "Ann";
-        table->net.JabberPeer = kPeer;
+        table->net.conn.ServerDuel = true;
+        table->net.login.JabberUser = "Ann";
+        table->net.login.JabberPeer = kPeer;
         table->prefs.JabberServer = kServer;
     }
 };
@@ -54,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if ((!p.connected() || !p.peer.open()) && !p.Connect()) return 0;
     const tw::fuzz::Unchanged unchanged(p);
     // Each input is a stream of its own, read from its start.
-    tw.net.XmppReceive.clear();
-    const std::uint64_t before = tw.net.ReceiveBuffer.total_bytes();
+    tw.net.login.XmppReceive.clear();
+    const std::uint64_t before = tw.net.conn.ReceiveBuffer.total_bytes();
 
     const std::string_view stream(reinterpret_cast<const char*>(data) + 2, size - 2);
     tw::XmppStreamScanner whole;
@@ -67,10 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     p.Feed(stream, data[0] | data[1] << 8);
 
-    const std::uint64_t taken = tw.net.ReceiveBuffer.total_bytes() - before;
+    const std::uint64_t taken = tw.net.conn.ReceiveBuffer.total_bytes() - before;
     // A table that read up to the stream's fault took every frame before it; one that a command
     // ended earlier (an opponent's version too old) took less.
-    if (p.connected() || tw.net.XmppReceive.broken()) tw::fuzz::Require(taken == frames.size());
+    if (p.connected() || tw.net.login.XmppReceive.broken()) tw::fuzz::Require(taken == frames.size());
     else tw::fuzz::Require(taken <= frames.size());
     // However the duel ended, a stream that cannot be read has ended it.
     if (whole.broken()) tw::fuzz::Require(!p.connected());

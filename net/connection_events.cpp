@@ -40,7 +40,7 @@ int LiveCards(const rt::Array<Card>& pile) {
 }  // namespace
 
 void FormA::Winsock1_Connect() {
-    if (tw_.net.ServerDuel) Step([&] { tw_.net.SendServerLogin(); });
+    if (tw_.net.conn.ServerDuel) Step([&] { tw_.net.login.SendServerLogin(); });
     Step([&] {
         Command3.set_enabled(false);
         Command2.set_enabled(false);
@@ -55,7 +55,7 @@ void FormA::Winsock1_Connect() {
         Combo2.set_visible(false);
         Text4.set_visible(false);
     });
-    tw_.net.AttentionSent = false;
+    tw_.net.conn.AttentionSent = false;
     // The box counts as it is when the duel begins, not as it was when the attempt began.
     Step([&] { StartLogging(tw_); });
     Step([&] { SendChallenge(tw_); });
@@ -71,7 +71,7 @@ void FormA::Winsock1_Connect() {
     Step([&] { ShuffleDeck(tw_); });
     Step([&] { ShuffleDeck(tw_); });
     Step([&] { AddChat(tw_, tw_.prefs.UserName + " shuffled the deck", "Game", true); });
-    if (tw_.net.ServerDuel) Step([&] { AddChat(tw_, "Waiting for opponent...", "Game", false); });
+    if (tw_.net.conn.ServerDuel) Step([&] { AddChat(tw_, "Waiting for opponent...", "Game", false); });
     DialogsDone(tw_);
     Step([&] { Settings2.set_enabled(false); });
     if (auto* window = tw_.settings.peek()) Step([&] { window->hide(); });
@@ -83,11 +83,11 @@ void FormA::Winsock1_ConnectionRequest(long requestID) { Step([&] { Candidates.a
 void FormA::Candidates_Shown() { TakeGreetedCandidate(tw_); }
 
 void FormA::ConnectionTaken() {
-    tw_.net.AttentionSent = false;
+    tw_.net.conn.AttentionSent = false;
     Step([&] { StartLogging(tw_); });
     Step([&] { AddChat(tw_, "Connected!", "Game", false); });
     Step([&] { Timer2.set_enabled(true); });
-    if (tw_.net.PlayerNumber == 1) {
+    if (tw_.net.conn.PlayerNumber == 1) {
         Step([&] { SendChallenge(tw_); });
         IdleListenPanel(tw_);
         Step([&] {

@@ -49,7 +49,7 @@ bool FormA::WireConnection() {
 
 void FormA::Combo2_Click() {
     const int mode = Combo2.list_index();
-    if (IsServerMode(mode) && tw_.net.JabberUser.empty()) tw_.net.ShowAccountDialog();
+    if (IsServerMode(mode) && tw_.net.login.JabberUser.empty()) tw_.net.login.ShowAccountDialog();
     // A grey text is the placeholder; what the player typed is left alone.
     if (Text4.fore_color() != kTyped) {
         Text4.set_fore_color(kPlaceholderGrey);
@@ -105,15 +105,15 @@ void FormA::Command3_Click() {
     Text4.set_visible(false);
     Combo2.set_visible(false);
     // A server duel logs in with the verified account; without one there is nothing to send.
-    if (IsServerMode(mode) && tw_.net.JabberUser.empty()) {
-        tw_.net.ShowAccountDialog();
-        while (tw_.net.JabberUser.empty()) {
-            if (!tw_.net.AccountDialogVisible()) {
+    if (IsServerMode(mode) && tw_.net.login.JabberUser.empty()) {
+        tw_.net.login.ShowAccountDialog();
+        while (tw_.net.login.JabberUser.empty()) {
+            if (!tw_.net.login.AccountDialogVisible()) {
                 AddChat(tw_, "Connection Failed", "Game", true);
                 return;
             }
             tw_.app.do_events();
-            if (tw_.net.JabberUser.empty()) tw_.app.host().sleep_ms(kWaitStepMs);
+            if (tw_.net.login.JabberUser.empty()) tw_.app.host().sleep_ms(kWaitStepMs);
         }
     }
     dialog.Command1_Click();
@@ -134,7 +134,7 @@ void FormA::Command2_Click() {
         // Pressed again while the own address is still being looked up: that wait ends too.
         if (WaitingForAddress) ListenCancelled = true;
         Label3.set_caption("Select a connection option above.");
-        tw_.net.PlayerNumber = 0;
+        tw_.net.conn.PlayerNumber = 0;
         Winsock1.close();
         EndProbation(tw_);
         gameplay.set_enabled(true);

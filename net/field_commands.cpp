@@ -10,6 +10,7 @@
 #include "cards/card_lookup.hpp"
 #include "program/tablewright.hpp"
 #include "duel/forma.hpp"
+#include "net/commands.hpp"
 #include "net/dispatcher.hpp"
 #include "net/field_command_checks.hpp"
 #include "net/received_commands.hpp"
@@ -56,7 +57,7 @@ bool DI_LC(Tablewright& tw, const std::string& args, std::int32_t& cls) {
         card = PeerNamedCard(tw, std::string(identity->second), std::string(identity->first));
     }
     card.Slot = *slot;
-    if (cls == 0) cls = tw.net.PlayerNumber == 2 ? 1 : 2;
+    if (cls == 0) cls = tw.net.conn.PlayerNumber == 2 ? 1 : 2;
     return PutCardOnField(tw, card, cls) != 0;
 }
 
@@ -110,8 +111,7 @@ bool DI_SI(Tablewright& tw, const std::string& args) {
     // nothing to tell (its name here is a stand-in the asker would look up as a bad card).
     if (card.Flipped && IsOwnCard(tw, card)) return false;
     if (card.Name == kFaceDownCard || card.Name == kBackName || card.Name.empty()) return false;
-    std::int32_t cls = 0;
-    SendCommand(tw, "ii~" + rt::cstr(*s) + "~" + card.Name + ":" + card.SetCode, cls);
+    SendCommand(tw, cmd::Identity(*s, card.Name, card.SetCode));
     return true;
 }
 

@@ -1,3 +1,4 @@
+#include "net/commands.hpp"
 #include "net/handshake.hpp"
 
 #include <cstdlib>
@@ -18,11 +19,6 @@ namespace {
 
 constexpr platform::Color kWhite = 16777215;
 constexpr platform::Color kBlack = 0;
-
-void Send(Tablewright& tw, const std::string& command) {
-    std::int32_t cls = 0;
-    SendCommand(tw, command, cls);
-}
 
 }  // namespace
 
@@ -45,20 +41,22 @@ std::string MakeChallenge(Tablewright& tw) {
 
 void SendChallenge(Tablewright& tw) {
     const std::string challenge = MakeChallenge(tw);
-    tw.net.ExpectedHandshake = HandshakeAnswer(challenge);
-    tw.net.ChallengeOpen = true;
-    tw.net.ProbeAnswerWaits = false;
-    Send(tw, "hs~" + challenge);
+    tw.net.handshake.ExpectedHandshake = HandshakeAnswer(challenge);
+    tw.net.handshake.ChallengeOpen = true;
+    tw.net.handshake.ProbeAnswerWaits = false;
+    SendCommand(tw, cmd::Challenge(challenge));
 }
 
 std::string PlayerInfo(const Tablewright& tw, bool with_online) {
     // The peer splits at ":" and the frame at "~": neither may stand in the name.
     const std::string name = rt::replace_all(rt::replace_all(tw.prefs.UserName, ":", ""), "~", "");
-    const std::string online = with_online ? (tw.net.UsingOnlineDeck ? "1" : "0") : "";
-    return name + ":" + rt::cstr(tw.net.ProtocolVersion) + ":" + rt::cstr(tw.net.PlayerNumber) + ":" + online + ":";
+    const std::string online = with_online ? (tw.net.handshake.UsingOnlineDeck ? "1" : "0") : "";
+    return name + ":" + rt::cstr(tw.net.handshake.ProtocolVersion) + ":" + rt::cstr(tw.net.conn.PlayerNumber) + ":" + online + ":";
 }
 
-void SendPlayerInfo(Tablewright& tw, bool with_online) { Send(tw, "mi~" + PlayerInfo(tw, with_online)); }
+void SendPlayerInfo(Tablewright& tw, bool with_online) {
+    SendCommand(tw, cmd::PlayerInfo(PlayerInfo(tw, with_online)));
+}
 
 void DI_MI(Tablewright& tw, const std::string& info) {
     auto error = rt::trap([&] {
@@ -71,12 +69,12 @@ void DI_MI(Tablewright& tw, const std::string& info) {
         const std::string& version = fields[n - 4];
         const std::int32_t seat = rt::to_long(fields[n - 3]);
 
-        if (IsNumber(version) && rt::to_long(version) < tw.net.ProtocolVersion) {
+        if (IsNumber(version) && rt::to_long(version) < tw.net.handshake.ProtocolVersion) {
             AddChat(tw, "Opponents`s version is too old! Disconnecting.", "Game", true);
             ShowMessage(tw, "Opponent is using a version that is too old. Im disconnecting");
             duel.Winsock1.close();
         }
-        tw.net.PlayerNames.at(static_cast<std::size_t>(seat)) = name;
+        tw.net.conn.PlayerNames.at(static_cast<std::size_t>(seat)) = name;
 
         duel.SearchOppGraveyard.set_enabled(true);
         duel.SearchOppRFG.set_enabled(true);
@@ -99,8 +97,8 @@ void DI_MI(Tablewright& tw, const std::string& info) {
         // The copy a peer sends once it has accepted our answer, while its answer to our own
         // challenge has not come: it never heard our opening, which it would have answered
         // first. The relay lost what we said while alone, so the probe is answered now.
-        if (tw.net.ProbeAnswerWaits && fields[n - 2].empty()) {
-            tw.net.ProbeAnswerWaits = false;
+        if (tw.net.handshake.ProbeAnswerWaits && fields[n - 2].empty()) {
+            tw.net.handshake.ProbeAnswerWaits = false;
             SendPlayerInfo(tw, true);
         }
     });
@@ -108,10 +106,10 @@ void DI_MI(Tablewright& tw, const std::string& info) {
 }
 
 void UpdateHackMeter(Tablewright& tw, std::int32_t count) {
-    const long long gap = std::llabs(static_cast<long long>(tw.net.ReceivedCount) - count) - tw.net.GarbledCount - 5;
-    tw.net.HackLevel = static_cast<std::int16_t>(gap < 0 ? 0 : gap > 20 ? 20 : gap);
+    const long long gap = std::llabs(static_cast<long long>(tw.net.counts.ReceivedCount) - count) - tw.net.counts.GarbledCount - 5;
+    tw.net.counts.HackLevel = static_cast<std::int16_t>(gap < 0 ? 0 : gap > 20 ? 20 : gap);
     auto& duel = tw.FormA();
-    const int percent = 5 * tw.net.HackLevel;
+    const int percent = 5 * tw.net.counts.HackLevel;
     duel.hack.set_caption(rt::cstr(percent) + "%");
     const char* light = "green.jpg";
     platform::Color fore = kWhite;
@@ -124,25 +122,25 @@ void UpdateHackMeter(Tablewright& tw, std::int32_t count) {
     duel.hack.set_fore_color(fore);
     // Only a change of light looks for its picture: the meter runs for every command received,
     // and a missing picture leaves the light as it was.
-    if (tw.net.HackLight == light) return;
-    tw.net.HackLight = light;
+    if (tw.net.counts.HackLight == light) return;
+    tw.net.counts.HackLight = light;
     rt::try_step([&] { LoadPictureIfExists(duel.Image2, tw.path_of(std::string("Buttons\\") + light)); });
 }
 
 bool ReceivedChallenge(Tablewright& tw, const std::string& args) {
     const std::string answer = HandshakeAnswer(args);
-    Send(tw, "dh~" + answer);
+    SendCommand(tw, cmd::Answer(answer));
     // Our count starts again right after the answer, and the peer's count of what it receives
     // from us starts again where it takes that answer as right: both at the same frame of the
     // stream, whatever either side sends meanwhile.
-    tw.net.SentCount = 0;
+    tw.net.counts.SentCount = 0;
     return true;
 }
 
 bool ReceivedHandshakeAnswer(Tablewright& tw, const std::string& args) {
     auto& duel = tw.FormA();
     // Without a challenge of ours there is no right answer.
-    if (tw.net.ExpectedHandshake.empty() || args != tw.net.ExpectedHandshake) {
+    if (tw.net.handshake.ExpectedHandshake.empty() || args != tw.net.handshake.ExpectedHandshake) {
         AddChat(tw, "Invalid Handshake, Disconnecting", "Game", true);
         duel.Winsock1.close();
         return false;
@@ -150,28 +148,28 @@ bool ReceivedHandshakeAnswer(Tablewright& tw, const std::string& args) {
     EndProbation(tw);
     // The answer shows the peer heard our opening, our information with it; the accept sends
     // that once more below, so a probe's answer still waiting is not needed.
-    tw.net.ChallengeOpen = false;
-    tw.net.ProbeAnswerWaits = false;
+    tw.net.handshake.ChallengeOpen = false;
+    tw.net.handshake.ProbeAnswerWaits = false;
     AddChat(tw, "Handshake Accepted", "Game", true);
     SendPlayerInfo(tw, false);
     // The peer set its count back right after this answer went out (ReceivedChallenge); ours of
     // what comes from it starts again here. Our own count goes back where we answer its challenge.
-    tw.net.GarbledCount = 0;
-    tw.net.ReceivedCount = 0;
+    tw.net.counts.GarbledCount = 0;
+    tw.net.counts.ReceivedCount = 0;
     duel.hack.set_caption("Probability of Hacking: 0%");
     return true;
 }
 
 bool ReceivedRelayProbe(Tablewright& tw) {
-    if (!tw.net.RelayMode) return false;
+    if (!tw.net.conn.RelayMode) return false;
     // A relay that kept what we said while alone has passed our opening on already; one that
     // did not has lost it. Sent again at once, our information reaches a partner that has it
     // between that partner's answer to our challenge and its accept, and the partner names us
     // once more than it needs. So while our challenge is open the answer waits: the right answer
     // to the challenge makes it needless, and the partner's information after its own accept,
     // ours still unanswered, sends it (DI_MI).
-    if (tw.net.ChallengeOpen && !tw.net.ServerDuel) {
-        tw.net.ProbeAnswerWaits = true;
+    if (tw.net.handshake.ChallengeOpen && !tw.net.conn.ServerDuel) {
+        tw.net.handshake.ProbeAnswerWaits = true;
         return true;
     }
     SendPlayerInfo(tw, true);

@@ -165,8 +165,8 @@ void FrmJabber::Text1_Change() {
 void FrmJabber::Text2_Change() { Text1_Change(); }
 
 void FrmJabber::Command1_Click() {
-    tw_.net.JabberUser = Text1.text();
-    tw_.net.JabberPassword = Text2.text();
+    tw_.net.login.JabberUser = Text1.text();
+    tw_.net.login.JabberPassword = Text2.text();
     // Unsaved, the account would be asked for again at the next start: the dialog stays.
     if (!WriteSettings(tw_, {{std::string(setting_key::juser), Text1.text()},
                              {std::string(setting_key::jpass), Text2.text()}})) {

@@ -54,9 +54,9 @@ void ListenWindow::Form_Load() {
 void ListenWindow::Command1_Click() {
     auto& duel = tw_.FormA();
     auto& socket = duel.Winsock1;
-    tw_.net.PlayerNumber = 1;
-    tw_.net.RelayMode = false;
-    tw_.net.ServerDuel = false;
+    tw_.net.conn.PlayerNumber = 1;
+    tw_.net.conn.RelayMode = false;
+    tw_.net.conn.ServerDuel = false;
     StartConnectionState(tw_);
     rt::try_step([&] { duel.browser.stop(); });
     socket.close();
@@ -67,7 +67,7 @@ void ListenWindow::Command1_Click() {
             socket.listen();
         })) {
         ListenError = error->description;
-        tw_.net.PlayerNumber = 0;
+        tw_.net.conn.PlayerNumber = 0;
         ShowMessage(tw_, "Could not listen on port " + rt::cstr(port) + ": " + ListenError);
         return;
     }
@@ -75,7 +75,7 @@ void ListenWindow::Command1_Click() {
 }
 
 void ListenWindow::Command2_Click() {
-    tw_.net.PlayerNumber = 0;
+    tw_.net.conn.PlayerNumber = 0;
     tw_.FormA().Winsock1.close();
     EndProbation(tw_);
     Label3.set_caption("Quit listening");
@@ -86,7 +86,7 @@ void ListenWindow::Text1_DblClick() { CopyAddressRow(tw_, Text1); }
 void ListenWindow::Label5_Click() { Check1.set_value(Check1.value() == 1 ? 0 : 1); }
 
 void ListenWindow::Closed() {
-    tw_.net.PlayerNumber = 0;
+    tw_.net.conn.PlayerNumber = 0;
     auto& duel = tw_.FormA();
     duel.Winsock1.close();
     EndProbation(tw_);

@@ -20,7 +20,7 @@ using Verdict = platform::TcpLobby::Verdict;
 // The panel, the dialog and the counts as the listen left them, to be put back when the
 // connection taken proves to be no table.
 void NoteListenState(Tablewright& tw) {
-    auto& p = tw.net.Probation;
+    auto& p = tw.net.probation;
     auto& duel = tw.FormA();
     p.port = duel.Winsock1.bound_port();
     p.status = duel.Label3.caption();
@@ -35,13 +35,13 @@ void NoteListenState(Tablewright& tw) {
     auto* dialog = tw.listenwindow.peek();
     p.dialog_shown = dialog && dialog->visible();
     p.dialog_status = dialog ? dialog->Label3.caption() : std::string();
-    p.sent = tw.net.SentCount;
-    p.received = tw.net.ReceivedCount;
-    p.garbled = tw.net.GarbledCount;
+    p.sent = tw.net.counts.SentCount;
+    p.received = tw.net.counts.ReceivedCount;
+    p.garbled = tw.net.counts.GarbledCount;
 }
 
 void BeginProbation(Tablewright& tw) {
-    auto& p = tw.net.Probation;
+    auto& p = tw.net.probation;
     auto& reactor = tw.app.reactor();
     if (p.timer) reactor.cancel_timer(p.timer);
     p.on = true;
@@ -49,7 +49,7 @@ void BeginProbation(Tablewright& tw) {
     std::weak_ptr<const bool> alive = tw.Alive;
     p.timer = reactor.add_timer(kProbationMs, [&tw, alive, connection] {
         if (alive.expired()) return;
-        auto& p = tw.net.Probation;
+        auto& p = tw.net.probation;
         if (p.connection != connection) return;
         p.timer = 0;
         if (p.on) ProbationFailed(tw);
@@ -58,14 +58,14 @@ void BeginProbation(Tablewright& tw) {
 
 // Stops the probation's clock; what the listen holds is left alone.
 void StopProbation(Tablewright& tw) {
-    auto& p = tw.net.Probation;
+    auto& p = tw.net.probation;
     p.on = false;
     if (p.timer) tw.app.reactor().cancel_timer(p.timer);
     p.timer = 0;
 }
 
 bool Listening(Tablewright& tw) {
-    return tw.net.PlayerNumber == 1 && tw.FormA().Winsock1.state() == platform::TcpSocket::StateListening;
+    return tw.net.conn.PlayerNumber == 1 && tw.FormA().Winsock1.state() == platform::TcpSocket::StateListening;
 }
 
 }  // namespace
@@ -114,17 +114,17 @@ void EndProbation(Tablewright& tw) {
     if (auto* duel = tw.FormA.peek()) duel->Candidates.clear();
 }
 
-bool OnProbation(const Tablewright& tw) { return tw.net.Probation.on; }
+bool OnProbation(const Tablewright& tw) { return tw.net.probation.on; }
 
 void ProbationFailed(Tablewright& tw) {
     if (!OnProbation(tw)) return;
     StopProbation(tw);
-    auto& p = tw.net.Probation;
+    auto& p = tw.net.probation;
     auto& duel = tw.FormA();
     auto& socket = duel.Winsock1;
     socket.close();
     // The player stopped listening meanwhile: nothing is taken any more.
-    if (tw.net.PlayerNumber != 1) {
+    if (tw.net.conn.PlayerNumber != 1) {
         EndProbation(tw);
         return;
     }
@@ -134,9 +134,9 @@ void ProbationFailed(Tablewright& tw) {
         rt::try_step([&] { AddChat(tw, std::string(kCameAndWent), "Game", false); });
     }
     StartFrameNumbers(tw);
-    tw.net.SentCount = p.sent;
-    tw.net.ReceivedCount = p.received;
-    tw.net.GarbledCount = p.garbled;
+    tw.net.counts.SentCount = p.sent;
+    tw.net.counts.ReceivedCount = p.received;
+    tw.net.counts.GarbledCount = p.garbled;
 
     rt::try_step([&] { duel.Label3.set_caption(p.status); });
     rt::try_step([&] { duel.Text3.set_visible(p.address_shown); });
@@ -165,7 +165,7 @@ void ProbationFailed(Tablewright& tw) {
             socket.listen();
         })) {
         // The port went to another program meanwhile: the listen is over, as if it had failed.
-        tw.net.PlayerNumber = 0;
+        tw.net.conn.PlayerNumber = 0;
         IdleListenPanel(tw);
         ShowMessage(tw, "Could not listen on port " + rt::cstr(p.port) + ": " + error->description);
     }

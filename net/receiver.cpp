@@ -1,3 +1,4 @@
+#include "net/commands.hpp"
 #include "net/receiver.hpp"
 
 #include <limits>
@@ -23,23 +24,22 @@ constexpr std::string_view kDone = "DONE ";
 
 // Shown once per connection: a closed socket must not answer every later event with a box.
 void Disconnected(Tablewright& tw, platform::TcpSocket& socket) {
-    if (!tw.net.DisconnectShown) {
-        tw.net.DisconnectShown = true;
+    if (!tw.net.conn.DisconnectShown) {
+        tw.net.conn.DisconnectShown = true;
         ShowMessage(tw, "Disconnected!");
     }
     socket.close();
-    tw.net.ReceiveBuffer.clear();
+    tw.net.conn.ReceiveBuffer.clear();
 }
 
 // The frame number's place in the ring: a gap before it is asked for, and the half of the ring
 // that the next pass will use is emptied in time.
 void Number(Tablewright& tw, int n, std::string_view text) {
-    auto& history = tw.net.ReceiveHistory;
-    tw.net.ReceiveSeq = n;
+    auto& history = tw.net.conn.ReceiveHistory;
+    tw.net.conn.ReceiveSeq = n;
     if (history[n].empty()) history[n].assign(text);
     if (n >= 1 && history[n - 1].empty()) {
-        std::int32_t cls = 0;
-        SendCommand(tw, "rp~" + rt::cstr(n - 1), cls);
+        SendCommand(tw, cmd::Resend(n - 1));
     }
     if (n == 128)
         for (int i = 129; i <= 255; ++i) history[i].clear();
@@ -50,14 +50,14 @@ void Number(Tablewright& tw, int n, std::string_view text) {
 }  // namespace
 
 void StartFrameNumbers(Tablewright& tw) {
-    tw.net.SendSeq = 0;
-    tw.net.ReceiveSeq = 0;
-    tw.net.ReceiveHistory.redim(255);
-    tw.net.ReceiveBuffer.clear();
-    tw.net.DisconnectShown = false;
-    tw.net.PeerLeaving = false;
-    tw.net.ChallengeOpen = false;
-    tw.net.ProbeAnswerWaits = false;
+    tw.net.conn.SendSeq = 0;
+    tw.net.conn.ReceiveSeq = 0;
+    tw.net.conn.ReceiveHistory.redim(255);
+    tw.net.conn.ReceiveBuffer.clear();
+    tw.net.conn.DisconnectShown = false;
+    tw.net.counts.PeerLeaving = false;
+    tw.net.handshake.ChallengeOpen = false;
+    tw.net.handshake.ProbeAnswerWaits = false;
 }
 
 void ResetFrameNumbers(Tablewright& tw) {
@@ -86,7 +86,7 @@ void ReceiveDuelData(Tablewright& tw) {
     for (;;) {
         // A peer cut off for not reading has nothing more handled; the reason is told next.
         if (socket.send_overflowed()) {
-            tw.net.ReceiveBuffer.clear();
+            tw.net.conn.ReceiveBuffer.clear();
             return;
         }
         if (socket.state() != platform::TcpSocket::StateConnected) {
@@ -99,22 +99,22 @@ void ReceiveDuelData(Tablewright& tw) {
         if (socket.bytes_received() > 0) {
             // Only the frames of the peer's own messages go on; the rest of the server's stream
             // is not the peer's to write.
-            if (tw.net.ServerDuel) tw.net.ReceiveBuffer.append(TakeServerDuelFrames(tw, socket.get_data()));
-            else tw.net.ReceiveBuffer.append(socket.get_data());
+            if (tw.net.conn.ServerDuel) tw.net.conn.ReceiveBuffer.append(TakeServerDuelFrames(tw, socket.get_data()));
+            else tw.net.conn.ReceiveBuffer.append(socket.get_data());
         }
-        auto piece = tw.net.ReceiveBuffer.next_view();
+        auto piece = tw.net.conn.ReceiveBuffer.next_view();
         if (!piece) {
             // The frames that came before it are in; a stream that can no longer be read ends
             // the duel as the server's own end would.
-            if (tw.net.ServerDuel && tw.net.XmppReceive.broken()) EndUnreadableServerStream(tw);
+            if (tw.net.conn.ServerDuel && tw.net.login.XmppReceive.broken()) EndUnreadableServerStream(tw);
             return;  // the rest of the frame comes with a later event
         }
         if (piece->kind == DuelFrameReader::Piece::Garbled) {
-            if (tw.net.GarbledCount < std::numeric_limits<std::int32_t>::max()) ++tw.net.GarbledCount;
+            if (tw.net.counts.GarbledCount < std::numeric_limits<std::int32_t>::max()) ++tw.net.counts.GarbledCount;
             continue;
         }
         tw.errors.LineMarker = "2678B";
-        auto frame = OpenFrameView(piece->text, tw.net.ServerDuel, scratch);
+        auto frame = OpenFrameView(piece->text, tw.net.conn.ServerDuel, scratch);
         tw.errors.LineMarker = "2691B";
         if (!frame) continue;
         message.assign(frame->text);
@@ -128,7 +128,7 @@ void ReceiveDuelData(Tablewright& tw) {
         std::int32_t cls = 0;
         DetermineInfo(tw, message, cls);
         if (number) {
-            std::string& entry = tw.net.ReceiveHistory[*number];
+            std::string& entry = tw.net.conn.ReceiveHistory[*number];
             if (entry.compare(0, kDone.size(), kDone) != 0) entry.insert(0, kDone);
         }
     }

@@ -27,8 +27,8 @@ std::int32_t NextCount(std::int32_t n) { return n == std::numeric_limits<std::in
 
 void SendCommand(Tablewright& tw, const std::string& command, std::int32_t& cls) {
     if (command.empty() || command.back() == '~' || rt::trim(command).empty()) return;
-    const std::string cmd = CutChatTimestamp(RemoveFrameMarkers(command, tw.net.FrameStart, tw.net.FrameEnd));
-    const std::int32_t tag = FrameTag(tw.net.PlayerNumber, cls);
+    const std::string cmd = CutChatTimestamp(RemoveFrameMarkers(command, tw.net.conn.FrameStart, tw.net.conn.FrameEnd));
+    const std::int32_t tag = FrameTag(tw.net.conn.PlayerNumber, cls);
 
     auto* duel = tw.FormA.peek();
     const bool connected = duel && duel->Winsock1.state() == platform::TcpSocket::StateConnected;
@@ -36,20 +36,19 @@ void SendCommand(Tablewright& tw, const std::string& command, std::int32_t& cls)
     if (!connected) return;
 
     cls = tag;
-    tw.net.SentCount = NextCount(tw.net.SentCount);
-    const std::string body = EncodeWire(FrameBody(cmd, tw.net.SentCount, tw.net.SendSeq));
-    if (tw.net.ServerDuel) {
-        duel->Winsock1.send_data(JabberDuelMessage(tw.net.JabberPeer, tw.prefs.JabberServer, body));
+    tw.net.counts.SentCount = NextCount(tw.net.counts.SentCount);
+    const std::string body = EncodeWire(FrameBody(cmd, tw.net.counts.SentCount, tw.net.conn.SendSeq));
+    if (tw.net.conn.ServerDuel) {
+        duel->Winsock1.send_data(JabberDuelMessage(tw.net.login.JabberPeer, tw.prefs.JabberServer, body));
     } else {
         duel->Winsock1.send_data(DuelFrame(tag, body));
     }
-    tw.net.SendSeq = tw.net.SendSeq >= 255 ? 0 : tw.net.SendSeq + 1;
+    tw.net.conn.SendSeq = tw.net.conn.SendSeq >= 255 ? 0 : tw.net.conn.SendSeq + 1;
 }
 
-void SendCommand(Tablewright& tw, const std::string& command, std::int16_t& tag) {
-    std::int32_t cls = tag;
+void SendCommand(Tablewright& tw, const std::string& command) {
+    std::int32_t cls = 0;
     SendCommand(tw, command, cls);
-    tag = static_cast<std::int16_t>(cls);
 }
 
 }  // namespace tw

@@ -13,6 +13,7 @@
 #include "cards/card_lookup.hpp"
 #include "program/tablewright.hpp"
 #include "duel/forma.hpp"
+#include "net/commands.hpp"
 #include "net/dispatcher.hpp"
 #include "net/field_command_checks.hpp"
 #include "net/received_commands.hpp"
@@ -30,8 +31,7 @@ namespace {
 constexpr std::int32_t kFarthestTwips = 32767;
 
 void AskIdentity(Tablewright& tw, int slot) {
-    std::int32_t cls = 0;
-    SendCommand(tw, "si~" + rt::cstr(slot), cls);
+    SendCommand(tw, cmd::AskIdentity(slot));
 }
 
 // The card panel's back colour after the opponent changed a card, from that card's kind; the
@@ -107,7 +107,7 @@ bool DI_II(Tablewright& tw, const std::string& args) {
     const Card copy = rec;
     tw.errors.LineMarker = "72C";
 
-    const bool hidden = copy.Flipped && copy.Controller != tw.net.PlayerNumber;
+    const bool hidden = copy.Flipped && copy.Controller != tw.net.conn.PlayerNumber;
     Card found = hidden ? LookupCard(tw, set, name) : PeerNamedCard(tw, set, name);
     if (hidden) {
         found.Name = kFaceDownCard;
@@ -259,7 +259,7 @@ bool DI_CO(Tablewright& tw, const std::string& args) {
     // would no longer agree.
     FreeGridPlace(tw, *s);
     card.Controller = *seat;
-    if (*seat == tw.net.PlayerNumber) {
+    if (*seat == tw.net.conn.PlayerNumber) {
         border.set_border_color(kOwnBorderColour);
         if (card.Name == kFaceDownCard) AskIdentity(tw, *s);
         return true;

@@ -33,8 +33,8 @@ bool IsPeerAddress(std::string_view from, std::string_view peer, std::string_vie
 }
 
 void SendServerLogin(Tablewright& tw) {
-    tw.net.XmppReceive.clear();
-    tw.FormA().Winsock1.send_data(XmppStreamHeader(tw.prefs.JabberServer) + XmppDuelLogin(tw.net.JabberUser, tw.net.JabberPassword) +
+    tw.net.login.XmppReceive.clear();
+    tw.FormA().Winsock1.send_data(XmppStreamHeader(tw.prefs.JabberServer) + XmppDuelLogin(tw.net.login.JabberUser, tw.net.login.JabberPassword) +
                                   XmppPresence());
 }
 
@@ -50,7 +50,7 @@ void EndUnreadableServerStream(Tablewright& tw) {
 }
 
 std::string TakeServerDuelFrames(Tablewright& tw, std::string_view bytes) {
-    auto& in = tw.net.XmppReceive;
+    auto& in = tw.net.login.XmppReceive;
     in.append(bytes, tw.app.clock().now_ms());
     std::string frames;
     while (auto stanza = in.next()) {
@@ -59,7 +59,7 @@ std::string TakeServerDuelFrames(Tablewright& tw, std::string_view bytes) {
             continue;
         }
         if (stanza->name != "message" || stanza->type == "error" || !stanza->has_body) continue;
-        if (!IsPeerAddress(stanza->from, tw.net.JabberPeer, tw.prefs.JabberServer)) continue;
+        if (!IsPeerAddress(stanza->from, tw.net.login.JabberPeer, tw.prefs.JabberServer)) continue;
         // The body of a duel message is the frame in dotted decimal: digits, dots and markers.
         frames += stanza->body;
     }

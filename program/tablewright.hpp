@@ -92,8 +92,6 @@ public:
     // What the card data reaches in the windows, pointed at them as they are built.
     WindowHooks hooks;
 
-    std::string VersionText;
-
     // Lives as long as the program object: a task the loop runs later looks at it first.
     std::shared_ptr<const bool> Alive = std::make_shared<const bool>(true);
 

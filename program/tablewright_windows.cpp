@@ -46,10 +46,7 @@ void PointHooksAtWindows(Tablewright& tw) {
     chat.ClearInput = [&tw] { tw.FormA().chattext.set_text(""); };
 
     auto& connection = tw.hooks.connection;
-    connection.Send = [&tw](const std::string& command) {
-        std::int16_t tag = 0;
-        SendCommand(tw, command, tag);
-    };
+    connection.Send = [&tw](const std::string& command) { SendCommand(tw, command); };
     connection.LocalAddress = [&tw] { return tw.FormA().Winsock1.local_ip(); };
     connection.LogDuelChecked = [&tw] { return tw.FormA().Check1.value() == 1; };
 
@@ -94,9 +91,9 @@ Tablewright::Tablewright(platform::App& a)
       view(make<win::View>(*this)),
       MacroWindow(make<win::MacroWindow>(*this)) {
     if (app.title.empty()) app.title = "Tablewright";
-    net.ShowAccountDialog = [this] { frmJabber().show(&FormA()); };
-    net.AccountDialogVisible = [this] { return frmJabber.peek() && frmJabber.peek()->visible(); };
-    net.SendServerLogin = [this] { tw::SendServerLogin(*this); };
+    net.login.ShowAccountDialog = [this] { frmJabber().show(&FormA()); };
+    net.login.AccountDialogVisible = [this] { return frmJabber.peek() && frmJabber.peek()->visible(); };
+    net.login.SendServerLogin = [this] { tw::SendServerLogin(*this); };
     UsePileViewerWindow(*this);
     PointHooksAtWindows(*this);
 }

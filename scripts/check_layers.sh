@@ -23,8 +23,9 @@ root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root"
 
 # The window-free formats: the card record and store, the set file, the log coding, RandomInt, the
-# duel frame and the relay frame, which other programs share; and the chat server's stream reader.
-formats='^(cards/(card|card_store|set_file|log_coding|random_int)|net/(duel_frame|xmpp_stream)|relay/relay_frame)[.][ch]pp$'
+# duel frame, the command table with its builders and the relay frame, which other programs share;
+# and the chat server's stream reader.
+formats='^(cards/(card|card_store|set_file|log_coding|random_int)|net/(duel_frame|commands|xmpp_stream)|relay/relay_frame)[.][ch]pp$'
 
 files=$(find platform cards table duel deckeditor net relay scrollkeep program frontend apps \
   -type f \( -name '*.cpp' -o -name '*.hpp' \) 2>/dev/null | sort)

@@ -1,6 +1,5 @@
 #include "table/field.hpp"
 
-#include <cmath>
 #include <string>
 #include <utility>
 
@@ -11,6 +10,7 @@
 #include "cards/helpers.hpp"
 #include "program/tablewright.hpp"
 #include "duel/forma.hpp"
+#include "net/commands.hpp"
 #include "net/send_command.hpp"
 #include "platform/rt.hpp"
 #include "table/field_pictures.hpp"
@@ -24,19 +24,8 @@ constexpr double kRowTopsSeat1[] = {505, 1990, 3825, 5340};
 
 bool is_field_slot(int slot) { return slot >= kFirstFieldSlot && slot <= kLastFieldSlot; }
 
-// Positions go out as plain decimal numbers; table positions are whole twips.
-std::string twips_text(double v) {
-    if (std::floor(v) == v && std::fabs(v) < 1e15) return rt::cstr(static_cast<long long>(v));
-    return rt::cstr_single(v);
-}
-
 std::string card_markup(const Card& c) {
     return "{card='" + c.Name + "' set='" + c.SetCode + "'}";
-}
-
-void send(Tablewright& tw, const std::string& command) {
-    std::int16_t tag = 0;
-    SendCommand(tw, command, tag);
 }
 
 void report(Tablewright& tw, const rt::RuntimeError& e, const char* procedure) {
@@ -97,14 +86,14 @@ void GetCardLocation(Tablewright& tw, Card& card, std::int32_t owner) {
     const auto err = rt::trap([&] {
         const std::string attribute = rt::lcase(card.Attribute);
         const bool spell_or_trap = attribute == "magic" || attribute == "spell" || attribute == "trap";
-        const bool seat2 = tw.net.PlayerNumber == 2 ? owner == 2 : owner != tw.net.PlayerNumber;
+        const bool seat2 = tw.net.conn.PlayerNumber == 2 ? owner == 2 : owner != tw.net.conn.PlayerNumber;
         const int monster_row = seat2 ? kSeat2MonsterRow : kSeat1MonsterRow;
         card.GridRow = spell_or_trap ? (seat2 ? kSeat2SpellRow : kSeat1SpellRow) : monster_row;
         tw.errors.LineMarker = "1696A";
 
         if (rt::lcase(card.Icon) == "field") {
             card.GridRow = monster_row;
-            card.GridCol = owner == tw.net.PlayerNumber ? kFieldSpellOwnColumn : kFieldSpellOpponentColumn;
+            card.GridCol = owner == tw.net.conn.PlayerNumber ? kFieldSpellOwnColumn : kFieldSpellOpponentColumn;
             return;
         }
         for (int col = 1; col <= 5; ++col) {
@@ -123,12 +112,12 @@ void PositionFieldCard(Tablewright& tw, std::int16_t slot) {
     const Card& card = tw.field.FieldCards[slot];
     auto& picture = duel.cardstencil[slot];
 
-    const double top = FieldRowTop(tw.net.PlayerNumber, card.GridRow);
+    const double top = FieldRowTop(tw.net.conn.PlayerNumber, card.GridRow);
     if (top >= 0) picture.set_top(top);
     const double left = FieldColumnLeft(card.GridCol);
     if (left >= 0) picture.set_left(left);
 
-    if (card.Controller == tw.net.PlayerNumber) {
+    if (card.Controller == tw.net.conn.PlayerNumber) {
         for (int i = 1; i <= 31; ++i) {
             if (i == slot || !duel.cardstencil.exists(i)) continue;
             const auto& other = duel.cardstencil[i];
@@ -148,10 +137,10 @@ bool CanPlaceCard(Tablewright&, const Card&) { return true; }
 std::int16_t PutCardOnField(Tablewright& tw, Card& card, std::int32_t& owner) {
     if (OpenControl(tw, true, -1, false) == kNoFreeSlot) return 0;
     SleepMs(tw, 300);
-    if (owner == 0) owner = tw.net.PlayerNumber;
+    if (owner == 0) owner = tw.net.conn.PlayerNumber;
     if (card.Name.empty()) return 0;
 
-    const bool own = owner == tw.net.PlayerNumber;
+    const bool own = owner == tw.net.conn.PlayerNumber;
     const Card placed = card;  // the caller may pass the slot's own record
     tw.errors.LineMarker = "1900A";
     const std::int16_t s = own ? OpenControl(tw, false, -1, false)
@@ -180,43 +169,40 @@ std::int16_t PutCardOnField(Tablewright& tw, Card& card, std::int32_t& owner) {
 
     if (own) {
         tw.errors.LineMarker = "1938A";
-        const std::string n = rt::cstr(s);
-        const auto position = [&] {
-            return "mv~" + n + "~" + twips_text(picture.left()) + ":" + twips_text(picture.top());
-        };
-        const std::string place = "m2~" + n + "~" + rt::cstr(rec.GridRow) + ":" + rt::cstr(rec.GridCol);
+        const auto position = [&] { return cmd::Move(s, picture.left(), picture.top()); };
+        const std::string place = cmd::GridPlace(s, rec.GridRow, rec.GridCol);
         // The peer never learns a face-down card's name or set.
         if (rec.Flipped) {
             name_label.set_caption(kFaceDownCard);
             name_label.set_visible(false);
-            send(tw, "lc~" + n + "~back:extras");
-            send(tw, "fc~" + n + "~1");
-            send(tw, position());
-            send(tw, place);
-            send(tw, "fc~" + n + "~1");
+            SendCommand(tw, cmd::PutDownFaceDown(s));
+            SendCommand(tw, cmd::FaceDown(s, true));
+            SendCommand(tw, position());
+            SendCommand(tw, place);
+            SendCommand(tw, cmd::FaceDown(s, true));
         } else {
             name_label.set_caption(rec.Name);
-            send(tw, "lc~" + n + "~" + rec.Name + ":" + rec.SetCode);
-            send(tw, position());
-            send(tw, place);
+            SendCommand(tw, cmd::PutDown(s, rec.Name, rec.SetCode));
+            SendCommand(tw, position());
+            SendCommand(tw, place);
             AddChat(tw, tw.prefs.UserName + " has put down a " + card_markup(rec), "Game", true);
-            send(tw, "fc~" + n + "~0");
+            SendCommand(tw, cmd::FaceDown(s, false));
         }
         if (rec.Horizontal) {
             picture.move(picture.left(), picture.top(), picture.height(), picture.width());
             border.move(border.left(), border.top(), border.height(), border.width());
             if (!rec.Flipped)
                 AddChat(tw, tw.prefs.UserName + " turned " + card_markup(rec) + " horizontal", "Game", true);
-            send(tw, "vh~" + n + "~1");
+            SendCommand(tw, cmd::Sideways(s, true));
         }
-        send(tw, position());
+        SendCommand(tw, position());
         tw.errors.LineMarker = "1975A";
     }
 
     border.set_border_color(0);
     if (owner == 1) border.set_border_color(kSeat1BorderColour);
     if (owner == 2) border.set_border_color(kSeat2BorderColour);
-    if (rec.Controller == tw.net.PlayerNumber) border.set_border_color(kOwnBorderColour);
+    if (rec.Controller == tw.net.conn.PlayerNumber) border.set_border_color(kOwnBorderColour);
 
     duel.CardInfo.Show(rec);
     tw.errors.LineMarker = "2000A";

@@ -10,6 +10,7 @@
 #include "program/tablewright.hpp"
 #include "cards/tip.hpp"
 #include "duel/forma.hpp"
+#include "net/commands.hpp"
 #include "net/send_command.hpp"
 #include "platform/host.hpp"
 #include "platform/rt.hpp"
@@ -45,11 +46,6 @@ double Snap(double position, const Marks& marks, double tolerance) {
         if (difference >= -tolerance && difference <= tolerance) return mark;
     }
     return position;
-}
-
-void Send(Tablewright& tw, const std::string& command) {
-    std::int16_t tag = 0;
-    SendCommand(tw, command, tag);
 }
 
 // The opponent's monsters in slot order, at most five, as the attack items.
@@ -104,11 +100,11 @@ void PrepareCardInPlay(Tablewright& tw, int slot) {
         d.flipNturn.set_caption("Flip To Face Down Defense");
         d.flipNturn.set_visible(true);
     }
-    if (tw.net.PlayerNumber == 0) {
+    if (tw.net.conn.PlayerNumber == 0) {
         d.ChangeOwnership.set_visible(false);
     } else {
         d.ChangeOwnership.set_visible(true);
-        platform::Menu& give = tw.net.PlayerNumber == 1 ? d.GiveToPlayer2 : d.GiveToPlayer1;
+        platform::Menu& give = tw.net.conn.PlayerNumber == 1 ? d.GiveToPlayer2 : d.GiveToPlayer1;
         give.set_visible(true);
         give.set_enabled(true);
         give.set_caption("Give to Opponent");
@@ -187,7 +183,7 @@ void FormA::cardstencil_MouseDown(int Index, int Button, int /*Shift*/, double X
         if (Index < 1 || !cardstencil.exists(Index)) return;
         cardstencil[Index].bring_to_front();
         // Turned face up by the opponent, but its name has not come yet: ask for it.
-        if (card.Name == kFaceDownCard && !card.Flipped) Send(tw_, "si~" + rt::cstr(Index));
+        if (card.Name == kFaceDownCard && !card.Flipped) SendCommand(tw_, cmd::AskIdentity(Index));
         if (!Label4.exists(Index)) return;
         Label4[Index].bring_to_front();
         Label5[Index].bring_to_front();
@@ -262,14 +258,14 @@ void FormA::cardstencil_MouseUp(int Index, int Button, int /*Shift*/, double /*X
 
         tw_.errors.LineMarker = "375B";
         const double tolerance = Button == kDropButton ? kDropTolerance : kDragTolerance;
-        picture.set_top(Snap(picture.top(), tw_.net.PlayerNumber == 2 ? kRowTopsSeat2First : kRowTopsOthersFirst,
+        picture.set_top(Snap(picture.top(), tw_.net.conn.PlayerNumber == 2 ? kRowTopsSeat2First : kRowTopsOthersFirst,
                              tolerance));
         tw_.errors.LineMarker = "401B";
         picture.set_left(Snap(picture.left(), kColumnLefts, tolerance));
 
         FollowPicture(tw_, Index);
         tw_.errors.LineMarker = "425B";
-        Send(tw_, "mv~" + rt::cstr(Index) + "~" + TwipsText(picture.left()) + ":" + TwipsText(picture.top()));
+        SendCommand(tw_, cmd::Move(Index, picture.left(), picture.top()));
     });
 }
 
@@ -313,7 +309,7 @@ void FormA::Label5_MouseDown(int Index, int Button, int /*Shift*/, double /*X*/,
                 tw_.prefs.UserName + " has changed the stats of " + edited.Name + " to " + stats +
                     " (Click the name to see changes)",
                 "Game", true);
-        Send(tw_, "ri~" + rt::cstr(Index) + ":" + edited.CurrentAtk + ":" + edited.CurrentDef);
+        SendCommand(tw_, cmd::AtkDef(Index, edited.CurrentAtk, edited.CurrentDef));
     });
 }
 

@@ -13,6 +13,8 @@ struct FieldState {
     rt::Array<Card> FieldCards{24};
     rt::Array2D<std::int32_t> FieldGrid{3, 6};
     std::int16_t SelectedSlot = -1;
+
+    void EmptyGrid() { FieldGrid.redim(3, 6); }  // every place free
 };
 
 }  // namespace tw

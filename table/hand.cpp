@@ -57,7 +57,7 @@ void PutSelectedIntoPlay(Tablewright& tw, Play how) {
     card.Flipped = how != Play::FaceUp;
     card.Horizontal = how == Play::FaceDownSideways;
 
-    std::int32_t owner = how == Play::FaceDownSideways ? 0 : tw.net.PlayerNumber;
+    std::int32_t owner = how == Play::FaceDownSideways ? 0 : tw.net.conn.PlayerNumber;
     if (PutCardOnField(tw, card, owner) == 0) return;
 
     RemoveSelectedHandCard(tw);

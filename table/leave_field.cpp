@@ -10,6 +10,7 @@
 #include "cards/errors.hpp"
 #include "program/tablewright.hpp"
 #include "duel/forma.hpp"
+#include "net/commands.hpp"
 #include "net/send_command.hpp"
 #include "platform/app.hpp"
 #include "platform/rt.hpp"
@@ -58,8 +59,7 @@ void ClearTableFlags(Tablewright& tw, int s) {
 
 // R: the peer takes its copy off.
 void TellPeer(Tablewright& tw, int s) {
-    std::int16_t tag = 0;
-    SendCommand(tw, "rc~" + rt::cstr(s), tag);
+    SendCommand(tw, cmd::OffField(s));
 }
 
 void Say(Tablewright& tw, const std::string& text) { AddChat(tw, tw.prefs.UserName + text, "Game", true); }
@@ -152,7 +152,7 @@ void FormA::RemoveFromGameFromPlay_Click() {
             const Card asked = tw_.field.FieldCards[s];
             const auto answer = tw_.app.msg_box("Are you sure you want to remove " + asked.Name + " from play?",
                                                 platform::MsgButtons::YesNo, platform::MsgIcon::None,
-                                                "Tablewright " + tw_.VersionText);
+                                                "Tablewright " + tw_.duel.VersionText);
             if (answer != platform::MsgResult::Yes) return;
             // While the box was open the card may have left the table or changed hands: it
             // must still be the one asked about, and still the player's.

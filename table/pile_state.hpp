@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cards/card.hpp"
 #include "platform/rt_array.hpp"
@@ -29,6 +31,42 @@ struct PileState {
     std::function<bool()> PileViewerVisible = [] { return false; };
     std::function<void()> RefreshPileViewer = [] {};
     std::function<void()> ClosePileViewer = [] {};  // unloads it, with its closing lines
+
+    // Every pile empty and nothing drawn, the deck with its 60 blank places: as the duel
+    // window's load leaves them.
+    void Empty() {
+        EmptyDecksAndHand();
+        EmptyTrash();
+    }
+    void EmptyDecksAndHand() {
+        DrawnCount = 0;
+        ExtraDeckCards.redim(0);
+        HandCards.redim(0);
+        DeckCards.redim(60);
+    }
+    void EmptyTrash() { TrashCards.redim(0); }
+    // A new duel: the piles empty, no deck taken to the table, nothing played without an opponent.
+    void Reset() {
+        Empty();
+        PlayedOffline = false;
+        DeckLoaded = false;
+    }
+    // A play at a table without a connection: the piles are the player's own business from then
+    // on, and a connection needs a reset first.
+    void NotePlay(bool connected) {
+        if (!connected) PlayedOffline = true;
+    }
+    // The deck handed over from the deck editor, each pile from element 1 on. The main deck ends
+    // with its last card; the extra deck only grows (the load and both resets have emptied it).
+    void TakeDeck(std::vector<Card> deck, std::vector<Card> extra) {
+        const int n = static_cast<int>(deck.size());
+        DeckCards.redim_preserve(n);
+        for (int i = 0; i < n; ++i) DeckCards.at(i + 1) = std::move(deck[static_cast<std::size_t>(i)]);
+        const int x = static_cast<int>(extra.size());
+        if (ExtraDeckCards.ubound() < x) ExtraDeckCards.redim_preserve(x);
+        for (int i = 0; i < x; ++i) ExtraDeckCards.at(i + 1) = std::move(extra[static_cast<std::size_t>(i)]);
+        DeckLoaded = true;
+    }
 };
 
 }  // namespace tw

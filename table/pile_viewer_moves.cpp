@@ -140,7 +140,7 @@ void View::PutIntoPlay_Click() {
     const int k = List2.list_index();
     if (k < 0) return;
     const std::string mode = tw_.piles.PileViewMode;
-    std::int32_t owner = tw_.net.PlayerNumber;
+    std::int32_t owner = tw_.net.conn.PlayerNumber;
 
     if (mode == kViewExtra) {
         const auto i = FindEntry(tw_.piles.ExtraDeckCards, SplitViewerRow(List2.text()));

@@ -51,7 +51,7 @@ TEST_F(AboutTest, TenLinesWithTheVersionAndALinkToTheHomePage) {
     // OK unloads it; the next showing builds the text from the version of that moment.
     about.Command1.user_click();
     EXPECT_FALSE(tw().about.loaded());
-    tw().VersionText = "Version 9.1 [OCG Mode]";
+    tw().duel.VersionText = "Version 9.1 [OCG Mode]";
     duel.about2.Click();
     EXPECT_EQ(LinesOf(tw().about().Label1.caption())[0], "Tablewright Version 9.1 [OCG Mode] By Plimvale");
 }

@@ -168,7 +168,7 @@ TEST_F(ChatInput, NothingButLineBreaksOrBlanksDoesNothing) {
 
 TEST_F(ChatInput, AttentionMarksTheAlertUsedAndIsPosted) {
     SubmitChatInput(tw, "/Attention");
-    EXPECT_TRUE(tw.net.AttentionSent);
+    EXPECT_TRUE(tw.net.conn.AttentionSent);
     EXPECT_EQ(Sent().front(), "ch~<Rook> /Attention");
     // Its own line raises no box on this side.
     EXPECT_TRUE(fx.host.messages().empty());

@@ -45,8 +45,8 @@ struct DuelLog : ::testing::Test {
         fx.LoadDuelWindow("Rook");
         tw.prefs.UserName = "Rook";
         tw.duel.ChatForeColor = kFore;
-        tw.net.PlayerNames[1] = "Kite";
-        tw.net.PlayerNames[2] = "Wren";
+        tw.net.conn.PlayerNames[1] = "Kite";
+        tw.net.conn.PlayerNames[2] = "Wren";
         Card drake;
         drake.Name = "Ember Drake";
         drake.SetCode = "SET-001";
@@ -209,7 +209,7 @@ TEST_F(DuelLog, BracketedLineGoesOutWithoutBracketsFromASeatOnly) {
     for (int seat : {0, 1, 2}) {
         SCOPED_TRACE(seat);
         tw.net.SentCommands.clear();
-        tw.net.PlayerNumber = seat;
+        tw.net.conn.PlayerNumber = seat;
         AddChat(tw, "(brb)", "Rook", true);
         if (seat == 0) EXPECT_TRUE(Sent().empty());
         else EXPECT_EQ(Sent(), (std::vector<std::string>{"ch~<Rook> brb"}));

@@ -82,7 +82,7 @@ TEST_F(ErrorReports, MessagesBeforeTheDuelWindowLoadsAreTitledWithTheBlankOnly) 
 }
 
 TEST_F(ErrorReports, TitlesCarryTheVersionOnceSet) {
-    tw().VersionText = "Version 9.1 [OCG Mode]";
+    tw().duel.VersionText = "Version 9.1 [OCG Mode]";
     tw::ShowMessage(tw(), "x");
     tw::ShowMessageDirect(tw(), "y");
     EXPECT_EQ(host.messages()[0].title, "Tablewright Version 9.1 [OCG Mode]");
@@ -99,7 +99,7 @@ TEST_F(ErrorReports, UnloadingHaxEndsTheProgram) {
 TEST_F(ErrorReports, SendErrorWhileNotConnectedShowsTheNoticeAndSendsNothing) {
     auto& forma = tw().FormA();
     tw().prefs.UserName = "Ann";
-    tw().net.PlayerNumber = 2;
+    tw().net.conn.PlayerNumber = 2;
     const auto before_sent = tw().net.SentCommands.size();
     const auto before_shown = host.messages().size();
 

@@ -174,7 +174,7 @@ TEST_F(SettingsWindow, RefusedNamesKeepTheWindowOpenAndTheStoredName) {
 
         ASSERT_EQ(g.host.messages().size(), 1u) << c.typed;
         EXPECT_EQ(g.host.messages().back().text, c.message) << c.typed;
-        EXPECT_EQ(g.host.messages().back().title, "Tablewright " + t.VersionText);
+        EXPECT_EQ(g.host.messages().back().title, "Tablewright " + t.duel.VersionText);
         EXPECT_TRUE(s.visible()) << c.typed;
         EXPECT_EQ(s.Text1.text(), c.box_after) << c.typed;
         EXPECT_EQ(ReadSetting(t, "username"), "OldName") << c.typed;

@@ -39,7 +39,7 @@ TEST_F(DeckEditorTest, AddsFromTheGridWithCountsAfterEachEdit) {
 
     dm().Command3.user_click();
     EXPECT_EQ(last_text(), "You already have 3 TST Card 1 in your deck and Side Deck");
-    EXPECT_EQ(host.messages().back().title, "Tablewright " + tw().VersionText);
+    EXPECT_EQ(host.messages().back().title, "Tablewright " + tw().duel.VersionText);
     EXPECT_EQ(list(), (Lines{"2 Tst Card 1", "1 Tst Twin Drake", kSide, "1 Tst Card 1"}));
     EXPECT_EQ(dm().NormalNum, 2);
 }
@@ -167,7 +167,7 @@ TEST_F(DeckEditorTest, ClearingAsksFirst) {
     for (auto* l : {&dm().Label1, &dm().Label5, &dm().Label6, &dm().Monsters, &dm().Spells, &dm().Traps})
         EXPECT_EQ(l->caption(), "000") << l->name();
     ASSERT_EQ(host.questions().size(), 2u);
-    EXPECT_EQ(host.questions().back().title, "Tablewright " + tw().VersionText);
+    EXPECT_EQ(host.questions().back().title, "Tablewright " + tw().duel.VersionText);
     EXPECT_EQ(host.questions().back().buttons, platform::MsgButtons::YesNo);
 }
 

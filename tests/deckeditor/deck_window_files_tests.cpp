@@ -150,7 +150,7 @@ TEST(ClosingTheDeckEditor, AsksOnlyWhenTheDeckDiffersFromTheOneLastOpenedOrSaved
             EXPECT_EQ(w.dm().List1.items(), list);
             ASSERT_EQ(w.host.questions().size(), asked + 1);
             EXPECT_EQ(w.host.questions().back().text, kUnsaved);
-            EXPECT_EQ(w.host.questions().back().title, "Tablewright " + w.tw().VersionText);
+            EXPECT_EQ(w.host.questions().back().title, "Tablewright " + w.tw().duel.VersionText);
             EXPECT_EQ(w.host.questions().back().buttons, platform::MsgButtons::YesNo);
 
             w.host.expect_yes_no(kUnsaved, MsgResult::Yes);

@@ -88,7 +88,7 @@ TEST_F(HandOverTest, SizeRulesInTheirOrder) {
             ASSERT_EQ(host.messages().size(), before + 1);
             EXPECT_EQ(last_text(), c.message);
             const std::string title =
-                c.title == "Tablewright" ? c.title : "Tablewright " + tw().VersionText;
+                c.title == "Tablewright" ? c.title : "Tablewright " + tw().duel.VersionText;
             EXPECT_EQ(host.messages().back().title, title);
         }
         // Refused or not confirmed: the hand-over never got as far as the caption.

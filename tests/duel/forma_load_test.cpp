@@ -36,7 +36,7 @@ struct DuelWindowLoad : ::testing::Test {
 TEST_F(DuelWindowLoad, GivesTheDuelItsStartValues) {
     tw.duel.MyLP = 1;
     tw.duel.OppLP = 2;
-    tw.net.PlayerNumber = 2;
+    tw.net.conn.PlayerNumber = 2;
     tw.duel.ChatForeColor = 0xFFFFFF;
     tw.piles.HandCards.redim(3);
     tw.field.FieldGrid(1, 1) = 7;
@@ -46,14 +46,14 @@ TEST_F(DuelWindowLoad, GivesTheDuelItsStartValues) {
     EXPECT_EQ(tw.duel.OppLP, 8000);
     EXPECT_EQ(f.Text1.caption(), "8000");
     EXPECT_EQ(f.Text2.caption(), "8000");
-    EXPECT_EQ(tw.VersionText, "Version 9.1");
+    EXPECT_EQ(tw.duel.VersionText, "Version 9.1");
     EXPECT_EQ(f.lblTitle.caption(), "Tablewright Version 9.1");
-    EXPECT_EQ(tw.net.ProtocolVersion, 20);
-    EXPECT_EQ(tw.net.FrameStart, "^~");
-    EXPECT_EQ(tw.net.FrameEnd, "~^");
+    EXPECT_EQ(tw.net.handshake.ProtocolVersion, 20);
+    EXPECT_EQ(tw.net.conn.FrameStart, "^~");
+    EXPECT_EQ(tw.net.conn.FrameEnd, "~^");
     EXPECT_EQ(tw.duel.Phase, 1);
-    EXPECT_EQ(tw.net.PlayerNumber, 0);
-    EXPECT_EQ(tw.net.PlayerNames, std::vector<std::string>(5));
+    EXPECT_EQ(tw.net.conn.PlayerNumber, 0);
+    EXPECT_EQ(tw.net.conn.PlayerNames, std::vector<std::string>(5));
     EXPECT_TRUE(tw.duel.ChatInMainWindow);
     EXPECT_EQ(tw.duel.ChatForeColor, 0u);
     EXPECT_EQ(tw.duel.ChatBackColor, 16777215u);
@@ -162,7 +162,7 @@ TEST_F(DuelWindowLoad, PlacesTheLabelMenuBarAfterTheTitle) {
 }
 
 TEST_F(DuelWindowLoad, WritesTwoWelcomeLinesThatAreNotSent) {
-    tw.net.PlayerNumber = 2;  // whatever the seat, the lines stay local
+    tw.net.conn.PlayerNumber = 2;  // whatever the seat, the lines stay local
     auto& f = Load();
     const std::string base = SiteBase(tw);
     EXPECT_EQ(f.chat.text(), "<Game> Tablewright Version 9.1. Visit " + base +
@@ -220,7 +220,7 @@ TEST_F(DuelWindowLoad, ShowsTheWallpaperOnlyWhenItsFileIsAPicture) {
         WriteSetting(one.tw(), "wallpaper", c.stored);
         auto& f = one.tw().FormA();
         EXPECT_EQ(f.playsurface.picture() != nullptr, c.shown);
-        EXPECT_EQ(one.tw().VersionText, "Version 9.1");  // the load went on
+        EXPECT_EQ(one.tw().duel.VersionText, "Version 9.1");  // the load went on
     }
 }
 
@@ -274,7 +274,7 @@ TEST_F(DuelWindowLoad, MarksOcgModeOnlyForTheExactSwitch) {
         one.app.command = c.command;
         WriteSetting(one.tw(), "username", "Rook");
         auto& f = one.tw().FormA();
-        EXPECT_EQ(one.tw().VersionText, c.version);
+        EXPECT_EQ(one.tw().duel.VersionText, c.version);
         EXPECT_EQ(f.lblTitle.caption(), std::string("Tablewright ") + c.version);
     }
 }

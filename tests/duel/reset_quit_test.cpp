@@ -107,7 +107,7 @@ TEST(Reset, ClosesTheConnectionAndEmptiesTheTableInItsOrder) {
     ann.host.expect_yes_no(kResetConnected, MsgResult::Yes);
     d.ResetGame.Click();
     ASSERT_EQ(ann.host.questions().size(), 2u);
-    EXPECT_EQ(ann.host.questions().back().title, "Tablewright " + tw.VersionText);
+    EXPECT_EQ(ann.host.questions().back().title, "Tablewright " + tw.duel.VersionText);
 
     // The peer heard the two closing lines, then the connection went.
     ASSERT_TRUE(duel.PumpUntil([&] { return bob.Logged("<Game> Disconnected!"); }));
@@ -128,13 +128,13 @@ TEST(Reset, ClosesTheConnectionAndEmptiesTheTableInItsOrder) {
 
     EXPECT_EQ(ann.Log(), std::vector<std::string>{"<Game> Game Reset!"});
     EXPECT_EQ(ann.socket().state(), TcpSocket::StateClosed);
-    EXPECT_EQ(tw.net.PlayerNumber, 0);
+    EXPECT_EQ(tw.net.conn.PlayerNumber, 0);
     EXPECT_EQ(tw.duel.MyLP, 8000);
     EXPECT_EQ(tw.duel.OppLP, 8000);
     EXPECT_EQ(d.Text1.caption(), "8000");
     EXPECT_EQ(d.Text2.caption(), "8000");
-    EXPECT_EQ(tw.net.SendSeq, 0);
-    EXPECT_EQ(tw.net.ReceiveSeq, 0);
+    EXPECT_EQ(tw.net.conn.SendSeq, 0);
+    EXPECT_EQ(tw.net.conn.ReceiveSeq, 0);
     EXPECT_EQ(tw.piles.DeckCards.ubound(), 60);
     for (int i = 0; i <= 60; ++i) EXPECT_FALSE(IsLiveEntry(tw.piles.DeckCards[i])) << i;
     EXPECT_EQ(tw.piles.HandCards.ubound(), 0);
@@ -145,7 +145,7 @@ TEST(Reset, ClosesTheConnectionAndEmptiesTheTableInItsOrder) {
     for (int slot = 1; slot <= 24; ++slot) EXPECT_FALSE(d.cardstencil.exists(slot));
     EXPECT_FALSE(d.cardstencil[0].visible());
     EXPECT_FALSE(tw.piles.DeckLoaded);
-    EXPECT_FALSE(tw.net.ServerDuel);
+    EXPECT_FALSE(tw.net.conn.ServerDuel);
     EXPECT_FALSE(d.gameplay.enabled());
     EXPECT_TRUE(d.Command2.enabled());
     EXPECT_TRUE(d.Command3.enabled());
@@ -213,10 +213,10 @@ TEST(SoftReset, KeepsTheConnectionAndTheCountsAndLocksTheEditor) {
     };
     ASSERT_TRUE(exchange(1500, 2500));
     tw.duel.MyLP = 1500;
-    const auto ann_meter = tw.net.HackLevel;
-    const auto bob_meter = bob.tw().net.HackLevel;
+    const auto ann_meter = tw.net.counts.HackLevel;
+    const auto bob_meter = bob.tw().net.counts.HackLevel;
     const std::string log_name = tw.log.LogFileName;
-    const auto send_seq = tw.net.SendSeq;
+    const auto send_seq = tw.net.conn.SendSeq;
 
     ann.host.expect_yes_no(kSoftReset, MsgResult::No);
     d.SoftReset.Click();
@@ -230,10 +230,10 @@ TEST(SoftReset, KeepsTheConnectionAndTheCountsAndLocksTheEditor) {
 
     // The connection, seat, log, frame numbers and the opponent's life points stay.
     EXPECT_EQ(ann.socket().state(), TcpSocket::StateConnected);
-    EXPECT_EQ(tw.net.PlayerNumber, 1);
+    EXPECT_EQ(tw.net.conn.PlayerNumber, 1);
     EXPECT_EQ(tw.log.LogFileName, log_name);
     EXPECT_TRUE(tw.log.LoggingOn);
-    EXPECT_GT(tw.net.SendSeq, send_seq);
+    EXPECT_GT(tw.net.conn.SendSeq, send_seq);
     EXPECT_EQ(tw.duel.OppLP, 2500);
     EXPECT_EQ(d.Text2.caption(), "2500");
     EXPECT_EQ(tw.duel.MyLP, 8000);
@@ -256,7 +256,7 @@ TEST(SoftReset, KeepsTheConnectionAndTheCountsAndLocksTheEditor) {
     EXPECT_FALSE(d.visible());
     EXPECT_TRUE(editor.visible());
     EXPECT_EQ(editor.caption(), "Deck Shop (Search/Set Options Locked)");
-    EXPECT_EQ(editor.Label4.caption(), "Tablewright " + tw.VersionText + " (Search/Set Options Locked)");
+    EXPECT_EQ(editor.Label4.caption(), "Tablewright " + tw.duel.VersionText + " (Search/Set Options Locked)");
     EXPECT_TRUE(editor.Command5.enabled());
     for (const platform::Control* c : std::initializer_list<const platform::Control*>{
              &editor.Command1, &editor.Grid, &editor.File1, &editor.Combo1, &editor.Combo3, &editor.NameContains})
@@ -264,8 +264,8 @@ TEST(SoftReset, KeepsTheConnectionAndTheCountsAndLocksTheEditor) {
 
     // Both tables go on counting the same commands: neither meter rises.
     ASSERT_TRUE(exchange(7000, 2000));
-    EXPECT_EQ(tw.net.HackLevel, ann_meter);
-    EXPECT_EQ(bob.tw().net.HackLevel, bob_meter);
+    EXPECT_EQ(tw.net.counts.HackLevel, ann_meter);
+    EXPECT_EQ(bob.tw().net.counts.HackLevel, bob_meter);
 
     // A reset afterwards unlocks the editor.
     d.show();
@@ -289,6 +289,51 @@ TEST(SoftReset, WithoutAConnectionWritesItsLinesOnly) {
     EXPECT_TRUE(ann.host.messages().empty());
 }
 
+// Both resets empty every pile, whatever it held, and the counts that go out last say so; only
+// a reset forgets the deck taken to the table and the play without an opponent.
+TEST(Resets, EmptyEveryPile) {
+    for (const bool soft : {false, true}) {
+        SCOPED_TRACE(soft ? "soft reset" : "reset");
+        test::DuelPair pair;
+        auto& ann = pair.ann;
+        auto& tw = ann.tw();
+        auto& d = ann.duel();
+        WriteSetting(tw, "firsttime", "no");
+        tw.DeckMaker();
+        d.show();
+        ann.GiveDeck({"Ember Drake", "Salt Wyrm", "Grey Tide"});
+        DrawCard(tw, false);
+        Card card;
+        card.Name = "Ashen Golem";
+        card.SetCode = "S";
+        AppendToTrash(tw, card);
+        card.RemovedFromGame = true;
+        AppendToTrash(tw, card);
+        tw.piles.ExtraDeckCards.redim(1);
+        tw.piles.ExtraDeckCards[1] = card;
+        tw.piles.PlayedOffline = true;
+        UpdateStats(tw);
+        ASSERT_EQ(ann.Sent().back(), "us~1:2:1:1:1");
+
+        if (soft) {
+            ann.host.expect_yes_no(kSoftReset, MsgResult::Yes);
+            d.SoftReset.Click();
+        } else {
+            ann.host.expect_yes_no("Are you sure you want to reset?", MsgResult::Yes);
+            d.ResetGame.Click();
+        }
+        EXPECT_EQ(tw.piles.HandCards.ubound(), 0);
+        EXPECT_EQ(d.hand.list_count(), 0);
+        EXPECT_EQ(tw.piles.TrashCards.ubound(), 0);
+        EXPECT_EQ(tw.piles.ExtraDeckCards.ubound(), 0);
+        EXPECT_EQ(tw.piles.DeckCards.ubound(), 60);
+        for (int i = 0; i <= 60; ++i) EXPECT_FALSE(IsLiveEntry(tw.piles.DeckCards[i])) << i;
+        EXPECT_EQ(ann.Sent().back(), "us~0:0:0:0:0");
+        EXPECT_EQ(tw.piles.DeckLoaded, soft);
+        EXPECT_EQ(tw.piles.PlayedOffline, soft);
+    }
+}
+
 TEST(Quit, EndsThePeerConnectionBeforeTheLastLineAndSavesTheLog) {
     Duel duel;
     auto& ann = duel.ann;
@@ -309,7 +354,7 @@ TEST(Quit, EndsThePeerConnectionBeforeTheLastLineAndSavesTheLog) {
     bob.host.expect_yes_no(kQuit, MsgResult::No);
     d.quit.Click();
     ASSERT_EQ(bob.host.questions().size(), 2u);
-    EXPECT_EQ(bob.host.questions()[0].title, "Tablewright " + tw.VersionText);
+    EXPECT_EQ(bob.host.questions()[0].title, "Tablewright " + tw.duel.VersionText);
     EXPECT_TRUE(d.cardstencil.exists(1));
     EXPECT_EQ(bob.socket().state(), TcpSocket::StateConnected);
 

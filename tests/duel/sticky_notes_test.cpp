@@ -35,7 +35,7 @@ TEST_F(StickyNotes, MakingOneSendsItsNumberPlaceAndText) {
     EXPECT_FALSE(duel.StickyNote[0].visible());
 
     // The joining seat puts its notes on its own side; a name's "~" would cut the command.
-    tw.net.PlayerNumber = 2;
+    tw.net.conn.PlayerNumber = 2;
     tw.prefs.UserName = "Ti~lda";
     Forget();
     Make();

@@ -137,8 +137,8 @@ TEST(ConnectionPanel, ListenAndConnectStartTheDuelInTheirOrder) {
     ASSERT_TRUE(pair.Duel());
     ASSERT_TRUE(pair.PumpUntil([&] { return ann.Logged("<Game> Your Opponent is Bob"); }));
 
-    EXPECT_EQ(ann.tw().net.PlayerNumber, 1);
-    EXPECT_EQ(bob.tw().net.PlayerNumber, 2);
+    EXPECT_EQ(ann.tw().net.conn.PlayerNumber, 1);
+    EXPECT_EQ(bob.tw().net.conn.PlayerNumber, 2);
     ExpectInOrder(ann.Log(), {"<Game> Ann is waiting for a connection...", "<Game> Connected!",
                               "<Game> Ann loaded their deck (3 in Deck, 0 in extra)", "<Game> Ann shuffled the deck",
                               "<Game> Your Opponent is Bob", "<Game> Handshake Accepted"});
@@ -152,7 +152,7 @@ TEST(ConnectionPanel, ListenAndConnectStartTheDuelInTheirOrder) {
             if (c.rfind("us~", 0) != 0) sent.push_back(c);
         ASSERT_GE(sent.size(), 2u);
         EXPECT_EQ(sent[0].rfind("hs~", 0), 0u) << sent[0];
-        EXPECT_EQ(sent[1], "mi~" + s->tw().prefs.UserName + ":20:" + std::to_string(s->tw().net.PlayerNumber) + ":0:");
+        EXPECT_EQ(sent[1], "mi~" + s->tw().prefs.UserName + ":20:" + std::to_string(s->tw().net.conn.PlayerNumber) + ":0:");
         EXPECT_TRUE(Messages(*s).empty());
     }
 
@@ -201,7 +201,7 @@ TEST(ConnectionPanel, ThePeerClosingLeavesTheButtonsOffUntilAReset) {
     EXPECT_EQ(d.Label3.caption(), "Disconnected.");
     EXPECT_TRUE(d.Settings2.enabled());
     EXPECT_FALSE(d.gameplay.enabled());
-    EXPECT_EQ(ann.tw().net.PlayerNumber, 1);
+    EXPECT_EQ(ann.tw().net.conn.PlayerNumber, 1);
     // The game log holds the line.
     EXPECT_NE(test::TempDir::read(ann.tw().log.LogFileName).size(), 0u);
     EXPECT_TRUE(Messages(ann).empty());
@@ -308,7 +308,7 @@ TEST(ConnectionPanel, WhatThePanelSaysBeforeAnAttempt) {
          {},
          [](NetSide& s) {
              EXPECT_EQ(s.socket().state(), TcpSocket::StateClosed);
-             EXPECT_EQ(s.tw().net.PlayerNumber, 0);
+             EXPECT_EQ(s.tw().net.conn.PlayerNumber, 0);
              ExpectIdlePanel(s);
              EXPECT_TRUE(s.Logged("<Game> Ann stopped waiting for a connection"));
          }},
@@ -329,7 +329,7 @@ TEST(ConnectionPanel, ListeningShowsTheOwnAddressAndItCopies) {
     PressListen(ann);
     auto& d = ann.duel();
     ASSERT_EQ(ann.socket().state(), TcpSocket::StateListening);
-    EXPECT_EQ(ann.tw().net.PlayerNumber, 1);
+    EXPECT_EQ(ann.tw().net.conn.PlayerNumber, 1);
     EXPECT_EQ(d.Label3.caption(), "Your IP is:");
     EXPECT_FALSE(d.Command3.visible());
     EXPECT_EQ(d.Command2.left(), 1320);
@@ -370,7 +370,7 @@ TEST(ConnectionPanel, AListenOnAPortInUseSaysSoAndPutsThePanelBack) {
 
     EXPECT_EQ(Messages(ann), std::vector<std::string>{"Could not listen on port " + std::to_string(port) +
                                                       ": Address in use"});
-    EXPECT_EQ(ann.tw().net.PlayerNumber, 0);
+    EXPECT_EQ(ann.tw().net.conn.PlayerNumber, 0);
     ExpectIdlePanel(ann);
     EXPECT_FALSE(ann.Logged("<Game> Ann is waiting for a connection..."));
     EXPECT_NE(ann.tw().listenwindow.peek()->Label3.caption(), "listening....");
@@ -404,7 +404,7 @@ struct ListenLook {
         auto& d = s.duel();
         EXPECT_EQ(s.socket().state(), TcpSocket::StateListening);
         EXPECT_EQ(s.socket().bound_port(), port);
-        EXPECT_EQ(s.tw().net.PlayerNumber, 1);
+        EXPECT_EQ(s.tw().net.conn.PlayerNumber, 1);
         EXPECT_EQ(d.Label3.caption(), status);
         EXPECT_EQ(d.Command2.left(), left);
         EXPECT_EQ(d.Command2.picture(), picture);
@@ -444,9 +444,9 @@ long long BobDuels(PanelPair& pair, int port, const std::function<void()>& meanw
         return bob.Logged("<Ann> move 9");
     }));
     EXPECT_TRUE(ann.Logged("<Game> Your Opponent is Bob"));
-    EXPECT_EQ(ann.tw().net.PlayerNames[2], "Bob");
+    EXPECT_EQ(ann.tw().net.conn.PlayerNames[2], "Bob");
     for (const auto& sent : bob.Sent()) EXPECT_NE(sent.rfind("rp~", 0), 0u) << sent;
-    EXPECT_EQ(bob.tw().net.HackLevel, 0);
+    EXPECT_EQ(bob.tw().net.counts.HackLevel, 0);
     EXPECT_TRUE(Messages(ann).empty());
     EXPECT_TRUE(Messages(bob).empty());
     return took.count();
@@ -552,14 +552,14 @@ TEST(ConnectionPanel, AConnectionThatOnlyChallengesIsLetGoAndTheWaitingOpponentT
         EXPECT_EQ(ann.CountLogged(came), 1) << "once a minute at most";
         EXPECT_FALSE(ann.Logged("<Game> Disconnected!"));
         EXPECT_TRUE(ann.Logged("<Game> Your Opponent is Bob"));
-        EXPECT_EQ(ann.tw().net.PlayerNames[2], "Bob");
-        for (const auto& name : ann.tw().net.PlayerNames) EXPECT_EQ(name.find("111"), std::string::npos);
+        EXPECT_EQ(ann.tw().net.conn.PlayerNames[2], "Bob");
+        for (const auto& name : ann.tw().net.conn.PlayerNames) EXPECT_EQ(name.find("111"), std::string::npos);
         // Between the stranger and Bob the panel was as Listen left it; with Bob it is a duel's.
         EXPECT_FALSE(ann.duel().Command2.enabled());
         for (int i = 0; i < 10; ++i) AddChat(ann.tw(), "move " + std::to_string(i), "Ann", true);
         ASSERT_TRUE(pair.PumpUntil([&] { return bob.Logged("<Ann> move 9"); }));
         for (const auto& sent : bob.Sent()) EXPECT_NE(sent.rfind("rp~", 0), 0u) << sent;
-        EXPECT_EQ(bob.tw().net.HackLevel, 0);
+        EXPECT_EQ(bob.tw().net.counts.HackLevel, 0);
         EXPECT_TRUE(Messages(ann).empty());
         EXPECT_TRUE(Messages(bob).empty());
     }
@@ -666,7 +666,7 @@ TEST(ConnectionPanel, AnAttemptNobodyAnswersEndsAfterTenSeconds) {
     EXPECT_EQ(pair.clock.now_ms() - start, 10000);
     EXPECT_EQ(Messages(bob), std::vector<std::string>{"Connection timed out."});
     EXPECT_EQ(bob.tw().connect3.peek()->status.caption(), "Connection timed out.");
-    EXPECT_EQ(bob.tw().net.PlayerNumber, 0);
+    EXPECT_EQ(bob.tw().net.conn.PlayerNumber, 0);
     EXPECT_TRUE(bob.Logged("<Game> Disconnected"));
     ExpectPanelBackAfterAttempt(bob, "127.0.0.1");
 }
@@ -708,7 +708,7 @@ TEST(ConnectionPanel, EachModeTakesItsSeatRouteAndPorts) {
     DuelPair pair;
     auto& bob = pair.bob;
     bob.tw().prefs.JabberServer = "127.0.0.1";
-    bob.tw().net.JabberUser = "bobby";
+    bob.tw().net.login.JabberUser = "bobby";
     // An attempt in a mode to a far end that keeps what arrives; true once a frame came.
     auto attempt = [&](int mode, Catcher& far_end) {
         auto& d = bob.duel();
@@ -729,16 +729,16 @@ TEST(ConnectionPanel, EachModeTakesItsSeatRouteAndPorts) {
                 Catcher server(pair.reactor);
                 bob.tw().net_config.xmpp_port = server.port();
                 ASSERT_TRUE(attempt(1, server));
-                ASSERT_TRUE(bob.tw().net.ServerDuel);
+                ASSERT_TRUE(bob.tw().net.conn.ServerDuel);
             }
             Catcher far_end(pair.reactor);
             const int free_local = test::closed_port();
             bob.tw().net_config.*(c.remote) = far_end.port();
             if (c.local) bob.tw().net_config.*(c.local) = free_local;
             ASSERT_TRUE(attempt(c.mode, far_end));
-            EXPECT_EQ(bob.tw().net.PlayerNumber, c.seat);
-            EXPECT_EQ(bob.tw().net.ServerDuel, c.server);
-            EXPECT_EQ(bob.tw().net.RelayMode, c.relay);
+            EXPECT_EQ(bob.tw().net.conn.PlayerNumber, c.seat);
+            EXPECT_EQ(bob.tw().net.conn.ServerDuel, c.server);
+            EXPECT_EQ(bob.tw().net.conn.RelayMode, c.relay);
             if (c.local) EXPECT_EQ(far_end.socket.remote_port(), free_local);
             // A server duel logs in to the chat server first and wraps its frames for it; no other
             // mode ever does.
@@ -746,7 +746,7 @@ TEST(ConnectionPanel, EachModeTakesItsSeatRouteAndPorts) {
                 << far_end.received.substr(0, 40);
             EXPECT_EQ(far_end.received.find("<message id='zqm_1'") != std::string::npos, c.server);
             EXPECT_EQ(far_end.received.rfind("^~", 0) == 0, !c.server) << far_end.received.substr(0, 40);
-            if (c.server) EXPECT_EQ(bob.tw().net.JabberPeer, "127.0.0.1");
+            if (c.server) EXPECT_EQ(bob.tw().net.login.JabberPeer, "127.0.0.1");
             EXPECT_TRUE(Messages(bob).empty());
         }
     }
@@ -759,7 +759,7 @@ TEST(ConnectionPanel, AServerDuelWithoutAnAccountDoesNotConnect) {
     bob.tw().prefs.JabberServer = "127.0.0.1";
     bob.tw().net_config.xmpp_port = server.port();
     int shown = 0;
-    bob.tw().net.ShowAccountDialog = [&] { ++shown; };
+    bob.tw().net.login.ShowAccountDialog = [&] { ++shown; };
     ConnectFrom(bob, 2, "alice");
     EXPECT_EQ(shown, 2);  // on choosing the mode, and again on Connect
     EXPECT_TRUE(bob.Logged("<Game> Connection Failed"));
@@ -768,10 +768,10 @@ TEST(ConnectionPanel, AServerDuelWithoutAnAccountDoesNotConnect) {
 
     // With the account given while the dialog is open, the attempt goes on.
     bool open = true;
-    bob.tw().net.AccountDialogVisible = [&] { return open; };
-    bob.tw().net.ShowAccountDialog = [&] {
+    bob.tw().net.login.AccountDialogVisible = [&] { return open; };
+    bob.tw().net.login.ShowAccountDialog = [&] {
         pair.reactor.post([&] {
-            bob.tw().net.JabberUser = "bobby";
+            bob.tw().net.login.JabberUser = "bobby";
             open = false;
         });
     };
@@ -826,7 +826,7 @@ TEST(ConnectionPanel, TheMenuDialogsNeedADeckAndEndWhatTheyStarted) {
     EXPECT_EQ(listen.Label3.caption(), "listening....");
     listen.Command2.user_click();
     EXPECT_EQ(listen.Label3.caption(), "Quit listening");
-    EXPECT_EQ(ann.tw().net.PlayerNumber, 0);
+    EXPECT_EQ(ann.tw().net.conn.PlayerNumber, 0);
     EXPECT_EQ(ann.socket().state(), TcpSocket::StateClosed);
     listen.Command1.user_click();
 
@@ -845,7 +845,7 @@ TEST(ConnectionPanel, TheMenuDialogsNeedADeckAndEndWhatTheyStarted) {
     // Unloading the connect dialog ends the connection with its line, which the peer sees.
     dialog.unload();
     EXPECT_EQ(bob.socket().state(), TcpSocket::StateClosed);
-    EXPECT_EQ(bob.tw().net.PlayerNumber, 0);
+    EXPECT_EQ(bob.tw().net.conn.PlayerNumber, 0);
     EXPECT_EQ(bob.CountLogged("<Game> Disconnected"), 1);
     EXPECT_TRUE(bob.duel().gameplay.enabled());
     ASSERT_TRUE(pair.PumpUntil([&] { return ann.Logged("<Game> Disconnected!"); }));

@@ -39,17 +39,17 @@ TEST_F(Dispatcher, CountsEveryCommandOfThePeerAndClosesThoseCarriedOut) {
     EXPECT_TRUE(Closes("zzz~what|$|3"));  // a code with no row
     EXPECT_TRUE(Closes("rp~4|$|4"));
     EXPECT_FALSE(Closes("ig~x|$|5"));
-    EXPECT_EQ(tw.net.ReceivedCount, 5);
+    EXPECT_EQ(tw.net.counts.ReceivedCount, 5);
     EXPECT_EQ(duel.hack.caption(), "0%");
     // The relay's own line carries -1: shown, not counted.
     Send("ch~<Relay> both players are here|$|-1");
     EXPECT_TRUE(t.side.Logged("<Relay> both players are here"));
-    EXPECT_EQ(tw.net.ReceivedCount, 5);
+    EXPECT_EQ(tw.net.counts.ReceivedCount, 5);
     // A text without "~" is not a command at all.
     std::string plain = "hello|$|1";
     std::int32_t cls = 0;
     DetermineInfo(tw, plain, cls);
-    EXPECT_EQ(tw.net.ReceivedCount, 5);
+    EXPECT_EQ(tw.net.counts.ReceivedCount, 5);
 }
 
 TEST_F(Dispatcher, TheCallersMessageKeepsTheCommandWithoutItsCount) {
@@ -112,16 +112,16 @@ TEST_F(Dispatcher, NotesMoveMirroredOnlyWhenTheyExist) {
 }
 
 TEST_F(Dispatcher, OwnCommandsRunUncountedAndOnlyTheirOwnRows) {
-    tw.net.ReceivedCount = 3;
+    tw.net.counts.ReceivedCount = 3;
     duel.Label5[0].set_visible(true);
     RunOwnCommand(tw, "ok~searchdeck");
     EXPECT_FALSE(duel.Label5[0].visible());
-    EXPECT_EQ(tw.net.ReceivedCount, 3);
+    EXPECT_EQ(tw.net.counts.ReceivedCount, 3);
     EXPECT_EQ(duel.hack.caption(), "");
     // The table's own entry point runs no row the peer sends.
     RunOwnCommand(tw, "nl~100");
     EXPECT_EQ(tw.duel.OppLP, 8000);
-    EXPECT_EQ(tw.net.ReceivedCount, 3);
+    EXPECT_EQ(tw.net.counts.ReceivedCount, 3);
     EXPECT_TRUE(t.side.host.messages().empty());
 }
 
@@ -136,8 +136,8 @@ TEST(CommandTable, EveryExampleFitsItsShapeAndEveryCodeIsListedOnce) {
     EXPECT_EQ(codes, (std::vector<std::string>{"ping", "pong", "ig", "ok", "pe", "pd", "us", "sl", "mn",
                                                "dn", "en", "dh", "hs", "ri", "sc", "wi", "m2", "cp",
                                                "mi", "rd", "rg", "rr", "sg", "nl", "ya", "vh", "ii",
-                                               "si", "fc", "ac", "r2", "rc", "co", "mv", "ch", "lc"}));
-    EXPECT_EQ(FindCommand("rp"), nullptr);
+                                               "si", "fc", "ac", "r2", "rc", "co", "mv", "ch", "lc", "rp"}));
+    EXPECT_EQ(FindCommand("zz"), nullptr);
 }
 
 // The lookup lowers only what can match (ASCII capitals) and the count shape reads each field

@@ -85,7 +85,7 @@ inline std::string PictureOf(NetSide& side, int s) {
 
 // The border colour a table gives a card: white for its own player's, else the seat's.
 inline platform::Color BorderFor(NetSide& viewer, std::int32_t controller) {
-    if (controller == viewer.tw().net.PlayerNumber) return kOwnBorderColour;
+    if (controller == viewer.tw().net.conn.PlayerNumber) return kOwnBorderColour;
     return controller == 1 ? kSeat1BorderColour : kSeat2BorderColour;
 }
 
@@ -176,7 +176,7 @@ inline void ExpectFieldsAgree(NetSide& a, NetSide& b) {
             EXPECT_EQ(x.CurrentDef, y.CurrentDef);
         }
         // Only the player who controls a face-down card may know what it is.
-        if (x.Flipped && x.Controller != a.tw().net.PlayerNumber && !b_knows) {
+        if (x.Flipped && x.Controller != a.tw().net.conn.PlayerNumber && !b_knows) {
             EXPECT_FALSE(a_knows);
         }
     }

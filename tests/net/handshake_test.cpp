@@ -43,7 +43,7 @@ TEST(Handshake, TheAnswerIsTheSumOfTheFirstFifteenDigits) {
     EXPECT_EQ(sent[0].substr(0, 3), "hs~");
     ASSERT_EQ(challenge.size(), 16u);
     EXPECT_EQ(challenge.find_first_not_of("123456789"), std::string::npos);
-    EXPECT_EQ(t.tw().net.ExpectedHandshake, HandshakeAnswer(challenge));
+    EXPECT_EQ(t.tw().net.handshake.ExpectedHandshake, HandshakeAnswer(challenge));
 }
 
 // Each count starts again at one frame of its stream that both sides see: what we send, right
@@ -53,9 +53,9 @@ TEST(Handshake, TheAnswerIsTheSumOfTheFirstFifteenDigits) {
 TEST(Handshake, TheCountsStartAgainAtTheAnswersOnBothSidesAlike) {
     PeerTable t;
     auto& tw = t.tw();
-    tw.net.SentCount = 9;
-    tw.net.ReceivedCount = 4;
-    tw.net.GarbledCount = 2;
+    tw.net.counts.SentCount = 9;
+    tw.net.counts.ReceivedCount = 4;
+    tw.net.counts.GarbledCount = 2;
     t.Send("hs~1234567891234567|$|5~0");
     EXPECT_EQ(test::CommandsIn(t.peer.read()), std::vector<std::string>{"dh~66|$|10"});
     std::int32_t cls = 0;
@@ -63,24 +63,24 @@ TEST(Handshake, TheCountsStartAgainAtTheAnswersOnBothSidesAlike) {
     t.reactor.pump(0);
     EXPECT_EQ(test::CommandsIn(t.peer.read()), std::vector<std::string>{"nl~8000|$|1"});
 
-    tw.net.ExpectedHandshake = "66";
+    tw.net.handshake.ExpectedHandshake = "66";
     t.Send("dh~66|$|6~1");
     EXPECT_TRUE(t.side.Logged("<Game> Handshake Accepted"));
     t.reactor.pump(0);
     // The accept's own lines go on counting from the answer.
     EXPECT_EQ(test::CommandsIn(t.peer.read()),
               (std::vector<std::string>{"ch~<Game> Handshake Accepted|$|2", "us~0:0:0:0:0|$|3", "mi~Ann:20:1::|$|4"}));
-    EXPECT_EQ(tw.net.ReceivedCount, 0);
-    EXPECT_EQ(tw.net.GarbledCount, 0);
+    EXPECT_EQ(tw.net.counts.ReceivedCount, 0);
+    EXPECT_EQ(tw.net.counts.GarbledCount, 0);
     EXPECT_EQ(tw.FormA().hack.caption(), "Probability of Hacking: 0%");
     t.Send("pong~0|$|1~2");
     EXPECT_EQ(tw.FormA().hack.caption(), "0%");
-    EXPECT_EQ(tw.net.ReceivedCount, 1);
+    EXPECT_EQ(tw.net.counts.ReceivedCount, 1);
 }
 
 TEST(Handshake, AWrongAnswerEndsTheConnection) {
     PeerTable t;
-    t.tw().net.ExpectedHandshake = "66";
+    t.tw().net.handshake.ExpectedHandshake = "66";
     t.Send("dh~65|$|1~0");
     EXPECT_TRUE(t.side.Logged("<Game> Invalid Handshake, Disconnecting"));
     EXPECT_EQ(t.side.socket().state(), platform::TcpSocket::StateClosed);
@@ -110,8 +110,8 @@ TEST(TamperMeter, ShowsTheGapBeyondTheAllowanceAsPercentAndLight) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.caption);
-        tw.net.ReceivedCount = c.received;
-        tw.net.GarbledCount = c.garbled;
+        tw.net.counts.ReceivedCount = c.received;
+        tw.net.counts.GarbledCount = c.garbled;
         UpdateHackMeter(tw, c.carried);
         EXPECT_EQ(duel.hack.caption(), c.caption);
         EXPECT_EQ(duel.hack.fore_color(), c.fore);
@@ -120,8 +120,8 @@ TEST(TamperMeter, ShowsTheGapBeyondTheAllowanceAsPercentAndLight) {
     }
     // Without its picture the light stays as it was; the percentage still shows.
     fs::remove(fx.dir.path() / "Buttons" / "yellow.jpg");
-    tw.net.ReceivedCount = 40;
-    tw.net.GarbledCount = 0;
+    tw.net.counts.ReceivedCount = 40;
+    tw.net.counts.GarbledCount = 0;
     UpdateHackMeter(tw, 25);
     EXPECT_EQ(duel.hack.caption(), "50%");
     EXPECT_EQ(duel.Image2.picture()->source.filename(), "red.jpg");
@@ -142,7 +142,7 @@ TEST_F(PlayerInfoCase, AnOlderVersionEndsTheConnectionButTheNameIsStillTaken) {
     EXPECT_EQ(t.side.host.messages()[0].text, "Opponent is using a version that is too old. Im disconnecting");
     EXPECT_EQ(t.side.host.messages()[1].text, "Disconnected!");
     EXPECT_EQ(t.side.socket().state(), platform::TcpSocket::StateClosed);
-    EXPECT_EQ(tw.net.PlayerNames[2], "Bob");
+    EXPECT_EQ(tw.net.conn.PlayerNames[2], "Bob");
     EXPECT_TRUE(t.side.Logged("<Game> Your Opponent is Bob"));
     EXPECT_EQ(fs::path(tw.log.LogFileName), LogsFolder(tw) / "1-1_12_0_Bob.qlra");
 }
@@ -161,16 +161,16 @@ TEST_F(PlayerInfoCase, NamesTheOpponentInItsSeatsMenus) {
     t.Send("mi~Cy:20:1:0:|$|2~1");
     EXPECT_EQ(duel.Player1GY.caption(), "Search Cy GY (Yellow)");
     EXPECT_EQ(duel.Player1RFG.caption(), "Search Cy RFG (Yellow)");
-    EXPECT_EQ(tw.net.PlayerNames[1], "Cy");
+    EXPECT_EQ(tw.net.conn.PlayerNames[1], "Cy");
     // Seats 3 and 4 are named without a menu of their own.
     t.Send("mi~Dee:20:4:0:|$|3~2");
-    EXPECT_EQ(tw.net.PlayerNames[4], "Dee");
+    EXPECT_EQ(tw.net.conn.PlayerNames[4], "Dee");
     EXPECT_TRUE(t.side.socket().state() == platform::TcpSocket::StateConnected);
 }
 
 TEST_F(PlayerInfoCase, OurOwnInformationCarriesNoSeparatorsInTheName) {
     tw.prefs.UserName = "A:n~n";
-    tw.net.UsingOnlineDeck = true;
+    tw.net.handshake.UsingOnlineDeck = true;
     EXPECT_EQ(PlayerInfo(tw, true), "Ann:20:1:1:");
     EXPECT_EQ(PlayerInfo(tw, false), "Ann:20:1::");
 }
@@ -180,7 +180,7 @@ TEST_F(PlayerInfoCase, TheRelaysProbeIsAnsweredOnlyInARelayOrServerDuel) {
     t.Send("pd~c|$|1~0");
     EXPECT_TRUE(t.Answers().empty());
     EXPECT_TRUE(duel.Label5[0].visible());
-    tw.net.RelayMode = true;
+    tw.net.conn.RelayMode = true;
     t.Send("pd~c|$|2~1");
     EXPECT_EQ(t.Answers(), std::vector<std::string>{"mi~Ann:20:1:0:"});
     EXPECT_FALSE(duel.Label5[0].visible());
@@ -196,7 +196,7 @@ TEST_F(PlayerInfoCase, InARelayDuelTheProbeWaitsUntilTheHandshakeShowsWhetherOur
         for (const auto& c : t.side.Sent()) n += c == "mi~Ann:20:1:0:" ? 1 : 0;
         return n;
     };
-    tw.net.RelayMode = true;
+    tw.net.conn.RelayMode = true;
     const auto open = [&] {
         SendChallenge(tw);
         SendPlayerInfo(tw, true);
@@ -206,7 +206,7 @@ TEST_F(PlayerInfoCase, InARelayDuelTheProbeWaitsUntilTheHandshakeShowsWhetherOur
     open();
     t.Send("pd~c|$|-1~0");
     EXPECT_EQ(infos(), 1) << "the probe's answer waits";
-    t.Send("dh~" + tw.net.ExpectedHandshake + "|$|1~1");
+    t.Send("dh~" + tw.net.handshake.ExpectedHandshake + "|$|1~1");
     t.Send("mi~Bob:20:2::|$|2~2");
     EXPECT_EQ(infos(), 1);
     const auto sent = t.side.Sent();
@@ -228,7 +228,7 @@ TEST_F(PlayerInfoCase, InARelayDuelTheProbeWaitsUntilTheHandshakeShowsWhetherOur
 
     // In a server duel there is no relay to keep or lose the opening.
     t.side.table->net.SentCommands.clear();
-    tw.net.ServerDuel = true;
+    tw.net.conn.ServerDuel = true;
     open();
     std::string probe = "pd~c|$|-1";
     std::int32_t cls = 0;

@@ -97,7 +97,7 @@ TEST(HostilePeer, NoCaseCrashesOpensABoxWritesOutsideOrMovesACard) {
          [](PeerTable& p) {
              EXPECT_EQ(p.tw().duel.OppLP, 7200);
              EXPECT_EQ(p.tw().FormA().Text2.caption(), "7200");
-             EXPECT_EQ(p.tw().net.GarbledCount, 0);
+             EXPECT_EQ(p.tw().net.counts.GarbledCount, 0);
          }},
         {"a frame split at every byte",
          [](PeerTable& p) {
@@ -105,7 +105,7 @@ TEST(HostilePeer, NoCaseCrashesOpensABoxWritesOutsideOrMovesACard) {
          },
          [](PeerTable& p) {
              EXPECT_EQ(p.tw().duel.OppLP, 7100);
-             EXPECT_EQ(p.tw().net.ReceivedCount, 1);
+             EXPECT_EQ(p.tw().net.counts.ReceivedCount, 1);
          }},
         {"ten frames in one write",
          [&](PeerTable& p) {
@@ -134,7 +134,7 @@ TEST(HostilePeer, NoCaseCrashesOpensABoxWritesOutsideOrMovesACard) {
          [](PeerTable& p) {
              EXPECT_EQ(p.Answers(), std::vector<std::string>{"rp~4"});
              EXPECT_EQ(p.tw().duel.OppLP, 5000);  // frame 5 is dispatched all the same
-             EXPECT_EQ(p.tw().net.ReceiveSeq, 5);
+             EXPECT_EQ(p.tw().net.conn.ReceiveSeq, 5);
          }},
         {"frames 253 then 255",
          [&](PeerTable& p) { p.Write(frames({Frame("pong~0", 1, 253), Frame("pong~0", 2, 255)})); },
@@ -148,15 +148,15 @@ TEST(HostilePeer, NoCaseCrashesOpensABoxWritesOutsideOrMovesACard) {
          },
          [](PeerTable& p) {
              EXPECT_EQ(p.tw().duel.OppLP, 7003);
-             EXPECT_EQ(p.tw().net.ReceivedCount, 3);
+             EXPECT_EQ(p.tw().net.counts.ReceivedCount, 3);
              EXPECT_TRUE(p.Answers().empty());
-             for (int i = 0; i <= 255; ++i) EXPECT_EQ(p.tw().net.ReceiveHistory[i], "") << i;
+             for (int i = 0; i <= 255; ++i) EXPECT_EQ(p.tw().net.conn.ReceiveHistory[i], "") << i;
          }},
         {"a missing count",
          [](PeerTable& p) { p.Write(WireFrame("nl~6000~0")); },
          [](PeerTable& p) {
              EXPECT_EQ(p.tw().duel.OppLP, 8000);
-             EXPECT_EQ(p.tw().net.ReceivedCount, 0);
+             EXPECT_EQ(p.tw().net.counts.ReceivedCount, 0);
              EXPECT_TRUE(p.side.Logged(kMalformed));
          }},
         {"1 MiB without an end marker",
@@ -165,9 +165,9 @@ TEST(HostilePeer, NoCaseCrashesOpensABoxWritesOutsideOrMovesACard) {
              p.Write(Frame("nl~6500", 1, 0));
          },
          [](PeerTable& p) {
-             EXPECT_GE(p.tw().net.GarbledCount, 1);
+             EXPECT_GE(p.tw().net.counts.GarbledCount, 1);
              EXPECT_EQ(p.tw().duel.OppLP, 6500);
-             EXPECT_EQ(p.tw().net.ReceiveBuffer.pending(), 0u);
+             EXPECT_EQ(p.tw().net.conn.ReceiveBuffer.pending(), 0u);
              EXPECT_EQ(p.side.socket().state(), platform::TcpSocket::StateConnected);
          }},
         {"ok~drawcard from the peer",
@@ -176,7 +176,7 @@ TEST(HostilePeer, NoCaseCrashesOpensABoxWritesOutsideOrMovesACard) {
         {"ya~3 from the peer",
          [](PeerTable& p) { p.Write(Frame("ya~3", 1, 0)); },
          [](PeerTable& p) {
-             EXPECT_EQ(p.tw().net.PlayerNumber, 1);
+             EXPECT_EQ(p.tw().net.conn.PlayerNumber, 1);
              EXPECT_TRUE(p.side.Logged(kMalformed));
          }},
         {"mi with a name holding \":\", \"/\" and \"..\"",
@@ -186,7 +186,7 @@ TEST(HostilePeer, NoCaseCrashesOpensABoxWritesOutsideOrMovesACard) {
          },
          [](PeerTable& p) {
              auto& tw = p.tw();
-             EXPECT_EQ(tw.net.PlayerNames[2], "../../Ev:e/x");
+             EXPECT_EQ(tw.net.conn.PlayerNames[2], "../../Ev:e/x");
              EXPECT_TRUE(p.side.Logged("<Game> Your Opponent is ../../Ev:e/x"));
              const fs::path file = LogFile(tw);
              ASSERT_TRUE(fs::exists(file)) << file;
@@ -306,18 +306,18 @@ TEST_F(Hostile, AFloodOfBadCommandsCostsOneLineASecond) {
 TEST_F(Hostile, ACopyOfAFrameIsCarriedOutAgainButMarkedOnce) {
     t.Write(Frame("nl~7000", 1, 0) + Frame("nl~6000", 2, 0));
     EXPECT_EQ(tw.duel.OppLP, 6000);
-    EXPECT_EQ(tw.net.ReceivedCount, 2);
-    EXPECT_EQ(tw.net.ReceiveHistory[0], "DONE nl~7000|$|1");
+    EXPECT_EQ(tw.net.counts.ReceivedCount, 2);
+    EXPECT_EQ(tw.net.conn.ReceiveHistory[0], "DONE nl~7000|$|1");
     // The count that marks the table's own calls makes nothing of ours run for the peer.
     t.Write(Frame("ok~drawcard", -1, 1));
     EXPECT_EQ(Malformed(), 1);
-    EXPECT_EQ(tw.net.ReceivedCount, 2);
+    EXPECT_EQ(tw.net.counts.ReceivedCount, 2);
     EXPECT_EQ(Piles(tw), piles_before);
 }
 
 TEST_F(Hostile, AClosedConnectionSaysDisconnectedOnce) {
     // A wrong answer closes the connection; the frames behind it are not taken.
-    tw.net.ExpectedHandshake = "66";
+    tw.net.handshake.ExpectedHandshake = "66";
     t.Write(Frame("dh~65", 1, 0) + Frame("nl~100", 2, 1) + Frame("dh~64", 3, 2));
     EXPECT_TRUE(t.side.Logged("<Game> Invalid Handshake, Disconnecting"));
     EXPECT_EQ(tw.duel.OppLP, 8000);

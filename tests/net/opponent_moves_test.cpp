@@ -33,7 +33,7 @@ struct OpponentMoves : ::testing::Test, FieldPair {
         ExpectFieldsAgree(ann, bob);
         for (NetSide* side : {&ann, &bob}) {
             for (int s : SlotsInUse(*side)) {
-                NetSide& owner = side->tw().field.FieldCards[s].Controller == side->tw().net.PlayerNumber ? *side : other(*side);
+                NetSide& owner = side->tw().field.FieldCards[s].Controller == side->tw().net.conn.PlayerNumber ? *side : other(*side);
                 ExpectMirrored(owner, other(owner), s);
             }
             for (const auto& line : side->Log()) {
@@ -177,7 +177,7 @@ TEST_F(OpponentMoves, TwoHundredRandomMovesLeaveBothTablesAgreeing) {
                                  Drag(side, s, static_cast<double>(pick(9000)), static_cast<double>(pick(5445)));
                              }});
             moves.push_back({"turn" + at, act(&Form::TurnCardHorizontal_Click)});
-            moves.push_back({"give" + at, act(tw.net.PlayerNumber == 1 ? &Form::GiveToPlayer2_Click : &Form::GiveToPlayer1_Click)});
+            moves.push_back({"give" + at, act(tw.net.conn.PlayerNumber == 1 ? &Form::GiveToPlayer2_Click : &Form::GiveToPlayer1_Click)});
             moves.push_back({"rfg" + at, [&, s] {
                                  if (!IsToken(tw.field.FieldCards[s]))
                                      side.host.expect_yes_no("Are you sure", platform::MsgResult::Yes);

@@ -41,8 +41,8 @@ TEST(SendCommand, RefusesEmptyArgumentsAndBlanksWithoutTouchingAnything) {
         SendCommand(tw, cmd, cls);
         EXPECT_EQ(cls, 1) << cmd;
     }
-    EXPECT_EQ(tw.net.SentCount, 0);
-    EXPECT_EQ(tw.net.SendSeq, 0);
+    EXPECT_EQ(tw.net.counts.SentCount, 0);
+    EXPECT_EQ(tw.net.conn.SendSeq, 0);
     EXPECT_TRUE(tw.net.SentCommands.empty());
     std::int32_t cls = 0;
     SendCommand(tw, "ping~x", cls);
@@ -56,12 +56,12 @@ TEST(SendCommand, WithoutAConnectionOnlyRecords) {
     test::TableFixture fx;
     auto& tw = fx.tw();
     fx.LoadDuelWindow();
-    tw.net.PlayerNumber = 2;
+    tw.net.conn.PlayerNumber = 2;
     std::int32_t cls = 0;
     SendCommand(tw, "nl~7000", cls);
     EXPECT_EQ(cls, 0);
-    EXPECT_EQ(tw.net.SentCount, 0);
-    EXPECT_EQ(tw.net.SendSeq, 0);
+    EXPECT_EQ(tw.net.counts.SentCount, 0);
+    EXPECT_EQ(tw.net.conn.SendSeq, 0);
     ASSERT_EQ(tw.net.SentCommands.size(), 1u);
     EXPECT_EQ(tw.net.SentCommands[0].command, "nl~7000");
     EXPECT_EQ(tw.net.SentCommands[0].tag, 20);
@@ -83,34 +83,36 @@ TEST(SendCommand, NumbersFramesFromZeroAroundTheRingAndCountsEveryCommand) {
     EXPECT_EQ(got[256].number, 0);
     EXPECT_EQ(got[257].number, 1);
     EXPECT_EQ(got[257].text, "pong~257|$|258");
-    EXPECT_EQ(tw.net.SentCount, 258);
-    EXPECT_EQ(tw.net.SendSeq, 2);
+    EXPECT_EQ(tw.net.counts.SentCount, 258);
+    EXPECT_EQ(tw.net.conn.SendSeq, 2);
 }
 
 TEST(SendCommand, TagsWithSeatAndClassAndCleansTheCommand) {
     PeerTable t;
     auto& tw = t.tw();
-    tw.net.PlayerNumber = 2;
+    tw.net.conn.PlayerNumber = 2;
     std::int32_t cls = 1;
     SendCommand(tw, "sg~x", cls);
     EXPECT_EQ(cls, 21);  // the caller's variable changes with it
-    std::int16_t old_tag = 0;
+    std::int32_t old_tag = 0;
     SendCommand(tw, "ch~<Ann> (9:05:01 PM) a^~b~~^^c |$| d", old_tag);
     EXPECT_EQ(old_tag, 20);
+    SendCommand(tw, "nl~7000");  // the form without a class tags with the seat alone
     const auto got = Received(t);
-    ASSERT_EQ(got.size(), 2u);
+    ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(got[0].tag, 21);
     EXPECT_EQ(got[0].text, "sg~x|$|1");
     EXPECT_EQ(got[1].tag, 20);
     EXPECT_EQ(got[1].text, "ch~<Ann> abc |$| d|$|2");
-    EXPECT_EQ(tw.net.SentCommands.back().command, "ch~<Ann> abc |$| d");
+    EXPECT_EQ(got[2].tag, 20);
+    EXPECT_EQ(tw.net.SentCommands[1].command, "ch~<Ann> abc |$| d");
 }
 
 TEST(SendCommand, AServerDuelWritesTheXmppMessage) {
     PeerTable t;
     auto& tw = t.tw();
-    tw.net.ServerDuel = true;
-    tw.net.JabberPeer = "bob";
+    tw.net.conn.ServerDuel = true;
+    tw.net.login.JabberPeer = "bob";
     tw.prefs.JabberServer = "chat.example";
     std::int32_t cls = 0;
     SendCommand(tw, "nl~8000", cls);

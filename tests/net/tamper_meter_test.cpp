@@ -134,8 +134,8 @@ struct HonestDuel {
                     if (!Register(relay.reactor, server->port(), account)) return false;
                     side->tw().prefs.JabberServer = test::ProsodyServer::kHost;
                     side->tw().net_config.xmpp_port = server->port();
-                    side->tw().net.JabberUser = account;
-                    side->tw().net.JabberPassword = account + " pw";
+                    side->tw().net.login.JabberUser = account;
+                    side->tw().net.login.JabberPassword = account + " pw";
                 }
                 connect(ann, 1, "bob" + accounts);
                 if (!PumpUntil([&] { return ann.Logged("<Game> Waiting for opponent..."); })) return false;
@@ -226,7 +226,7 @@ const std::vector<Action>& Actions() {
 bool MetersAtNone(HonestDuel& d) {
     for (NetSide* s : {&d.ann, &d.bob}) {
         EXPECT_EQ(HonestDuel::Meter(*s), "0%") << s->tw().prefs.UserName;
-        EXPECT_EQ(s->tw().net.HackLight, "green.jpg") << s->tw().prefs.UserName;
+        EXPECT_EQ(s->tw().net.counts.HackLight, "green.jpg") << s->tw().prefs.UserName;
     }
     return !::testing::Test::HasFailure();
 }
@@ -296,7 +296,7 @@ TEST(HonestTables, WithheldFramesShowAndTheOpponentLeavingKeepsTheFigure) {
             ASSERT_TRUE(d.Settle());
             ASSERT_TRUE(MetersAtNone(d));
 
-            leaving.tw().net.SentCount += 10;
+            leaving.tw().net.counts.SentCount += 10;
             SubmitChatInput(leaving.tw(), "ten of mine went missing");
             ASSERT_TRUE(d.Settle());
             EXPECT_EQ(HonestDuel::Meter(staying), "25%");
@@ -321,7 +321,7 @@ TEST(HonestTables, WithheldFramesShowAndTheOpponentLeavingKeepsTheFigure) {
                 return false;
             }));
             EXPECT_EQ(HonestDuel::Meter(staying), "25%");
-            EXPECT_EQ(staying.tw().net.HackLight, "green.jpg");
+            EXPECT_EQ(staying.tw().net.counts.HackLight, "green.jpg");
         }
     }
 }

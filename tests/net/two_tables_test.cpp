@@ -30,13 +30,13 @@ TEST(TwoTables, GreetEachOtherAndStayInStep) {
     auto& bob = pair.bob;
 
     // Each side's first frame was number 0: the challenge, dispatched and marked.
-    EXPECT_EQ(ann.tw().net.ReceiveHistory[0].rfind("DONE hs~", 0), 0u) << ann.tw().net.ReceiveHistory[0];
-    EXPECT_EQ(bob.tw().net.ReceiveHistory[0].rfind("DONE hs~", 0), 0u) << bob.tw().net.ReceiveHistory[0];
+    EXPECT_EQ(ann.tw().net.conn.ReceiveHistory[0].rfind("DONE hs~", 0), 0u) << ann.tw().net.conn.ReceiveHistory[0];
+    EXPECT_EQ(bob.tw().net.conn.ReceiveHistory[0].rfind("DONE hs~", 0), 0u) << bob.tw().net.conn.ReceiveHistory[0];
     ASSERT_TRUE(pair.PumpUntil([&] {
         return ann.Logged("<Game> Your Opponent is Bob") && bob.Logged("<Game> Your Opponent is Ann");
     }));
-    EXPECT_EQ(ann.tw().net.PlayerNames[2], "Bob");
-    EXPECT_EQ(bob.tw().net.PlayerNames[1], "Ann");
+    EXPECT_EQ(ann.tw().net.conn.PlayerNames[2], "Bob");
+    EXPECT_EQ(bob.tw().net.conn.PlayerNames[1], "Ann");
     EXPECT_EQ(ann.duel().Player2GY.caption(), "Search Bob GY (Blue)");
     EXPECT_EQ(bob.duel().Player1GY.caption(), "Search Ann GY (Yellow)");
 
@@ -63,8 +63,8 @@ TEST(TwoTables, GreetEachOtherAndStayInStep) {
 
     // Neither side saw a gap, a dropped piece or a box, and the meter shows no tampering.
     for (NetSide* s : {&ann, &bob}) {
-        EXPECT_EQ(s->tw().net.GarbledCount, 0);
-        EXPECT_EQ(s->tw().net.HackLevel, 0);
+        EXPECT_EQ(s->tw().net.counts.GarbledCount, 0);
+        EXPECT_EQ(s->tw().net.counts.HackLevel, 0);
         EXPECT_EQ(s->duel().hack.caption(), "0%");
         EXPECT_TRUE(s->host.messages().empty());
         for (const auto& c : s->Sent()) EXPECT_NE(c.rfind("rp~", 0), 0u) << c;
@@ -76,8 +76,8 @@ TEST(TwoTables, FramesRunAroundTheRingWithoutAGap) {
     ASSERT_TRUE(pair.Connect());
     for (int i = 0; i < 600; ++i) Send(pair.ann, "nl~" + std::to_string(i));
     ASSERT_TRUE(pair.PumpUntil([&] { return pair.bob.tw().duel.OppLP == 599; }));
-    EXPECT_EQ(pair.bob.tw().net.ReceivedCount, 600);
-    EXPECT_EQ(pair.bob.tw().net.ReceiveSeq, 599 % 256);
+    EXPECT_EQ(pair.bob.tw().net.counts.ReceivedCount, 600);
+    EXPECT_EQ(pair.bob.tw().net.conn.ReceiveSeq, 599 % 256);
     EXPECT_TRUE(pair.bob.Sent().empty());  // no "rp~" and nothing else went back
 }
 

@@ -40,7 +40,7 @@ struct UnreadTable {
     UnreadTable() {
         side.Load("Ann");
         ResetFrameNumbers(side.tw());
-        side.tw().net.PlayerNumber = 1;
+        side.tw().net.conn.PlayerNumber = 1;
     }
     void Join() {
         peer.connect(side.Listen(), 4096);
@@ -119,7 +119,7 @@ TEST(UntrustedPeer, ACutPeerHasNothingMoreHandledAndTheReasonComesFirst) {
     // answers into the flood below.
     for (int round = 0; round < 2000 && socket.queued_bytes() == 0; ++round) {
         t.peer.write(frames("ping~", 2000));
-        t.reactor.wait_until([&] { return t.side.tw().net.ReceivedCount >= sent || socket.queued_bytes() > 0; }, 10000);
+        t.reactor.wait_until([&] { return t.side.tw().net.counts.ReceivedCount >= sent || socket.queued_bytes() > 0; }, 10000);
     }
     ASSERT_GT(socket.queued_bytes(), 0u);
     ASSERT_FALSE(socket.send_overflowed());
@@ -191,8 +191,8 @@ TEST(UntrustedPeer, AFrameBehindMuchJunkIsTakenHoweverTheStreamIsSplit) {
                 t.Write(c.before + frame);
             }
             EXPECT_EQ(t.tw().duel.OppLP, 7200);
-            EXPECT_EQ(t.tw().net.ReceivedCount, 1);
-            EXPECT_EQ(t.tw().net.GarbledCount, c.garbled);
+            EXPECT_EQ(t.tw().net.counts.ReceivedCount, 1);
+            EXPECT_EQ(t.tw().net.counts.GarbledCount, c.garbled);
             EXPECT_EQ(t.side.socket().state(), TcpSocket::StateConnected);
             EXPECT_TRUE(t.side.host.messages().empty());
         }
@@ -204,11 +204,11 @@ TEST(UntrustedPeer, AFrameBehindMuchJunkIsTakenHoweverTheStreamIsSplit) {
 struct ServerDuelTable : test::PeerTable {
     ServerDuelTable() {
         auto& t = tw();
-        t.net.ServerDuel = true;
-        t.net.RelayMode = true;
-        t.net.JabberPeer = "Bob";
+        t.net.conn.ServerDuel = true;
+        t.net.conn.RelayMode = true;
+        t.net.login.JabberPeer = "Bob";
         t.prefs.JabberServer = "localhost";
-        t.net.XmppReceive.clear();
+        t.net.login.XmppReceive.clear();
     }
 };
 

@@ -59,7 +59,7 @@ TEST_F(AccountDialog, ANewNameIsRegisteredAndAKnownOneVerifiedOnlyWithItsPasswor
     UseServer(server.port());
     WriteSetting(side.tw(), "juser", "saved");
     WriteSetting(side.tw(), "jpass", "savedpw");
-    side.tw().net.ShowAccountDialog();
+    side.tw().net.login.ShowAccountDialog();
     EXPECT_EQ(dialog().caption(), "Account Verification");
     EXPECT_EQ(dialog().Text1.text(), "saved");
     EXPECT_EQ(dialog().Text2.text(), "savedpw");
@@ -89,7 +89,7 @@ TEST_F(AccountDialog, ANewNameIsRegisteredAndAKnownOneVerifiedOnlyWithItsPasswor
 TEST_F(AccountDialog, SavingHandsTheVerifiedLoginOnAndAnEditTakesTheVerificationBack) {
     ProsodyServer server;
     UseServer(server.port());
-    side.tw().net.ShowAccountDialog();
+    side.tw().net.login.ShowAccountDialog();
     ASSERT_EQ(Verify("carol", "pw & <more>"), kAccountVerified) << server.log();
     // Edited after the verification: saving is no longer offered, and the new text is to be
     // verified in its turn.
@@ -102,16 +102,16 @@ TEST_F(AccountDialog, SavingHandsTheVerifiedLoginOnAndAnEditTakesTheVerification
     ASSERT_EQ(Verify("carol", "pw & <more>"), kAccountVerified);
 
     dialog().Command1_Click();
-    EXPECT_EQ(side.tw().net.JabberUser, "carol");
-    EXPECT_EQ(side.tw().net.JabberPassword, "pw & <more>");
+    EXPECT_EQ(side.tw().net.login.JabberUser, "carol");
+    EXPECT_EQ(side.tw().net.login.JabberPassword, "pw & <more>");
     EXPECT_EQ(ReadSetting(side.tw(), "juser"), "carol");
     EXPECT_EQ(ReadSetting(side.tw(), "jpass"), "pw & <more>");
-    EXPECT_FALSE(side.tw().net.AccountDialogVisible());
+    EXPECT_FALSE(side.tw().net.login.AccountDialogVisible());
 }
 
 TEST_F(AccountDialog, NamesThatCannotBeAnAddressAreRefusedBeforeAnythingIsSent) {
     // No server: a name refused here never reaches a socket.
-    side.tw().net.ShowAccountDialog();
+    side.tw().net.login.ShowAccountDialog();
     for (const char* name : {"a b", "x@evil", "x/y", "it's", ""}) {
         dialog().Text1.set_text(name);
         dialog().Command2_Click();
@@ -135,7 +135,7 @@ TEST_F(AccountDialog, AServerThatCannotBeReachedSaysWhy) {
         SCOPED_TRACE(c.server);
         UseServer(test::FreeLoopbackPort());
         side.tw().prefs.JabberServer = c.server;
-        side.tw().net.ShowAccountDialog();
+        side.tw().net.login.ShowAccountDialog();
         EXPECT_EQ(Verify("dave", "pw"), c.said);
         EXPECT_FALSE(dialog().Command1.enabled());
         dialog().unload();
@@ -184,7 +184,7 @@ TEST_F(AccountDialog, AServerThatSaysNothingIsGivenUpAfterTenSeconds) {
     auto& heard = server.heard;
     auto listen_once = [&] { return server.HeardLogin(); };
     UseServer(server.port);
-    side.tw().net.ShowAccountDialog();
+    side.tw().net.login.ShowAccountDialog();
     dialog().Text1.set_text("erin");
     dialog().Text2.set_text("pw");
     const auto start = clock.now_ms();
@@ -204,7 +204,7 @@ TEST_F(AccountDialog, AServerThatSaysNothingIsGivenUpAfterTenSeconds) {
 TEST_F(AccountDialog, AServerStreamThatCannotBeReadIsAConnectionError) {
     RawServer server;
     UseServer(server.port);
-    side.tw().net.ShowAccountDialog();
+    side.tw().net.login.ShowAccountDialog();
 
     std::string deep;
     for (int i = 0; i < 100000; ++i) deep += "<x>";

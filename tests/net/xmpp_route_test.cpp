@@ -18,11 +18,11 @@ struct ServerStream : ::testing::Test {
 
     ServerStream() {
         side.Load("Ann");
-        side.tw().net.ServerDuel = true;
-        side.tw().net.JabberPeer = "Bob";
+        side.tw().net.conn.ServerDuel = true;
+        side.tw().net.login.JabberPeer = "Bob";
         side.tw().prefs.JabberServer = "localhost";
-        side.tw().net.XmppReceive.clear();
-        side.tw().net.XmppReceive.append("<?xml version='1.0'?><stream:stream from='localhost' id='x'>");
+        side.tw().net.login.XmppReceive.clear();
+        side.tw().net.login.XmppReceive.append("<?xml version='1.0'?><stream:stream from='localhost' id='x'>");
     }
 };
 

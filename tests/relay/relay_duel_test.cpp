@@ -38,8 +38,8 @@ struct RelayDuel {
     bool Connect(NetSide& side, int seat) {
         auto& t = side.tw();
         tw::ResetFrameNumbers(t);
-        t.net.PlayerNumber = seat;
-        t.net.RelayMode = true;
+        t.net.conn.PlayerNumber = seat;
+        t.net.conn.RelayMode = true;
         // The greeting is sent below, by hand, as the connection events would.
         side.socket().Connect = platform::Event<>::Handler{};
         side.socket().connect("127.0.0.1", relay.Port(seat - 1));
@@ -54,8 +54,8 @@ struct RelayDuel {
     bool Arrive(NetSide& side, int seat) {
         auto& t = side.tw();
         tw::ResetFrameNumbers(t);
-        t.net.PlayerNumber = seat;
-        t.net.RelayMode = true;
+        t.net.conn.PlayerNumber = seat;
+        t.net.conn.RelayMode = true;
         side.socket().connect("127.0.0.1", relay.Port(seat - 1));
         return PumpUntil([&] { return relay.Connected(seat - 1) && side.Logged("<Game> Connected!"); });
     }
@@ -63,7 +63,7 @@ struct RelayDuel {
     // Whether a frame with this command (its count taken off) was dispatched on the side.
     static bool Dispatched(NetSide& side, const std::string& command) {
         for (int n = 0; n <= 255; ++n)
-            if (tw::test::WithoutCount(side.tw().net.ReceiveHistory[n]) == "DONE " + command) return true;
+            if (tw::test::WithoutCount(side.tw().net.conn.ReceiveHistory[n]) == "DONE " + command) return true;
         return false;
     }
 };
@@ -121,8 +121,8 @@ TEST(RelayDuel, TwoTablesDuelThroughTheRelay) {
         EXPECT_TRUE(s->host.messages().empty()) << s->tw().prefs.UserName;
         for (const auto& c : s->Sent()) EXPECT_NE(c, "rp~0") << "the relay's frames ask for no resend";
     }
-    EXPECT_EQ(bob.tw().net.HackLevel, 0);
-    EXPECT_EQ(ann.tw().net.HackLevel, 0);
+    EXPECT_EQ(bob.tw().net.counts.HackLevel, 0);
+    EXPECT_EQ(ann.tw().net.counts.HackLevel, 0);
     EXPECT_TRUE(d.relay.host.messages().empty());
 
     // A table that leaves is logged at the relay and told to the other, which stays connected.
@@ -164,15 +164,15 @@ TEST(RelayDuel, TheHostsOpeningReachesTheJoiningTableAndTheMetersStayGreen) {
             ASSERT_TRUE(d.PumpUntil([&] { return other.tw().duel.OppLP == 8000 - move; }));
             for (int i = 0; i < 20; ++i) d.relay.reactor.pump(1);  // and the answers to it
             for (NetSide* s : {&ann, &bob}) {
-                ASSERT_EQ(s->tw().net.HackLevel, 0) << s->tw().prefs.UserName << " after move " << move;
+                ASSERT_EQ(s->tw().net.counts.HackLevel, 0) << s->tw().prefs.UserName << " after move " << move;
                 EXPECT_EQ(s->duel().hack.caption(), "0%");
-                EXPECT_EQ(s->tw().net.HackLight, "green.jpg");
+                EXPECT_EQ(s->tw().net.counts.HackLight, "green.jpg");
             }
         }
         ASSERT_TRUE(d.PumpUntil([&] { return ann.Logged("<Bob> move 49") && bob.Logged("<Ann> move 48"); }));
         for (NetSide* s : {&ann, &bob}) {
             SCOPED_TRACE(s->tw().prefs.UserName);
-            EXPECT_EQ(s->tw().net.HackLevel, 0);
+            EXPECT_EQ(s->tw().net.counts.HackLevel, 0);
             for (const auto& c : s->Sent()) EXPECT_NE(c.rfind("rp~", 0), 0u) << c;
             EXPECT_TRUE(s->host.messages().empty());
         }
@@ -206,7 +206,7 @@ TEST(RelayDuel, AHostWhoseOpeningTheRelayCouldNotKeepIsStillNamed) {
     for (int i = 0; i < 20; ++i) d.relay.reactor.pump(1);
     EXPECT_EQ(bob.CountLogged("<Game> Handshake Accepted"), 1) << "his own: Ann's challenge never came";
     EXPECT_FALSE(RelayDuel::Dispatched(bob, "mi~Ann:20:1::")) << "Ann's challenge was never answered";
-    EXPECT_EQ(bob.tw().net.PlayerNames[1], "Ann");
+    EXPECT_EQ(bob.tw().net.conn.PlayerNames[1], "Ann");
     EXPECT_EQ(bob.duel().Player1GY.caption(), "Search Ann GY (Yellow)");
     int infos = 0;
     for (const auto& c : ann.Sent()) infos += c == "mi~Ann:20:1:0:" ? 1 : 0;

@@ -137,8 +137,8 @@ struct DuelPair {
     // Connects the two duel sockets, frames numbered from 0 both ways; neither side greets.
     bool Connect() {
         for (NetSide* s : {&ann, &bob}) ResetFrameNumbers(s->tw());
-        ann.tw().net.PlayerNumber = 1;
-        bob.tw().net.PlayerNumber = 2;
+        ann.tw().net.conn.PlayerNumber = 1;
+        bob.tw().net.conn.PlayerNumber = 2;
         const int port = ann.Listen();
         auto& b = bob.socket();
         b.Connect = platform::Event<>::Handler{};
@@ -175,7 +175,7 @@ struct PeerTable {
     PeerTable() {
         side.Load("Ann");
         ResetFrameNumbers(side.tw());
-        side.tw().net.PlayerNumber = 1;
+        side.tw().net.conn.PlayerNumber = 1;
         peer.connect(side.Listen());
         reactor.wait_until([&] { return side.socket().state() == platform::TcpSocket::StateConnected; }, 5000);
     }
@@ -188,7 +188,7 @@ struct PeerTable {
         written += bytes.size();
         reactor.wait_until(
             [&] {
-                return tw().net.ReceiveBuffer.total_bytes() >= written ||
+                return tw().net.conn.ReceiveBuffer.total_bytes() >= written ||
                        side.socket().state() != platform::TcpSocket::StateConnected;
             },
             5000);

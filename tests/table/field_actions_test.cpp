@@ -26,7 +26,7 @@ std::string PictureOf(win::FormA& duel, int s) {
 struct Actions : ByHand {
     int s = 0;
     Actions() {
-        tw.net.PlayerNumber = 1;
+        tw.net.conn.PlayerNumber = 1;
         s = Put(Monster("Jarrow Drake"));
         tw.field.SelectedSlot = static_cast<std::int16_t>(s);
     }
@@ -161,8 +161,8 @@ TEST(GiveControl, HandsTheCardToTheOtherSeat) {
     for (const auto& c : cases) {
         SCOPED_TRACE("seat " + std::to_string(c.seat) + " to " + std::to_string(c.to));
         ByHandTable t;
-        t.tw.net.PlayerNumber = c.seat;
-        t.tw.net.PlayerNames[static_cast<std::size_t>(c.to)] = c.name;
+        t.tw.net.conn.PlayerNumber = c.seat;
+        t.tw.net.conn.PlayerNames[static_cast<std::size_t>(c.to)] = c.name;
         const int s = t.Put(Monster("Jarrow Drake"));
         const Card placed = t.tw.field.FieldCards[s];
         ASSERT_EQ(t.tw.field.FieldGrid(placed.GridRow, placed.GridCol), s);
@@ -185,7 +185,7 @@ TEST(GiveControl, HandsTheCardToTheOtherSeat) {
 
 TEST_F(ByHand, GivingAwayACardFromAFullRowLeavesTheOtherCardsPlaces) {
     for (int i = 1; i <= 5; ++i) Put(Monster("Row " + std::to_string(i)));
-    tw.net.PlayerNumber = 1;
+    tw.net.conn.PlayerNumber = 1;
     for (int s = 1; s <= 5; ++s) tw.field.FieldCards[s].Controller = 1;
     Card sixth = Monster("Sixth");
     sixth.GridRow = 2;

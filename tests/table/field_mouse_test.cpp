@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cards/tip.hpp"
+#include "net/commands.hpp"
 #include "platform/menu.hpp"
 #include "table/field_mouse.hpp"
 #include "table/field_slots.hpp"
@@ -125,7 +126,7 @@ TEST(CardMenu, OffersWhatFitsTheCard) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ByHandTable t;
-        t.tw.net.PlayerNumber = c.seat;
+        t.tw.net.conn.PlayerNumber = c.seat;
         const int s = t.Put(c.card(), c.owner, 3);
         t.tw.field.FieldCards[s].Counters = c.card().Counters;
         EXPECT_EQ(RightPress(t, s), c.offered);
@@ -133,7 +134,7 @@ TEST(CardMenu, OffersWhatFitsTheCard) {
 }
 
 TEST_F(ByHand, AttackTargetsAreTheOpponentsMonstersInSlotOrderAtMostFive) {
-    tw.net.PlayerNumber = 1;
+    tw.net.conn.PlayerNumber = 1;
     const int own = Put(Monster("Jarrow Drake"));
     // The opponent's cards, put down in another order than their slots.
     Put(Monster("Ninth"), 2, 9);
@@ -161,7 +162,7 @@ TEST_F(ByHand, AttackTargetsAreTheOpponentsMonstersInSlotOrderAtMostFive) {
 }
 
 TEST_F(ByHand, APressSelectsTheCardAndKeepsWhereAnOwnCardWasCaught) {
-    tw.net.PlayerNumber = 1;
+    tw.net.conn.PlayerNumber = 1;
     const int own = Put(Monster("Jarrow Drake"));
     Card peers = Monster("Face Down Card");  // turned face up by the peer, its name not here yet
     const int theirs = Put(peers, 2, 6);
@@ -215,7 +216,7 @@ TEST_F(ByHand, AReleaseKeepsTheCardOnTheTableAndSnapsIt) {
     duel.Label4[s].set_visible(true);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        tw.net.PlayerNumber = c.seat;
+        tw.net.conn.PlayerNumber = c.seat;
         tw.field.FieldCards[s].Controller = c.seat;
         picture.move(c.left, c.top);
         tw.field.SelectedSlot = static_cast<std::int16_t>(s);
@@ -234,7 +235,7 @@ TEST_F(ByHand, AReleaseKeepsTheCardOnTheTableAndSnapsIt) {
 // The opponent's card lies where the opponent put it: a click on it here neither snaps it nor
 // tells the opponent a place for it.
 TEST_F(ByHand, AReleaseOnTheOpponentsCardMovesNothingAndSendsNothing) {
-    tw.net.PlayerNumber = 1;
+    tw.net.conn.PlayerNumber = 1;
     const int theirs = Put(Monster("Jarrow Drake"), 2, 4);
     auto& picture = duel.cardstencil[theirs];
     picture.move(2000, 1900);  // within reach of a column and a row
@@ -249,7 +250,7 @@ TEST_F(ByHand, AReleaseOnTheOpponentsCardMovesNothingAndSendsNothing) {
 struct Drag : ByHand {
     int s = 0;
     Drag() {
-        tw.net.PlayerNumber = 1;
+        tw.net.conn.PlayerNumber = 1;
         s = Put(Monster("Jarrow Drake"));
         // The window and the table's place in it: the cursor is turned into table twips by them.
         duel.move(1500, 1200);
@@ -321,7 +322,7 @@ TEST_F(Drag, OutOverTheTablesLeftEdgeNearItsBottomItGoesBackToTheHand) {
 // A token may not go to the hand: like any refused drop it goes back to where it lay, and that
 // drag is over.
 TEST_F(ByHand, ATokenDraggedToTheHandIsRefusedAndGoesBackToWhereItLay) {
-    tw.net.PlayerNumber = 1;
+    tw.net.conn.PlayerNumber = 1;
     const int s = Put(Token());
     auto& picture = duel.cardstencil[s];
     const double left = picture.left(), top = picture.top();
@@ -460,7 +461,7 @@ TEST_F(ByHand, TheStatsEditorChangesWhatWasTypedAndTellsThePeer) {
 }
 
 TEST_F(ByHand, TheStatsEditorStopsWhenTheCardChangedHandsWhileItAsked) {
-    tw.net.PlayerNumber = 1;
+    tw.net.conn.PlayerNumber = 1;
     const int s = Put(Monster("Jarrow Drake"));
     fx.host.expect_input("attack", "3000", [&] { tw.field.FieldCards[s].Controller = 2; });
     duel.Label5[s].user_mouse_down(2, 0, 0, 0);

@@ -337,7 +337,7 @@ TEST(RemoveFieldCard, UnloadsTheSlotAndLeavesTheTablesToTheCaller) {
     FieldFixture fx;
     auto& tw = fx.tw();
     auto& duel = fx.duel();
-    tw.net.PlayerNumber = 1;
+    tw.net.conn.PlayerNumber = 1;
     Card card = Monster("Jarrow Drake");
     std::int32_t owner = 0;
     const auto s = PutCardOnField(tw, card, owner);

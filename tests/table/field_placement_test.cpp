@@ -83,7 +83,7 @@ TEST(PutCardOnField, SendsThePlacementInOrder) {
         SCOPED_TRACE(c.what);
         FieldFixture fx;
         auto& tw = fx.tw();
-        tw.net.PlayerNumber = c.seat;
+        tw.net.conn.PlayerNumber = c.seat;
         fx.duel().hand.add_item("A");
         fx.duel().hand.add_item("B");
         tw.piles.DeckCards.redim(3);
@@ -117,7 +117,7 @@ TEST(PutCardOnField, SendsThePlacementInOrder) {
 TEST(PutCardOnField, PlacesAnOwnCardAndKeepsTheCallersRecord) {
     FieldFixture fx;
     auto& tw = fx.tw();
-    tw.net.PlayerNumber = 1;
+    tw.net.conn.PlayerNumber = 1;
     tw.cards.CardDatabase.push_back(Monster("Jarrow Drake"));
     Card card = Monster("Jarrow Drake");
     card.Atk = "0";
@@ -176,7 +176,7 @@ TEST(PutCardOnField, ACardThePeerPlacedTakesItsSlotAndSendsNothing) {
         SCOPED_TRACE(c.what);
         FieldFixture fx;
         auto& tw = fx.tw();
-        tw.net.PlayerNumber = c.seat;
+        tw.net.conn.PlayerNumber = c.seat;
         Card card = Monster("Jarrow Drake");
         card.Slot = 7;
         std::int32_t owner = c.owner;
@@ -217,7 +217,7 @@ TEST(PutCardOnField, ShowsThePlacedCardInTheCardPanel) {
         SCOPED_TRACE(c.what);
         FieldFixture fx;
         auto& tw = fx.tw();
-        tw.net.PlayerNumber = 1;
+        tw.net.conn.PlayerNumber = 1;
         auto& panel = fx.duel().CardInfo.selectedcard;
         panel.set_text("Moss Golem\r\nAttrib: Earth");
         Card card = c.card;
@@ -231,7 +231,7 @@ TEST(PutCardOnField, ShowsThePlacedCardInTheCardPanel) {
 TEST(PutCardOnField, AHiddenPeerCardIsShownAsABack) {
     FieldFixture fx;
     auto& tw = fx.tw();
-    tw.net.PlayerNumber = 1;
+    tw.net.conn.PlayerNumber = 1;
     Card& rec = tw.field.FieldCards[4];
     rec.Name = "back";
     rec.SetCode = "extras";
@@ -247,7 +247,7 @@ TEST(PutCardOnField, AHiddenPeerCardIsShownAsABack) {
 TEST(PutCardOnField, AReplacedPeerCardFreesItsPlace) {
     FieldFixture fx;
     auto& tw = fx.tw();
-    tw.net.PlayerNumber = 1;
+    tw.net.conn.PlayerNumber = 1;
     Card first = Monster("Jarrow Drake");
     first.Slot = 5;
     std::int32_t owner = 2;
@@ -280,7 +280,7 @@ TEST(PutCardOnField, PlacesNothingWithoutAUsableSlotOrName) {
         SCOPED_TRACE(c.what);
         FieldFixture fx;
         auto& tw = fx.tw();
-        tw.net.PlayerNumber = 1;
+        tw.net.conn.PlayerNumber = 1;
         FillSlots(tw, c.taken);
         Card card = Monster(c.name);
         card.Slot = c.slot;
@@ -352,7 +352,7 @@ TEST(GetCardLocation, TakesTheFirstFreePlaceOfTheOwnersRow) {
         SCOPED_TRACE(c.what);
         FieldFixture fx;
         auto& tw = fx.tw();
-        tw.net.PlayerNumber = c.seat;
+        tw.net.conn.PlayerNumber = c.seat;
         for (auto [r, col] : c.taken) tw.field.FieldGrid(r, col) = 20 + col;
         tw.field.FieldGrid(c.row, 0) = -1;  // a place given back counts as free too
         Card card = c.card;
@@ -386,7 +386,7 @@ TEST(GetCardLocation, ReportsAMissingGrid) {
 TEST(PositionFieldCard, MovesAnOwnCardOffAnotherOne) {
     FieldFixture fx;
     auto& tw = fx.tw();
-    tw.net.PlayerNumber = 1;
+    tw.net.conn.PlayerNumber = 1;
     tw.random.seed(7);
     std::int32_t owner = 0;
     Card field = SpellCard("Kestrin's Harvest", "Field");

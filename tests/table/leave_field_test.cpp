@@ -24,7 +24,7 @@ const std::string kCard = "{card='Jarrow Drake' set='BWX'}";
 struct Leave : ByHandTable {
     int s = 0;
     explicit Leave(Card card = Monster("Jarrow Drake")) {
-        tw.net.PlayerNumber = 1;
+        tw.net.conn.PlayerNumber = 1;
         GiveHand({"H1", "H2", "H3"});
         tw.piles.DeckCards = PileOf({"D1", "D2", "D3", "DRAWN"});
         tw.piles.ExtraDeckCards = PileOf({"X1", "DRAWN"});

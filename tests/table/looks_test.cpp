@@ -73,7 +73,7 @@ TEST_F(Looks, TheTopOfTheDeckIsShownAsManyCardsAsAsked) {
         duel.ViewXCards_Click();
         const auto& asked = fx.host.inputs().back();
         EXPECT_EQ(asked.prompt, "How many do you want to see of the top of your deck?\r\nYou can pick between 1 and 4");
-        EXPECT_EQ(asked.title, "Tablewright " + tw.VersionText);
+        EXPECT_EQ(asked.title, "Tablewright " + tw.duel.VersionText);
         EXPECT_EQ(asked.default_text, "5");
         EXPECT_EQ(Notices().size(), notices + (*c.notice ? 1 : 0));
         if (*c.notice) {
@@ -97,9 +97,9 @@ TEST_F(Looks, TheTopOfTheDeckIsShownAsManyCardsAsAsked) {
 }
 
 TEST_F(Looks, RequestsForTheOpponentsPilesGoOutAndAreTold) {
-    tw.net.PlayerNumber = 2;
-    tw.net.PlayerNames[1] = "Bob";
-    tw.net.PlayerNames[2] = "Cy";
+    tw.net.conn.PlayerNumber = 2;
+    tw.net.conn.PlayerNames[1] = "Bob";
+    tw.net.conn.PlayerNames[2] = "Cy";
     struct Case {
         Handler handler;
         const char* command;
@@ -202,8 +202,8 @@ struct TableSetup : test::LooksTable {
         // One twip a pixel, so that a pointer position is a position on the table.
         fx.host.set_twips_per_pixel(1);
         tw.piles.DeckCards = PileOf({"T1", "T2", "T3"});
-        tw.net.PlayerNumber = 1;
-        tw.net.PlayerNames[2] = "Bob";
+        tw.net.conn.PlayerNumber = 1;
+        tw.net.conn.PlayerNames[2] = "Bob";
         duel.Player2GY.set_enabled(true);
         GiveHand({"H1", "H2"});
         Quiet();

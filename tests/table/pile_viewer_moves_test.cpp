@@ -403,7 +403,7 @@ TEST(ViewerMoves, AnOpenLookFollowsItsPileThroughEveryMove) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         test::LooksTable t;
         Tablewright& tw = t.tw;
-        tw.net.PlayerNumber = 1;
+        tw.net.conn.PlayerNumber = 1;
         tw.piles.DeckCards = PileOf({"D1", "D2", "D3", "D4", "D5", "D6", "D7", "D8", "D9", "D10"});
         tw.piles.ExtraDeckCards = PileOf({"X1", "X2", "X3", "X4"});
         for (int i = 1; i <= 4; ++i) tw.piles.ExtraDeckCards[i].Fusion = true;

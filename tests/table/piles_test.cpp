@@ -107,7 +107,7 @@ TEST_F(Stats, CountsEveryPileIntoTheGridAndSendsThem) {
     tw.piles.TrashCards[4] = Named("R2", true);
     tw.piles.TrashCards[5] = Named("G3");
     tw.piles.ExtraDeckCards = Pile({"F1", "DRAWN", "", "F2"});
-    tw.net.PlayerNumber = 1;
+    tw.net.conn.PlayerNumber = 1;
 
     UpdateStats(tw);
 

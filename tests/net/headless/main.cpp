@@ -286,10 +286,10 @@ bool RunStep(Headless& h, const std::string& step) {
         const std::size_t eq = arg.find('=');
         if (eq == std::string::npos) Usage(verb + ":NAME=PASSWORD");
         if (verb == "login") {
-            tw.net.JabberUser = arg.substr(0, eq);
-            tw.net.JabberPassword = arg.substr(eq + 1);
+            tw.net.login.JabberUser = arg.substr(0, eq);
+            tw.net.login.JabberPassword = arg.substr(eq + 1);
         } else {
-            tw.net.ShowAccountDialog();
+            tw.net.login.ShowAccountDialog();
             auto& dialog = tw.frmJabber();
             dialog.Text1.user_edit(arg.substr(0, eq));
             dialog.Text2.user_edit(arg.substr(eq + 1));
