@@ -2,7 +2,7 @@
 
 #include "cards/helpers.hpp"
 #include "program/tablewright.hpp"
-#include "net/site.hpp"
+#include "cards/site.hpp"
 
 namespace tw {
 

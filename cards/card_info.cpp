@@ -1,20 +1,17 @@
 #include "cards/card_info.hpp"
 
-#include <algorithm>
 #include <string>
-#include <vector>
 
 #include "cards/card.hpp"
-#include "cards/card_lookup.hpp"
+#include "cards/card_panel.hpp"
 #include "cards/helpers.hpp"
+#include "cards/site.hpp"
 #include "program/tablewright.hpp"
-#include "duel/forma.hpp"
-#include "net/site.hpp"
 #include "platform/controls.hpp"
+#include "platform/files.hpp"
 #include "platform/picture.hpp"
 #include "platform/rt.hpp"
 #include "platform/rt_error.hpp"
-#include "table/field_pictures.hpp"
 
 namespace tw {
 
@@ -54,18 +51,12 @@ platform::PicturePtr DecodeOrNull(const std::filesystem::path& path) {
     }
 }
 
-// New entry first, then the first nine kept ones; false when it is already among them.
-bool PushHistory(platform::ComboBox& list, const std::string& entry) {
-    const int keep = std::min(list.list_count(), kCardHistorySize - 1);
-    std::vector<std::string> kept;
-    for (int i = 0; i < keep; ++i) {
-        std::string e = list.list(i);
-        if (e == entry) return false;
-        if (!e.empty()) kept.push_back(std::move(e));
+bool art_component_ok(const std::string& part) {
+    if (part.empty() || part == "." || part.find("..") != std::string::npos) return false;
+    for (const char ch : part) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (ch == '/' || ch == '\\' || b < 0x20 || b == 0x7F) return false;
     }
-    list.clear();
-    list.add_item(entry);
-    for (auto& e : kept) list.add_item(std::move(e));
     return true;
 }
 
@@ -143,6 +134,14 @@ PanelLabels SplitPanelText(const std::string& text) {
     return out;
 }
 
+std::optional<std::filesystem::path> CardArtPath(const Tablewright& tw, const std::string& set_code,
+                                                 const std::string& name) {
+    const std::string folder = rt::lcase(set_code);
+    const std::string file = rt::lcase(rt::replace_all(name, " ", "")) + ".gif";
+    if (!art_component_ok(folder) || !art_component_ok(file)) return std::nullopt;
+    return platform::resolve_inside(tw.path_of("images"), folder + "\\" + file);
+}
+
 void PaintCardPicture(Tablewright& tw, platform::PictureBox& box, const std::string& frame_file,
                       const std::string& set_code, const std::string& name) {
     // The art of the card before must never show on this one's frame.
@@ -155,18 +154,17 @@ void PaintCardPicture(Tablewright& tw, platform::PictureBox& box, const std::str
 
 namespace {
 
+// The duel window's panel when box is its text box: only that panel has more than the text.
+CardPanel* DuelPanel(Tablewright& tw, const platform::RichTextBox& box) {
+    CardPanel* panel = tw.hooks.duel.CardInfo();
+    return panel != nullptr && &panel->selectedcard == &box ? panel : nullptr;
+}
+
 // A hidden card in the duel window's panel: nothing of the card shown before may stay in the
 // picture view, or it reads as this card revealed.
 void ShowFaceDown(Tablewright& tw, platform::RichTextBox& box) {
     ShowPlain(box, kFaceDownCard);
-    win::FormA* duel = tw.FormA.peek();
-    if (duel == nullptr || &duel->selectedcard != &box) return;
-    duel->Image1.cls();
-    duel->Image1.set_picture(nullptr);
-    duel->Image1.set_back_color(kPanelWhite);
-    duel->lblName.set_caption(kFaceDownCard);
-    duel->lblStats.set_caption("");
-    duel->lblDesc.set_caption("");
+    if (CardPanel* panel = DuelPanel(tw, box)) panel->ShowFaceDown();
 }
 
 }  // namespace
@@ -186,29 +184,7 @@ void ShowCardInfo(Tablewright& tw, const Card& card, platform::RichTextBox& box)
     box.set_back_color(CardInfoColor(card));
     ColourAll(box, tw.duel.ChatForeColor);
 
-    win::FormA* duel = tw.FormA.peek();
-    if (duel == nullptr || &duel->selectedcard != &box) return;
-
-    if (PushHistory(duel->Combo1, rt::ucase(card.SetCode) + " " + card.Name)) {
-        // The list's click would only look up the card just shown.
-        duel->SelectingCardHistory = true;
-        struct Done { bool& flag; ~Done() { flag = false; } } done{duel->SelectingCardHistory};
-        duel->Combo1.set_list_index(0);
-    }
-
-    if (!duel->selectedcard.visible()) duel->Image1.set_visible(true);
-    if (duel->visible()) {
-        duel->Combo1.set_visible(true);
-        duel->Label32.set_visible(true);
-        duel->Label8.set_visible(true);
-    }
-
-    const std::string& text = box.text();
-    const PanelLabels labels = SplitPanelText(text);
-    duel->lblName.set_caption(labels.name);
-    PaintCardPicture(tw, duel->Image1, CardFrameFile(text, card.SetCode), card.SetCode, card.Name);
-    duel->lblStats.set_caption(labels.stats);
-    duel->lblDesc.set_caption(labels.desc);
+    if (CardPanel* panel = DuelPanel(tw, box)) panel->ShowPicture(card);
 }
 
 std::string CardRulingsUrl(const std::string& name) {
@@ -216,44 +192,5 @@ std::string CardRulingsUrl(const std::string& name) {
 }
 
 void OpenCardRulings(Tablewright& tw, const std::string& name) { OpenUrl(tw, CardRulingsUrl(name)); }
-
-namespace win {
-
-bool FormA::WireCardPanel() {
-    Combo1.Click = [this] { Combo1_Click(); };
-    Label32.Click = [this] { Label32_Click(); };
-    Label8.Click = [this] { Label8_Click(); };
-    Deck.Click = [this] { Deck_Click(); };
-    return true;
-}
-
-void FormA::Combo1_Click() {
-    if (SelectingCardHistory || Combo1.list_index() < 0) return;
-    const std::string entry = Combo1.text();
-    const std::size_t blank = entry.find(' ');
-    if (blank == std::string::npos) return;
-    const Card card = LookupShownCard(tw_, entry.substr(0, blank), entry.substr(blank + 1));
-    ShowCardInfo(tw_, card, selectedcard);
-}
-
-void FormA::Label32_Click() {
-    const bool text_view = selectedcard.visible();
-    selectedcard.set_visible(!text_view);
-    for (platform::Control* c : std::initializer_list<platform::Control*>{&lblName, &lblStats, &lblDesc, &Image1})
-        c->set_visible(text_view);
-}
-
-void FormA::Label8_Click() { OpenCardRulings(tw_, lblName.caption()); }
-
-void FormA::Deck_Click() {
-    selectedcard.set_visible(false);
-    for (platform::Control* c : std::initializer_list<platform::Control*>{
-             &Combo1, &Label32, &Label8, &Image1, &lblDesc, &lblName, &lblStats})
-        c->set_visible(true);
-    Image1.cls();
-    ResetGame.Click();
-}
-
-}  // namespace win
 
 }  // namespace tw

@@ -2,6 +2,8 @@
 // The card panels: a card written out as text on a background that tells its kind, and the
 // duel window's picture view, history list and rulings link around its panel.
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -53,6 +55,11 @@ struct PanelLabels {
     std::string desc;
 };
 PanelLabels SplitPanelText(const std::string& text);
+
+// The card's art file, images/<set code>/<name without blanks>.gif in lower case, found without
+// regard to case. None when set code or name could name anything outside that folder.
+std::optional<std::filesystem::path> CardArtPath(const Tablewright& tw, const std::string& set_code,
+                                                 const std::string& name);
 
 // Frame and art on a picture box: the frame replaces the picture when its file exists and
 // decodes, the art is painted on at the card's art window when it exists and decodes. Missing

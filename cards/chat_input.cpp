@@ -5,11 +5,8 @@
 
 #include "cards/duel_log.hpp"
 #include "cards/errors.hpp"
-#include "cards/game_log.hpp"
 #include "cards/helpers.hpp"
 #include "program/tablewright.hpp"
-#include "duel/forma.hpp"
-#include "duel/life_points.hpp"
 #include "platform/rt.hpp"
 
 namespace tw {
@@ -31,15 +28,15 @@ std::optional<std::int32_t> command_argument(const std::string& text, std::strin
 }
 
 void announce_life_points(Tablewright& tw, const std::string& log_text) {
-    SendMyLifePoints(tw);
+    tw.hooks.duel.SendMyLifePoints();
     AddChat(tw, log_text, "Game", true);
-    tw.FormA().Text1.set_caption(rt::cstr(tw.duel.MyLP));
+    tw.hooks.duel.ShowMyLifePoints();
 }
 
 // "/add" and "/sub": a result beyond 32 bits is refused with the reason and the life points stay.
 bool change_life_points(Tablewright& tw, std::int32_t by, bool add) {
     const double changed = static_cast<double>(tw.duel.MyLP) + (add ? 1.0 : -1.0) * by;
-    const auto result = FitLifePoints(tw, changed);
+    const auto result = tw.hooks.duel.FitLifePoints(changed);
     if (!result) return false;
     tw.duel.MyLP = *result;
     return true;
@@ -76,22 +73,13 @@ void SubmitChatInput(Tablewright& tw, const std::string& typed_text) {
         return;
     }
     TrimChatBox(tw);
-    auto& duel = tw.FormA();
-    duel.chattext.set_text("");
+    tw.hooks.chat.ClearInput();
     AddChat(tw, text, tw.prefs.UserName, true);
 }
 
 void TrimChatBox(Tablewright& tw) {
-    auto& chat = tw.FormA().chat;
-    if (rt::len(chat.text()) > kChatBoxLimit) CutChatBoxStart(tw, chat, kChatBoxKeepFrom);
-}
-
-void SubmitChatBox(Tablewright& tw) {
-    auto& duel = tw.FormA();
-    const std::string typed = duel.chattext.text();
-    SubmitChatInput(tw, typed);
-    duel.chattext.set_text("");
-    duel.chattext.set_sel_color(tw.duel.ChatForeColor);
+    const std::string* text = tw.hooks.chat.Text();
+    if (text && rt::len(*text) > kChatBoxLimit) tw.hooks.chat.CutStart(kChatBoxKeepFrom);
 }
 
 }  // namespace tw

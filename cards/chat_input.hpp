@@ -13,8 +13,4 @@ void SubmitChatInput(Tablewright& tw, const std::string& text);
 // the game log keeps what is cut.
 void TrimChatBox(Tablewright& tw);
 
-// The duel window's Send button and Enter key: submits the input box's text, then empties the
-// box, even when the line was refused as too long.
-void SubmitChatBox(Tablewright& tw);
-
 }  // namespace tw

@@ -8,11 +8,10 @@
 #include "cards/hax.hpp"
 #include "cards/helpers.hpp"
 #include "program/tablewright.hpp"
-#include "duel/forma.hpp"
 #include "net/commands.hpp"
-#include "net/send_command.hpp"
+#include "platform/controls.hpp"
+#include "platform/form.hpp"
 #include "platform/rt.hpp"
-#include "table/piles.hpp"
 
 namespace tw {
 
@@ -133,14 +132,19 @@ void render_links(platform::RichTextBox& box) {
     }
 }
 
-// Moves the caret to the end and empties the selection, unless the box is nearly empty.
-void caret_to_end(platform::RichTextBox& box) {
+}  // namespace
+
+void ChatBoxCaretToEnd(platform::RichTextBox& box) {
     const int n = rt::len(box.text());
     if (n > 3 && box.sel_start() != n) box.set_sel_start(n);
     box.set_sel_length(0);
 }
 
-}  // namespace
+void AppendChatLine(Tablewright& tw, platform::RichTextBox& box, const std::string& line) {
+    ChatBoxCaretToEnd(box);
+    box.set_sel_text(line);
+    ColourChatLine(tw, box);
+}
 
 std::uint32_t LifePointColour(std::int32_t lp) {
     auto part = [](double x) { return static_cast<int>(std::clamp(rt::round_half_even(x), 0.0, 255.0)); };
@@ -187,32 +191,28 @@ void AddChat(Tablewright& tw, const std::string& text, const std::string& name, 
     std::string shown = text;
     if (tw.prefs.ShowTimestamps) shown = "(" + rt::time_12h(tw.app.clock().local_time()) + ") " + text;
 
-    auto& duel = tw.FormA();
+    platform::Form* duel = tw.hooks.duel.Window();
     if (rt::lcase(text) == "/attention" && name != tw.prefs.UserName && !tw.duel.AttentionShown) {
-        SetTopMost(tw, duel, true);
+        if (duel) SetTopMost(tw, *duel, true);
         tw.duel.AttentionShown = true;
         tw.hax().hide();
         tw.app.msg_box("Attention!!", platform::MsgButtons::OK, platform::MsgIcon::None, tw.app.title);
-        SetTopMost(tw, duel, false);
+        if (duel) SetTopMost(tw, *duel, false);
     }
 
-    auto& chat = duel.chat;
-    caret_to_end(chat);
-    chat.set_sel_text("<" + name + "> " + shown + "\r\n");
-
-    ColourChatLine(tw, chat);
+    tw.hooks.chat.Append("<" + name + "> " + shown + "\r\n");
 
     if (tw.log.LoggingOn) SaveLog(tw);
 
     if (text.empty()) return;
     if (text.front() == '(' && text.back() == ')') {
         if (send && (tw.net.conn.PlayerNumber == 1 || tw.net.conn.PlayerNumber == 2))
-            SendCommand(tw, cmd::Chat(name, text.substr(1, text.size() - 2)));
+            tw.hooks.connection.Send(cmd::Chat(name, text.substr(1, text.size() - 2)));
     } else {
-        if (send) SendCommand(tw, cmd::Chat(name, text));
-        UpdateStats(tw);
+        if (send) tw.hooks.connection.Send(cmd::Chat(name, text));
+        tw.hooks.UpdateStats();
     }
-    rt::try_step([&] { caret_to_end(chat); });
+    rt::try_step([&] { tw.hooks.chat.CaretToEnd(); });
 }
 
 }  // namespace tw

@@ -28,6 +28,12 @@ inline constexpr std::uint32_t kLinkColour = 0xFF0000;
 // Every non-empty line not wholly in brackets is followed by the pile counts.
 void AddChat(Tablewright& tw, const std::string& text, const std::string& name, bool send);
 
+// Puts a line (its line end included) at the end of a chat box and renders it with
+// ColourChatLine: what AddChat does to the duel window's chat box.
+void AppendChatLine(Tablewright& tw, platform::RichTextBox& box, const std::string& line);
+// Moves the caret to the end and empties the selection, unless the box is nearly empty.
+void ChatBoxCaretToEnd(platform::RichTextBox& box);
+
 // Renders the last line of the box: its speaker's colour, card references, the last life-point
 // figure and links.
 void ColourChatLine(Tablewright& tw, platform::RichTextBox& box);

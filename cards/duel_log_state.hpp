@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "cards/game_log.hpp"
+#include "cards/game_log_writer.hpp"
 
 namespace tw {
 

@@ -1,12 +1,10 @@
 #include "cards/helpers.hpp"
 
-#include "net/site.hpp"
-
 #include <cmath>
 
 #include "cards/errors.hpp"
+#include "cards/site.hpp"
 #include "program/tablewright.hpp"
-#include "duel/forma.hpp"
 #include "platform/controls.hpp"
 #include "platform/desktop.hpp"
 #include "platform/files.hpp"
@@ -147,7 +145,7 @@ void AddIpFallback(Tablewright& tw, platform::ListBox& list) {
     rt::try_step([&] {
         list.add_item("ERROR getting your IP address");
         list.add_item("Try the one below, Remember 127.0.0.1 isnt valid");
-        list.add_item(tw.FormA().Winsock1.local_ip());
+        list.add_item(tw.hooks.connection.LocalAddress());
     });
 }
 

@@ -7,7 +7,6 @@
 #include "cards/helpers.hpp"
 #include "cards/set_file.hpp"
 #include "program/tablewright.hpp"
-#include "deckeditor/deckmaker.hpp"
 #include "platform/rt.hpp"
 
 namespace tw::win {
@@ -33,7 +32,7 @@ void LoadSet::ShowProgress(int percent) {
 void LoadSet::Form_Load() {
     show();  // on screen while the file is read
     ReadSetFile();
-    tw_.DeckMaker().show();
+    tw_.hooks.ShowDeckEditor();
 }
 
 void LoadSet::ReadSetFile() {

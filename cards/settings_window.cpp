@@ -5,7 +5,6 @@
 #include "cards/game_log.hpp"
 #include "cards/settings.hpp"
 #include "program/tablewright.hpp"
-#include "duel/forma.hpp"
 #include "platform/files.hpp"
 #include "platform/rt.hpp"
 
@@ -128,7 +127,7 @@ void Settings::Command1_Click() {
     tw_.prefs.UserName = name;
     if (platform::file_exists(wallpaper)) {
         // A file that is no picture leaves the play surface as it was.
-        rt::try_step([&] { tw_.FormA().playsurface.load_picture(wallpaper); });
+        rt::try_step([&] { tw_.hooks.duel.LoadPlayfield(wallpaper); });
     }
     tw_.log.LogFolder = logs;
     if (!rt::trim(logs).empty() && !LogFolderUsable(tw_, logs))
@@ -166,7 +165,7 @@ void Settings::Command3_Click() {
     }
     Text4.set_text(comm1.file_name);
     std::string skin = Text4.text();
-    tw_.FormA().LoadSkin(skin);
+    tw_.hooks.duel.LoadSkin(skin);
 }
 
 void Settings::browse_folder(const char* which) {

@@ -11,7 +11,6 @@
 #include "cards/helpers.hpp"
 #include "program/tablewright.hpp"
 #include "cards/token_files.hpp"
-#include "duel/forma.hpp"
 #include "platform/files.hpp"
 
 namespace tw::win {
@@ -179,7 +178,7 @@ void FrmTokens::Command3_Click() {
         return;
     }
     // The duel window's Tokens menu offers the tokens just saved, restart or not.
-    if (auto* duel = tw_.FormA.peek()) duel->FillTokenMenu();
+    tw_.hooks.duel.TokensChanged();
     const auto answer = tw_.app.msg_box("Would you like to restart ZQM now?", platform::MsgButtons::YesNo,
                                         platform::MsgIcon::None, "Tablewright " + tw_.duel.VersionText);
     if (answer == platform::MsgResult::Yes)

@@ -6,7 +6,7 @@
 #include "cards/helpers.hpp"
 #include "cards/set_file.hpp"
 #include "program/tablewright.hpp"
-#include "net/site.hpp"
+#include "cards/site.hpp"
 #include "platform/files.hpp"
 
 namespace tw {

@@ -5,7 +5,7 @@
 
 #include "program/tablewright.hpp"
 #include "deckeditor/deckmaker.hpp"
-#include "net/site.hpp"
+#include "cards/site.hpp"
 #include "platform/rt.hpp"
 #include "platform/web.hpp"
 

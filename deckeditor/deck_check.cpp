@@ -15,7 +15,7 @@
 #include "program/tablewright.hpp"
 #include "deckeditor/deckmaker.hpp"
 #include "duel/forma.hpp"
-#include "net/site.hpp"
+#include "cards/site.hpp"
 #include "platform/files.hpp"
 #include "platform/rt.hpp"
 #include "table/piles.hpp"

@@ -18,7 +18,7 @@
 #include "cards/token_editor.hpp"
 #include "cards/updater.hpp"
 #include "duel/forma.hpp"
-#include "net/site.hpp"
+#include "cards/site.hpp"
 #include "platform/files.hpp"
 #include "platform/rt.hpp"
 

@@ -38,6 +38,7 @@ void Caption(platform::Label& l, const char* text, platform::Color fore) {
 
 FormA::FormA(Tablewright& tw)
     : platform::Form(tw.app, "FormA"),
+      CardInfo(*this, tw),
       browser(tw.app.reactor()),
       Winsock1(tw.app.reactor(), "Winsock1"),
       Candidates(tw.app.reactor(), "Candidates"),
@@ -149,30 +150,6 @@ void FormA::Design() {
         // The value lies over its dim digits: both end at the right edge.
         l.label.set_alignment(platform::Label::Alignment::Right);
     }
-
-    // Card panel.
-    Place(selectedcard, 0, 480, 3405, 4815);
-    Place(lblName, 150, 585, 3375, 360);
-    Place(Image1, 255, 1080, 855, 1215);
-    Place(lblStats, 1455, 1095, 2055, 1260);
-    Place(lblDesc, 195, 2490, 3105, 2475);
-    for (platform::Label* l : {&lblName, &lblStats, &lblDesc}) {
-        l->set_fore_color(kWhite);
-        l->set_transparent(true);
-    }
-    // The panel opens in its text view; the picture view's pieces share its place and, the
-    // picture being a window of its own, would cover the text.
-    for (platform::Control* c : std::initializer_list<platform::Control*>{&Image1, &lblName, &lblStats, &lblDesc})
-        c->set_visible(false);
-    Label32.set_caption("[Toggle Display]");
-    Label32.set_fore_color(kLightGrey);
-    Label32.set_transparent(true);
-    Place(Label32, 600, 5415, 1185, 210);
-    Label8.set_caption("[View Rulings]");
-    Label8.set_fore_color(kLightGrey);
-    Label8.set_transparent(true);
-    Place(Label8, 1935, 5415, 1185, 210);
-    Place(Combo1, 525, 5685, 2640, 330);
 
     // Hand, counts, duel log.
     Place(hand, kSideLeft, 480, 2955, 2655);

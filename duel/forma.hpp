@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "cards/card_panel.hpp"
 #include "cards/title_drag.hpp"
 #include "platform/control_array.hpp"
 #include "platform/controls.hpp"
@@ -100,15 +101,8 @@ public:
     platform::Label Label1{this, "Label1"};
     platform::Label Text2{this, "Text2"};
 
-    // ---- Card panel: the text view, or the picture view with the printings list ----
-    platform::RichTextBox selectedcard{this, "selectedcard"};
-    platform::PictureBox Image1{this, "Image1"};
-    platform::Label lblName{this, "lblName"};
-    platform::Label lblStats{this, "lblStats"};
-    platform::Label lblDesc{this, "lblDesc"};
-    platform::Label Label32{this, "Label32"};  // "[Toggle Display]"
-    platform::Label Label8{this, "Label8"};    // "[View Rulings]"
-    platform::ComboBox Combo1{this, "Combo1"};
+    // ---- Card panel ----
+    CardPanel CardInfo;
 
     // ---- Hand, pile counts, duel log and chat input ----
     platform::ListBox hand{this, "hand"};
@@ -350,19 +344,6 @@ private:
     bool WirePilesAndHand();
     bool piles_and_hand_wired_ = WirePilesAndHand();
 
-    // Card panel.
-public:
-    void Combo1_Click();
-    void Label32_Click();
-    void Label8_Click();
-    void Deck_Click();
-    // True while the panel itself selects the newest history entry.
-    bool SelectingCardHistory = false;
-
-private:
-    bool WireCardPanel();
-    bool card_panel_wired_ = WireCardPanel();
-
     // The program's other windows, from the "More" menu.
 public:
     void editMyToken_Click();
@@ -557,6 +538,8 @@ private:
 public:
     void ResetGame_Click();
     void SoftReset_Click();
+    // File, Deck: the card panel's picture view, then the game reset.
+    void Deck_Click();
 
 protected:
     void Form_Unload(bool& cancel) override;
@@ -567,8 +550,6 @@ private:
     bool WireChrome();
     bool chrome_wired_ = WireChrome();
     TitleDrag Title;
-    // The card panel emptied, as both resets leave it.
-    void ClearCardPanel();
     // The template slot's controls hidden and its picture gone.
     void HideTemplateSlot();
     // The other windows closed, in the shutdown's order.

@@ -2,12 +2,12 @@
 // Send button and Enter key.
 #include <string>
 
-#include "cards/chat_input.hpp"
 #include "cards/duel_log.hpp"
 #include "cards/game_log.hpp"
 #include "cards/hax.hpp"
 #include "program/tablewright.hpp"
 #include "duel/forma.hpp"
+#include "net/chat_box.hpp"
 #include "platform/rt.hpp"
 
 namespace tw::win {

@@ -14,7 +14,7 @@
 #include "cards/token_files.hpp"
 #include "duel/forma.hpp"
 #include "net/connection.hpp"
-#include "net/site.hpp"
+#include "cards/site.hpp"
 #include "platform/files.hpp"
 #include "platform/rt.hpp"
 
@@ -82,10 +82,10 @@ void FormA::Form_Load() {
 
     tw_.duel.ChatForeColor = 0;
     tw_.duel.ChatBackColor = 16777215;
-    Step([&] { SetClickThrough(selectedcard); });
+    Step([&] { SetClickThrough(CardInfo.selectedcard); });
     Step([&] { ClearRichText(chattext); });
     Step([&] { ClearRichText(chat); });
-    Step([&] { ClearRichText(selectedcard); });
+    Step([&] { ClearRichText(CardInfo.selectedcard); });
     Step([&] { SearchFusionDeck.set_enabled(false); });
 
     Step([&] {

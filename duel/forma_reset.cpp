@@ -22,7 +22,6 @@ namespace tw::win {
 
 namespace {
 
-constexpr platform::Color kWhite = 16777215;
 constexpr int kLastSlot = 24;
 
 template <class F>
@@ -45,26 +44,13 @@ std::vector<platform::Control*> SearchAndSetControls(DeckMaker& dm) {
 bool FormA::WireResets() {
     ResetGame.Click = [this] { ResetGame_Click(); };
     SoftReset.Click = [this] { SoftReset_Click(); };
+    Deck.Click = [this] { Deck_Click(); };
     return true;
 }
 
-void FormA::ClearCardPanel() {
-    Step([&] {
-        selectedcard.set_text("");
-        selectedcard.set_back_color(kWhite);
-    });
-    Step([&] {
-        lblName.set_caption("");
-        lblStats.set_caption("");
-        lblDesc.set_caption("");
-    });
-    Step([&] { Image1.set_visible(false); });
-    Step([&] { Combo1.clear(); });
-    Step([&] {
-        Label32.set_visible(false);
-        Label8.set_visible(false);
-        Combo1.set_visible(false);
-    });
+void FormA::Deck_Click() {
+    CardInfo.ShowPictureView();
+    ResetGame.Click();
 }
 
 void FormA::HideTemplateSlot() {
@@ -124,7 +110,7 @@ void FormA::ResetGame_Click() {
     tw_.net.conn.LeaveSeat();
     rt::try_step([&] { SaveLogNow(tw_); });
     StopLogging(tw_);
-    ClearCardPanel();
+    CardInfo.Clear();
     Step([&] { gameplay.set_enabled(false); });
     Step([&] { HP.set_enabled(false); });
     Step([&] { hand.clear(); });
@@ -182,7 +168,7 @@ void FormA::SoftReset_Click() {
     Step([&] { Text1.set_caption("8000"); });
     Step([&] { tw_.piles.EmptyTrash(); });
     HideTemplateSlot();
-    ClearCardPanel();
+    CardInfo.Clear();
     Step([&] { hand.clear(); });
     Step([&] { SaveLogNow(tw_); });
     // The duel goes on, and so does its game log: what the box showed stays part of it.

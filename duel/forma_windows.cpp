@@ -10,7 +10,7 @@
 #include "cards/updater.hpp"
 #include "duel/calc.hpp"
 #include "duel/forma.hpp"
-#include "net/site.hpp"
+#include "cards/site.hpp"
 
 namespace tw::win {
 

@@ -95,13 +95,11 @@ void FormA::LoadSkin(std::string& SkinPath) {
     // the load set it), or the chat, the hand and the printings list could not be read.
     tw_.duel.ChatBackColor = kSkinWhite;
     const platform::Color ink = tw_.duel.ChatForeColor;
-    Combo1.set_fore_color(ink);
-    Combo1.set_back_color(tw_.duel.ChatBackColor);
+    CardInfo.Skin(ink, tw_.duel.ChatBackColor);
     // The labels lie on the window's dark ground, which stands for its picture: a skin's
     // back colour never shows through a picture, so the ground stays and they are white.
-    for (platform::Label* l : {&Label6, &Label7, &Label8}) l->set_fore_color(kSkinWhite);
+    for (platform::Label* l : {&Label6, &Label7}) l->set_fore_color(kSkinWhite);
     hand.set_fore_color(ink);
-    selectedcard.set_back_color(tw_.duel.ChatBackColor);
     chattext.set_back_color(tw_.duel.ChatBackColor);
     hand.set_back_color(tw_.duel.ChatBackColor);
     chat.set_back_color(tw_.duel.ChatBackColor);
@@ -124,7 +122,7 @@ bool FormA::WireMenuBar() {
         l->MouseMove = [this, l](int, int, double, double) { LightBarLabel(l); };
     File.Click = [this] { File_Click(); };
     MouseMove = [this](int b, int s, double x, double y) { Form_MouseMove(b, s, x, y); };
-    selectedcard.MouseMove = [this](int b, int s, double x, double y) { selectedcard_MouseMove(b, s, x, y); };
+    CardInfo.selectedcard.MouseMove = [this](int b, int s, double x, double y) { selectedcard_MouseMove(b, s, x, y); };
     playsurface.MouseMove = [this](int b, int s, double x, double y) { playsurface_MouseMove(b, s, x, y); };
     Label6.Click = [this] { Label6_Click(); };
     return true;

@@ -10,7 +10,6 @@
 #include "cards/set_file.hpp"
 #include "program/tablewright.hpp"
 #include "fuzz/program_fixture.hpp"
-#include "table/field_pictures.hpp"
 
 namespace {
 

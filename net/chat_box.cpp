@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "cards/card_info.hpp"
 #include "cards/card_lookup.hpp"
 #include "cards/chat_input.hpp"
 #include "cards/duel_log.hpp"
@@ -15,7 +14,7 @@
 #include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "net/macro_window.hpp"
-#include "net/site.hpp"
+#include "cards/site.hpp"
 #include "platform/rt.hpp"
 
 namespace tw {
@@ -64,7 +63,7 @@ void ShowReferencedCard(Tablewright& tw, const std::string& shown_name) {
     }
     if (!entry) return;
     const std::size_t bar = entry->find('|');
-    ShowCardInfo(tw, LookupShownCard(tw, entry->substr(bar + 1), entry->substr(0, bar)), tw.FormA().selectedcard);
+    tw.FormA().CardInfo.Show(LookupShownCard(tw, entry->substr(bar + 1), entry->substr(0, bar)));
 }
 
 bool StartsWithCi(const std::string& s, std::string_view prefix) {
@@ -85,6 +84,14 @@ void AddReceivedChat(Tablewright& tw, const std::string& text, const std::string
     const std::string line = text.substr(0, kLongestReceivedLine - kMarks - who.size());
     TrimChatBox(tw);
     AddChat(tw, line, who, false);
+}
+
+void SubmitChatBox(Tablewright& tw) {
+    auto& duel = tw.FormA();
+    const std::string typed = duel.chattext.text();
+    SubmitChatInput(tw, typed);
+    duel.chattext.set_text("");
+    duel.chattext.set_sel_color(tw.duel.ChatForeColor);
 }
 
 namespace win {

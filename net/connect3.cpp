@@ -8,7 +8,7 @@
 #include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "net/connection.hpp"
-#include "net/site.hpp"
+#include "cards/site.hpp"
 #include "net/xmpp_texts.hpp"
 #include "platform/rt.hpp"
 #include "platform/tcp.hpp"

@@ -11,7 +11,7 @@
 #include "net/connect3.hpp"
 #include "net/listenwindow.hpp"
 #include "net/receiver.hpp"
-#include "net/site.hpp"
+#include "cards/site.hpp"
 #include "platform/desktop.hpp"
 #include "platform/html.hpp"
 #include "platform/rt.hpp"

@@ -13,7 +13,7 @@
 #include "net/connection.hpp"
 #include "net/handshake.hpp"
 #include "net/probation.hpp"
-#include "net/site.hpp"
+#include "cards/site.hpp"
 #include "platform/rt.hpp"
 #include "platform/tcp.hpp"
 #include "table/piles.hpp"

@@ -6,7 +6,7 @@
 #include "duel/forma.hpp"
 #include "net/connection.hpp"
 #include "net/probation.hpp"
-#include "net/site.hpp"
+#include "cards/site.hpp"
 #include "platform/rt.hpp"
 #include "platform/rt_error.hpp"
 #include "platform/tcp.hpp"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "net/duel_frame.hpp"
-#include "net/probation.hpp"
+#include "net/probation_state.hpp"
 #include "net/xmpp_stream.hpp"
 #include "platform/rt_array.hpp"
 

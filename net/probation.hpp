@@ -11,8 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/picture.hpp"
-#include "platform/reactor.hpp"
+#include "net/probation_state.hpp"
 #include "platform/tcp_lobby.hpp"
 
 namespace tw {
@@ -23,32 +22,6 @@ inline constexpr std::string_view kCameAndWent = "A connection came and went wit
 // However often connections fail their probation, the line above is written this seldom at most,
 // so that nothing a visitor does can fill the duel log or the game log.
 inline constexpr std::int64_t kCameAndWentEveryMs = 60000;
-
-// What taking a connection changes and a failed probation puts back.
-struct ListenProbation {
-    bool on = false;
-    std::uint64_t connection = 0;  // which taken connection the timer belongs to
-    platform::Reactor::TimerId timer = 0;
-    int port = 0;  // the port that was listened on
-    std::int64_t came_and_went_ms = -1;  // when that line was last written
-
-    // The panel and the dialog as the listen left them.
-    std::string status;
-    bool address_shown = false;
-    bool connect_shown = false;
-    bool connect_enabled = false;
-    bool listen_enabled = false;
-    int listen_left = 0;
-    platform::PicturePtr listen_picture;
-    bool log_box_enabled = false;
-    bool gameplay_enabled = false;
-    bool dialog_shown = false;
-    std::string dialog_status;
-    // The counts the greeting raised; the real opponent must find them as they were.
-    std::int32_t sent = 0;
-    std::int32_t received = 0;
-    std::int32_t garbled = 0;
-};
 
 // How a candidate shows itself to be a table: the first bytes it sends are one whole duel frame.
 // Bytes before it, or a frame that holds nothing, show it is none.

@@ -12,6 +12,7 @@
 #include "cards/duel_log_state.hpp"
 #include "cards/error_state.hpp"
 #include "cards/settings_state.hpp"
+#include "cards/window_hooks_state.hpp"
 #include "deckeditor/editor_state.hpp"
 #include "duel/duel_state.hpp"
 #include "net/net_state.hpp"
@@ -49,6 +50,8 @@ class MacroWindow;
 
 class Tablewright {
 public:
+    // Built, with its windows, in tablewright_windows.cpp: the one file of the object that
+    // includes them, so that this header and the card data that uses it stay below every window.
     explicit Tablewright(platform::App& app);
     ~Tablewright();
     Tablewright(const Tablewright&) = delete;
@@ -86,6 +89,8 @@ public:
     FieldState field;
     DeckEditorState editor{cards.CardDatabase};
     NetState net;
+    // What the card data reaches in the windows, pointed at them as they are built.
+    WindowHooks hooks;
 
     // Lives as long as the program object: a task the loop runs later looks at it first.
     std::shared_ptr<const bool> Alive = std::make_shared<const bool>(true);

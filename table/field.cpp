@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "cards/card.hpp"
-#include "cards/card_info.hpp"
 #include "cards/card_lookup.hpp"
 #include "cards/duel_log.hpp"
 #include "cards/errors.hpp"
@@ -205,7 +204,7 @@ std::int16_t PutCardOnField(Tablewright& tw, Card& card, std::int32_t& owner) {
     if (owner == 2) border.set_border_color(kSeat2BorderColour);
     if (rec.Controller == tw.net.conn.PlayerNumber) border.set_border_color(kOwnBorderColour);
 
-    ShowCardInfo(tw, rec, duel.selectedcard);
+    duel.CardInfo.Show(rec);
     tw.errors.LineMarker = "2000A";
     picture.set_visible(true);
     border.set_visible(true);

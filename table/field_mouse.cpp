@@ -6,7 +6,6 @@
 #include <string>
 
 #include "cards/card.hpp"
-#include "cards/card_info.hpp"
 #include "cards/duel_log.hpp"
 #include "program/tablewright.hpp"
 #include "cards/tip.hpp"
@@ -214,7 +213,7 @@ void FormA::cardstencil_MouseMove(int Index, int Button, int /*Shift*/, double X
         }
 
         if (Button != 1) return;
-        ShowCardInfo(tw_, card, selectedcard);
+        CardInfo.Show(card);
         if (!IsOwnCard(tw_, card) || Index == RefusedDragSlot) return;
 
         const platform::PointPx cursor = tw_.app.host().cursor_pos_px();

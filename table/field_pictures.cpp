@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "cards/card.hpp"
+#include "cards/card_info.hpp"
 #include "cards/helpers.hpp"
 #include "program/tablewright.hpp"
 #include "duel/forma.hpp"
@@ -112,24 +113,7 @@ void paint_art_block(platform::PictureBox& copybox, const platform::Picture& art
     copybox.set_picture(std::make_shared<const platform::Picture>(std::move(scratch)));
 }
 
-bool art_component_ok(const std::string& part) {
-    if (part.empty() || part == "." || part.find("..") != std::string::npos) return false;
-    for (const char ch : part) {
-        const auto b = static_cast<unsigned char>(ch);
-        if (ch == '/' || ch == '\\' || b < 0x20 || b == 0x7F) return false;
-    }
-    return true;
-}
-
 }  // namespace
-
-std::optional<fs::path> CardArtPath(const Tablewright& tw, const std::string& set_code,
-                                    const std::string& name) {
-    const std::string folder = rt::lcase(set_code);
-    const std::string file = rt::lcase(rt::replace_all(name, " ", "")) + ".gif";
-    if (!art_component_ok(folder) || !art_component_ok(file)) return std::nullopt;
-    return platform::resolve_inside(tw.path_of("images"), folder + "\\" + file);
-}
 
 bool IsIconGif(const fs::path& path) {
     if (!FileExists(path)) return false;

@@ -34,11 +34,6 @@ void RotateCardPicture(Tablewright& tw, platform::PictureBox& stencil, platform:
 // True for a GIF file that declares 40 x 40 pixels.
 bool IsIconGif(const std::filesystem::path& path);
 
-// The card's art file, images/<set code>/<name without blanks>.gif in lower case, found without
-// regard to case. None when set code or name could name anything outside that folder.
-std::optional<std::filesystem::path> CardArtPath(const Tablewright& tw, const std::string& set_code,
-                                                 const std::string& name);
-
 // Clears the slot's picture and unloads its four controls, each step skipped when it cannot be
 // done (the template slot 0, a slot never loaded), then refreshes the pile counts. FieldCards
 // and FieldGrid are the callers' to update.

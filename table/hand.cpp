@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include "cards/card_info.hpp"
 #include "cards/duel_log.hpp"
 #include "cards/errors.hpp"
 #include "cards/helpers.hpp"
@@ -159,7 +158,7 @@ bool FormA::WirePilesAndHand() {
 
 void FormA::hand_Click() {
     const int i = hand.list_index() + 1;
-    if (i >= 1 && i <= tw_.piles.HandCards.ubound()) ShowCardInfo(tw_, tw_.piles.HandCards[i], selectedcard);
+    if (i >= 1 && i <= tw_.piles.HandCards.ubound()) CardInfo.Show(tw_.piles.HandCards[i]);
 }
 
 void FormA::hand_DblClick() { PutIntoPlay_Click(); }

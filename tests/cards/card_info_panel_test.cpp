@@ -100,35 +100,35 @@ TEST(ShowCardInfo, WritesEachKindOfCard) {
         auto& duel = fx.duel();
         duel.show();
         // As the game reset leaves them.
-        duel.Combo1.set_visible(false);
-        duel.Label32.set_visible(false);
-        duel.Label8.set_visible(false);
-        duel.lblName.set_caption("before");
-        ShowCardInfo(fx.tw(), c.card, duel.selectedcard);
+        duel.CardInfo.Combo1.set_visible(false);
+        duel.CardInfo.Label32.set_visible(false);
+        duel.CardInfo.Label8.set_visible(false);
+        duel.CardInfo.lblName.set_caption("before");
+        ShowCardInfo(fx.tw(), c.card, duel.CardInfo.selectedcard);
 
-        EXPECT_EQ(duel.selectedcard.text(), c.text);
-        EXPECT_EQ(duel.selectedcard.back_color(), c.color);
-        EXPECT_EQ(CardPanelFixture::FrameOf(duel.Image1), c.frame);
+        EXPECT_EQ(duel.CardInfo.selectedcard.text(), c.text);
+        EXPECT_EQ(duel.CardInfo.selectedcard.back_color(), c.color);
+        EXPECT_EQ(CardPanelFixture::FrameOf(duel.CardInfo.Image1), c.frame);
         if (c.text == "Face Down Card") {
             // The picture view tells no more than the text: no picture, no name, no history.
-            EXPECT_EQ(duel.lblName.caption(), "Face Down Card");
-            EXPECT_EQ(duel.lblStats.caption(), "");
-            EXPECT_EQ(duel.lblDesc.caption(), "");
-            EXPECT_EQ(duel.Combo1.list_count(), 0);
+            EXPECT_EQ(duel.CardInfo.lblName.caption(), "Face Down Card");
+            EXPECT_EQ(duel.CardInfo.lblStats.caption(), "");
+            EXPECT_EQ(duel.CardInfo.lblDesc.caption(), "");
+            EXPECT_EQ(duel.CardInfo.Combo1.list_count(), 0);
         } else if (c.frame.empty()) {
             // A failed lookup touches the text box only.
-            EXPECT_EQ(duel.lblName.caption(), "before");
-            EXPECT_EQ(duel.Combo1.list_count(), 0);
-            EXPECT_FALSE(duel.Combo1.visible());
+            EXPECT_EQ(duel.CardInfo.lblName.caption(), "before");
+            EXPECT_EQ(duel.CardInfo.Combo1.list_count(), 0);
+            EXPECT_FALSE(duel.CardInfo.Combo1.visible());
         } else {
-            EXPECT_EQ(duel.lblName.caption(), c.card.Name);
-            EXPECT_EQ(duel.lblStats.caption(), c.stats);
-            EXPECT_EQ(duel.lblDesc.caption(), c.desc);
-            ASSERT_EQ(duel.Combo1.list_count(), 1);
-            EXPECT_EQ(duel.Combo1.list(0), rt::ucase(c.card.SetCode) + " " + c.card.Name);
-            EXPECT_TRUE(duel.Combo1.visible());
-            EXPECT_TRUE(duel.Label32.visible());
-            EXPECT_TRUE(duel.Label8.visible());
+            EXPECT_EQ(duel.CardInfo.lblName.caption(), c.card.Name);
+            EXPECT_EQ(duel.CardInfo.lblStats.caption(), c.stats);
+            EXPECT_EQ(duel.CardInfo.lblDesc.caption(), c.desc);
+            ASSERT_EQ(duel.CardInfo.Combo1.list_count(), 1);
+            EXPECT_EQ(duel.CardInfo.Combo1.list(0), rt::ucase(c.card.SetCode) + " " + c.card.Name);
+            EXPECT_TRUE(duel.CardInfo.Combo1.visible());
+            EXPECT_TRUE(duel.CardInfo.Label32.visible());
+            EXPECT_TRUE(duel.CardInfo.Label8.visible());
         }
     }
 }
@@ -136,7 +136,7 @@ TEST(ShowCardInfo, WritesEachKindOfCard) {
 TEST(ShowCardInfo, ColoursTheTextAndPutsTheCaretFirst) {
     CardPanelFixture fx;
     fx.tw().duel.ChatForeColor = 0xFFFFFF;
-    auto& box = fx.duel().selectedcard;
+    auto& box = fx.duel().CardInfo.selectedcard;
     ShowCardInfo(fx.tw(), NormalMonster(), box);
     const auto runs = box.runs();
     ASSERT_EQ(runs.size(), 1u);
@@ -151,33 +151,33 @@ TEST(ShowCardInfo, OtherPanelsGetTextAndColourOnly) {
     ShowCardInfo(fx.tw(), NormalMonster(), fx.other.selectedcard);
     EXPECT_EQ(fx.other.selectedcard.back_color(), kPanelPlain);
     EXPECT_EQ(PanelLine(fx.other.selectedcard.text(), 0), "Blue Dragon");
-    EXPECT_EQ(duel.Combo1.list_count(), 0);
-    EXPECT_EQ(duel.lblName.caption(), "");
-    EXPECT_EQ(duel.Image1.picture(), nullptr);
-    EXPECT_EQ(duel.selectedcard.text(), "");
+    EXPECT_EQ(duel.CardInfo.Combo1.list_count(), 0);
+    EXPECT_EQ(duel.CardInfo.lblName.caption(), "");
+    EXPECT_EQ(duel.CardInfo.Image1.picture(), nullptr);
+    EXPECT_EQ(duel.CardInfo.selectedcard.text(), "");
 }
 
 TEST(ShowCardInfo, ACardAlreadyShownChangesNothing) {
     CardPanelFixture fx;
     auto& duel = fx.duel();
     const Card card = NormalMonster();
-    ShowCardInfo(fx.tw(), card, duel.selectedcard);
+    ShowCardInfo(fx.tw(), card, duel.CardInfo.selectedcard);
     // Marks that a second rendering would undo.
-    duel.selectedcard.set_back_color(1);
-    duel.lblName.set_caption("marked");
-    duel.Combo1.set_list(0, "MARK entry");
-    ShowCardInfo(fx.tw(), card, duel.selectedcard);
-    EXPECT_EQ(duel.selectedcard.back_color(), 1u);
-    EXPECT_EQ(duel.lblName.caption(), "marked");
-    EXPECT_EQ(duel.Combo1.list(0), "MARK entry");
+    duel.CardInfo.selectedcard.set_back_color(1);
+    duel.CardInfo.lblName.set_caption("marked");
+    duel.CardInfo.Combo1.set_list(0, "MARK entry");
+    ShowCardInfo(fx.tw(), card, duel.CardInfo.selectedcard);
+    EXPECT_EQ(duel.CardInfo.selectedcard.back_color(), 1u);
+    EXPECT_EQ(duel.CardInfo.lblName.caption(), "marked");
+    EXPECT_EQ(duel.CardInfo.Combo1.list(0), "MARK entry");
 
     // Without a description there is nothing to recognise it by: it is rendered again.
     Card blank = card;
     blank.Desc.clear();
-    ShowCardInfo(fx.tw(), blank, duel.selectedcard);
-    duel.selectedcard.set_back_color(1);
-    ShowCardInfo(fx.tw(), blank, duel.selectedcard);
-    EXPECT_EQ(duel.selectedcard.back_color(), kPanelPlain);
+    ShowCardInfo(fx.tw(), blank, duel.CardInfo.selectedcard);
+    duel.CardInfo.selectedcard.set_back_color(1);
+    ShowCardInfo(fx.tw(), blank, duel.CardInfo.selectedcard);
+    EXPECT_EQ(duel.CardInfo.selectedcard.back_color(), kPanelPlain);
 }
 
 TEST(ShowCardInfo, ACardWhoseTextLiesInsideTheShownOneIsStillShown) {
@@ -185,24 +185,24 @@ TEST(ShowCardInfo, ACardWhoseTextLiesInsideTheShownOneIsStillShown) {
     auto& duel = fx.duel();
     const Card plenty = MakeCard("Pot of Plenty", "BWX", "Spell", "Spell", "", "", "", "Draw 2. Then draw 2.");
     const Card pot = MakeCard("Pot", "HSK", "Spell", "Spell", "", "", "", "Draw 2.");
-    ShowCardInfo(fx.tw(), plenty, duel.selectedcard);
-    ShowCardInfo(fx.tw(), pot, duel.selectedcard);
-    EXPECT_EQ(PanelLine(duel.selectedcard.text(), 0), "Pot");
-    EXPECT_EQ(duel.lblName.caption(), "Pot");
-    EXPECT_EQ(duel.lblDesc.caption(), "Draw 2.");
-    EXPECT_EQ(duel.Combo1.list(0), "HSK Pot");
-    EXPECT_EQ(duel.Combo1.list(1), "BWX Pot of Plenty");
+    ShowCardInfo(fx.tw(), plenty, duel.CardInfo.selectedcard);
+    ShowCardInfo(fx.tw(), pot, duel.CardInfo.selectedcard);
+    EXPECT_EQ(PanelLine(duel.CardInfo.selectedcard.text(), 0), "Pot");
+    EXPECT_EQ(duel.CardInfo.lblName.caption(), "Pot");
+    EXPECT_EQ(duel.CardInfo.lblDesc.caption(), "Draw 2.");
+    EXPECT_EQ(duel.CardInfo.Combo1.list(0), "HSK Pot");
+    EXPECT_EQ(duel.CardInfo.Combo1.list(1), "BWX Pot of Plenty");
 }
 
 TEST(ShowCardInfo, AFailedLookupKeepsThePreviousPictureAndRulingsLink) {
     CardPanelFixture fx;
     auto& duel = fx.duel();
-    ShowCardInfo(fx.tw(), NormalMonster(), duel.selectedcard);
-    ShowCardInfo(fx.tw(), MakeCard("bad card", "", "", "", "", "", "", ""), duel.selectedcard);
-    EXPECT_EQ(duel.selectedcard.text(), "Card not found!");
-    EXPECT_EQ(duel.lblName.caption(), "Blue Dragon");
-    EXPECT_EQ(CardPanelFixture::FrameOf(duel.Image1), "monster.gif");
-    duel.Label8.user_click();
+    ShowCardInfo(fx.tw(), NormalMonster(), duel.CardInfo.selectedcard);
+    ShowCardInfo(fx.tw(), MakeCard("bad card", "", "", "", "", "", "", ""), duel.CardInfo.selectedcard);
+    EXPECT_EQ(duel.CardInfo.selectedcard.text(), "Card not found!");
+    EXPECT_EQ(duel.CardInfo.lblName.caption(), "Blue Dragon");
+    EXPECT_EQ(CardPanelFixture::FrameOf(duel.CardInfo.Image1), "monster.gif");
+    duel.CardInfo.Label8.user_click();
     ASSERT_EQ(fx.host.urls().size(), 1u);
     EXPECT_EQ(fx.host.urls()[0], std::string(kRulingsSite) + "/default.aspx?card=Blue%20Dragon");
 }
@@ -212,11 +212,11 @@ TEST(ShowCardInfo, ShortTextsGiveEmptyLabelLines) {
     auto& duel = fx.duel();
     // A token without level, attack or defence has four lines, not seven.
     const Card token = MakeCard("Plain Token", "token", "Light", "Fairy", "", "", "", "");
-    ASSERT_NO_THROW(ShowCardInfo(fx.tw(), token, duel.selectedcard));
-    EXPECT_EQ(duel.lblName.caption(), "Plain Token");
-    EXPECT_EQ(duel.lblStats.caption(), "Attrib: Light" + kNl + "Type: Fairy" + kNl + "" + kNl + kNl);
-    EXPECT_EQ(duel.lblDesc.caption(), "");
-    EXPECT_EQ(CardPanelFixture::FrameOf(duel.Image1), "token.gif");
+    ASSERT_NO_THROW(ShowCardInfo(fx.tw(), token, duel.CardInfo.selectedcard));
+    EXPECT_EQ(duel.CardInfo.lblName.caption(), "Plain Token");
+    EXPECT_EQ(duel.CardInfo.lblStats.caption(), "Attrib: Light" + kNl + "Type: Fairy" + kNl + "" + kNl + kNl);
+    EXPECT_EQ(duel.CardInfo.lblDesc.caption(), "");
+    EXPECT_EQ(CardPanelFixture::FrameOf(duel.CardInfo.Image1), "token.gif");
 }
 
 TEST(PanelLine, TakesLinesByPosition) {
@@ -237,36 +237,36 @@ TEST(ShowCardInfo, PaintsTheArtInItsWindowAndNeverAnOldOne) {
     CardPanelFixture fx;
     auto& duel = fx.duel();
     fx.add_art("bwx", "bluedragon.gif");  // several words run together, lower case
-    ShowCardInfo(fx.tw(), NormalMonster("Blue Dragon", "BWX"), duel.selectedcard);
-    ASSERT_EQ(CardPanelFixture::ArtOf(duel.Image1), std::vector<std::string>{"bluedragon.gif"});
-    const auto& op = duel.Image1.display_list()[0];
+    ShowCardInfo(fx.tw(), NormalMonster("Blue Dragon", "BWX"), duel.CardInfo.selectedcard);
+    ASSERT_EQ(CardPanelFixture::ArtOf(duel.CardInfo.Image1), std::vector<std::string>{"bluedragon.gif"});
+    const auto& op = duel.CardInfo.Image1.display_list()[0];
     EXPECT_EQ(op.x, 125);
     EXPECT_EQ(op.y, 277);
     EXPECT_EQ(op.width, 600);
     EXPECT_EQ(op.height, 660);
 
     // A card without art shows its frame alone, in the text view too.
-    ShowCardInfo(fx.tw(), NormalMonster("Red Dragon"), duel.selectedcard);
-    EXPECT_TRUE(CardPanelFixture::ArtOf(duel.Image1).empty());
-    EXPECT_EQ(CardPanelFixture::FrameOf(duel.Image1), "monster.gif");
+    ShowCardInfo(fx.tw(), NormalMonster("Red Dragon"), duel.CardInfo.selectedcard);
+    EXPECT_TRUE(CardPanelFixture::ArtOf(duel.CardInfo.Image1).empty());
+    EXPECT_EQ(CardPanelFixture::FrameOf(duel.CardInfo.Image1), "monster.gif");
 }
 
 TEST(ShowCardInfo, BrokenOrMissingPicturesNeverRaise) {
     CardPanelFixture fx;
     auto& duel = fx.duel();
-    ShowCardInfo(fx.tw(), NormalMonster(), duel.selectedcard);
+    ShowCardInfo(fx.tw(), NormalMonster(), duel.CardInfo.selectedcard);
     WriteFile(fx.dir.path() / "Images" / "trap.gif", "not a picture");
     fx.add_art("bwx", "hole.gif");
     WriteFile(fx.dir.path() / "Images" / "bwx" / "hole.gif", "GIF89a broken");
     const Card trap = MakeCard("Hole", "BWX", "Trap", "Trap", "", "", "", "Destroy it.");
-    ASSERT_NO_THROW(ShowCardInfo(fx.tw(), trap, duel.selectedcard));
-    EXPECT_EQ(CardPanelFixture::FrameOf(duel.Image1), "monster.gif");
-    EXPECT_TRUE(CardPanelFixture::ArtOf(duel.Image1).empty());
-    EXPECT_EQ(duel.lblDesc.caption(), "Destroy it.");
+    ASSERT_NO_THROW(ShowCardInfo(fx.tw(), trap, duel.CardInfo.selectedcard));
+    EXPECT_EQ(CardPanelFixture::FrameOf(duel.CardInfo.Image1), "monster.gif");
+    EXPECT_TRUE(CardPanelFixture::ArtOf(duel.CardInfo.Image1).empty());
+    EXPECT_EQ(duel.CardInfo.lblDesc.caption(), "Destroy it.");
 
     fs::remove(fx.dir.path() / "Images" / "magic.gif");
-    ShowCardInfo(fx.tw(), MakeCard("Pot", "BWX", "Spell", "Spell", "", "", "", "Draw."), duel.selectedcard);
-    EXPECT_EQ(CardPanelFixture::FrameOf(duel.Image1), "monster.gif");
+    ShowCardInfo(fx.tw(), MakeCard("Pot", "BWX", "Spell", "Spell", "", "", "", "Draw."), duel.CardInfo.selectedcard);
+    EXPECT_EQ(CardPanelFixture::FrameOf(duel.CardInfo.Image1), "monster.gif");
 }
 
 TEST(ShowCardInfo, ArtLargerThanACardNeedsIsNotDecoded) {
@@ -274,14 +274,14 @@ TEST(ShowCardInfo, ArtLargerThanACardNeedsIsNotDecoded) {
     auto& duel = fx.duel();
     // Named .gif, read as what its bytes are; one column more than a card picture may have.
     WriteFile(fx.dir.path() / "Images" / "bwx" / "bluedragon.gif", test::MonoBmp(2049, 2048));
-    ShowCardInfo(fx.tw(), NormalMonster("Blue Dragon"), duel.selectedcard);
-    EXPECT_TRUE(CardPanelFixture::ArtOf(duel.Image1).empty());
-    EXPECT_EQ(CardPanelFixture::FrameOf(duel.Image1), "monster.gif");
+    ShowCardInfo(fx.tw(), NormalMonster("Blue Dragon"), duel.CardInfo.selectedcard);
+    EXPECT_TRUE(CardPanelFixture::ArtOf(duel.CardInfo.Image1).empty());
+    EXPECT_EQ(CardPanelFixture::FrameOf(duel.CardInfo.Image1), "monster.gif");
 
     WriteFile(fx.dir.path() / "Images" / "bwx" / "bluedragon.gif", test::MonoBmp(2048, 2048));
-    ShowCardInfo(fx.tw(), NormalMonster("Red Dragon"), duel.selectedcard);
-    ShowCardInfo(fx.tw(), NormalMonster("Blue Dragon"), duel.selectedcard);
-    EXPECT_EQ(CardPanelFixture::ArtOf(duel.Image1), std::vector<std::string>{"bluedragon.gif"});
+    ShowCardInfo(fx.tw(), NormalMonster("Red Dragon"), duel.CardInfo.selectedcard);
+    ShowCardInfo(fx.tw(), NormalMonster("Blue Dragon"), duel.CardInfo.selectedcard);
+    EXPECT_EQ(CardPanelFixture::ArtOf(duel.CardInfo.Image1), std::vector<std::string>{"bluedragon.gif"});
 }
 
 TEST(ShowCardInfo, ArtNamesCannotLeaveTheImagesFolder) {
@@ -292,8 +292,8 @@ TEST(ShowCardInfo, ArtNamesCannotLeaveTheImagesFolder) {
     for (const auto& [set, name] : std::vector<std::pair<std::string, std::string>>{
              {"..", "secret"}, {"bwx/..", "../secret"}, {"bwx", "..\\..\\secret"}, {"/tmp", "x"}}) {
         SCOPED_TRACE(set + " " + name);
-        ShowCardInfo(fx.tw(), NormalMonster(name, set), duel.selectedcard);
-        EXPECT_TRUE(CardPanelFixture::ArtOf(duel.Image1).empty());
+        ShowCardInfo(fx.tw(), NormalMonster(name, set), duel.CardInfo.selectedcard);
+        EXPECT_TRUE(CardPanelFixture::ArtOf(duel.CardInfo.Image1).empty());
     }
 }
 
@@ -304,16 +304,17 @@ std::vector<std::string> Entries(const platform::ComboBox& c) { return c.items()
 TEST(CardHistory, KeepsTenDistinctCardsNewestFirst) {
     CardPanelFixture fx;
     auto& duel = fx.duel();
-    for (int i = 1; i <= 11; ++i) ShowCardInfo(fx.tw(), NormalMonster("Card " + std::to_string(i), "bwx"), duel.selectedcard);
+    for (int i = 1; i <= 11; ++i)
+        ShowCardInfo(fx.tw(), NormalMonster("Card " + std::to_string(i), "bwx"), duel.CardInfo.selectedcard);
     std::vector<std::string> expected;
     for (int i = 11; i >= 2; --i) expected.push_back("BWX Card " + std::to_string(i));
-    EXPECT_EQ(Entries(duel.Combo1), expected);
-    EXPECT_EQ(duel.Combo1.list_index(), 0);
+    EXPECT_EQ(Entries(duel.CardInfo.Combo1), expected);
+    EXPECT_EQ(duel.CardInfo.Combo1.list_index(), 0);
 
     // Shown again (after another card, so it is rendered): no second entry.
-    ShowCardInfo(fx.tw(), NormalMonster("Card 5", "bwx"), duel.selectedcard);
-    EXPECT_EQ(Entries(duel.Combo1), expected);
-    EXPECT_EQ(PanelLine(duel.selectedcard.text(), 0), "Card 5");
+    ShowCardInfo(fx.tw(), NormalMonster("Card 5", "bwx"), duel.CardInfo.selectedcard);
+    EXPECT_EQ(Entries(duel.CardInfo.Combo1), expected);
+    EXPECT_EQ(PanelLine(duel.CardInfo.selectedcard.text(), 0), "Card 5");
 }
 
 TEST(CardHistory, ChoosingAnEntryShowsItsCard) {
@@ -323,42 +324,43 @@ TEST(CardHistory, ChoosingAnEntryShowsItsCard) {
         Card c = NormalMonster("Card " + std::to_string(i), "BWX");
         c.Desc = "Text " + std::to_string(i);
         fx.tw().cards.CardDatabase.push_back(c);
-        ShowCardInfo(fx.tw(), c, duel.selectedcard);
+        ShowCardInfo(fx.tw(), c, duel.CardInfo.selectedcard);
     }
-    const auto before = Entries(duel.Combo1);
+    const auto before = Entries(duel.CardInfo.Combo1);
 
-    duel.Combo1.user_select(4);  // one of the first nine: the list stays
-    EXPECT_EQ(PanelLine(duel.selectedcard.text(), 0), "Card 6");
-    EXPECT_EQ(duel.lblName.caption(), "Card 6");
-    EXPECT_EQ(Entries(duel.Combo1), before);
+    duel.CardInfo.Combo1.user_select(4);  // one of the first nine: the list stays
+    EXPECT_EQ(PanelLine(duel.CardInfo.selectedcard.text(), 0), "Card 6");
+    EXPECT_EQ(duel.CardInfo.lblName.caption(), "Card 6");
+    EXPECT_EQ(Entries(duel.CardInfo.Combo1), before);
 
-    duel.Combo1.user_select(9);  // the tenth moves to the top
-    EXPECT_EQ(PanelLine(duel.selectedcard.text(), 0), "Card 1");
-    EXPECT_EQ(duel.Combo1.list(0), "BWX Card 1");
-    EXPECT_EQ(duel.Combo1.list(1), "BWX Card 10");
-    EXPECT_EQ(duel.Combo1.list_count(), 10);
+    duel.CardInfo.Combo1.user_select(9);  // the tenth moves to the top
+    EXPECT_EQ(PanelLine(duel.CardInfo.selectedcard.text(), 0), "Card 1");
+    EXPECT_EQ(duel.CardInfo.Combo1.list(0), "BWX Card 1");
+    EXPECT_EQ(duel.CardInfo.Combo1.list(1), "BWX Card 10");
+    EXPECT_EQ(duel.CardInfo.Combo1.list_count(), 10);
 }
 
 TEST(CardHistory, ItsOwnSelectionDoesNotLookTheCardUpAgain) {
     CardPanelFixture fx;
     auto& duel = fx.duel();
     // Not in the database: a lookup would answer "Card not found!".
-    ShowCardInfo(fx.tw(), NormalMonster("Lone Card"), duel.selectedcard);
-    EXPECT_EQ(PanelLine(duel.selectedcard.text(), 0), "Lone Card");
-    EXPECT_FALSE(duel.SelectingCardHistory);
+    ShowCardInfo(fx.tw(), NormalMonster("Lone Card"), duel.CardInfo.selectedcard);
+    EXPECT_EQ(PanelLine(duel.CardInfo.selectedcard.text(), 0), "Lone Card");
+    EXPECT_FALSE(duel.CardInfo.SelectingCardHistory);
 }
 
 TEST(CardHistory, LinksShowOnlyWhileTheDuelWindowIs) {
     CardPanelFixture fx;
     auto& duel = fx.duel();
     duel.hide();
-    for (platform::Control* c : {static_cast<platform::Control*>(&duel.Combo1), static_cast<platform::Control*>(&duel.Label32),
-                                 static_cast<platform::Control*>(&duel.Label8)})
+    for (platform::Control* c : {static_cast<platform::Control*>(&duel.CardInfo.Combo1),
+                                 static_cast<platform::Control*>(&duel.CardInfo.Label32),
+                                 static_cast<platform::Control*>(&duel.CardInfo.Label8)})
         c->set_visible(false);
-    ShowCardInfo(fx.tw(), NormalMonster(), duel.selectedcard);
-    EXPECT_FALSE(duel.Combo1.visible());
-    EXPECT_FALSE(duel.Label8.visible());
-    EXPECT_EQ(duel.Combo1.list_count(), 1);
+    ShowCardInfo(fx.tw(), NormalMonster(), duel.CardInfo.selectedcard);
+    EXPECT_FALSE(duel.CardInfo.Combo1.visible());
+    EXPECT_FALSE(duel.CardInfo.Label8.visible());
+    EXPECT_EQ(duel.CardInfo.Combo1.list_count(), 1);
 }
 
 // ---- Views and links ----
@@ -366,20 +368,22 @@ TEST(CardHistory, LinksShowOnlyWhileTheDuelWindowIs) {
 TEST(CardPanel, ToggleDisplaySwitchesBetweenTextAndPicture) {
     CardPanelFixture fx;
     auto& duel = fx.duel();
-    duel.selectedcard.set_visible(true);
-    duel.Label32.user_click();
-    EXPECT_FALSE(duel.selectedcard.visible());
-    for (platform::Control* c : std::initializer_list<platform::Control*>{&duel.lblName, &duel.lblStats, &duel.lblDesc, &duel.Image1})
+    duel.CardInfo.selectedcard.set_visible(true);
+    duel.CardInfo.Label32.user_click();
+    EXPECT_FALSE(duel.CardInfo.selectedcard.visible());
+    for (platform::Control* c : std::initializer_list<platform::Control*>{
+             &duel.CardInfo.lblName, &duel.CardInfo.lblStats, &duel.CardInfo.lblDesc, &duel.CardInfo.Image1})
         EXPECT_TRUE(c->visible()) << c->name();
-    duel.Label32.user_click();
-    EXPECT_TRUE(duel.selectedcard.visible());
-    for (platform::Control* c : std::initializer_list<platform::Control*>{&duel.lblName, &duel.lblStats, &duel.lblDesc, &duel.Image1})
+    duel.CardInfo.Label32.user_click();
+    EXPECT_TRUE(duel.CardInfo.selectedcard.visible());
+    for (platform::Control* c : std::initializer_list<platform::Control*>{
+             &duel.CardInfo.lblName, &duel.CardInfo.lblStats, &duel.CardInfo.lblDesc, &duel.CardInfo.Image1})
         EXPECT_FALSE(c->visible()) << c->name();
 
     // A card shown never switches the view.
-    ShowCardInfo(fx.tw(), NormalMonster(), duel.selectedcard);
-    EXPECT_TRUE(duel.selectedcard.visible());
-    EXPECT_FALSE(duel.Image1.visible());
+    ShowCardInfo(fx.tw(), NormalMonster(), duel.CardInfo.selectedcard);
+    EXPECT_TRUE(duel.CardInfo.selectedcard.visible());
+    EXPECT_FALSE(duel.CardInfo.Image1.visible());
 }
 
 TEST(CardPanel, ThePictureNeverCoversTheText) {
@@ -389,23 +393,24 @@ TEST(CardPanel, ThePictureNeverCoversTheText) {
     duel.show();
     auto expect_one_view = [&](const char* when) {
         SCOPED_TRACE(when);
-        const bool text_view = duel.selectedcard.visible();
+        const bool text_view = duel.CardInfo.selectedcard.visible();
         for (const platform::Control* c :
-             std::initializer_list<const platform::Control*>{&duel.Image1, &duel.lblName, &duel.lblStats, &duel.lblDesc})
+             std::initializer_list<const platform::Control*>{&duel.CardInfo.Image1, &duel.CardInfo.lblName,
+                                                             &duel.CardInfo.lblStats, &duel.CardInfo.lblDesc})
             if (text_view) {
                 EXPECT_FALSE(c->visible()) << c->name();
             }
     };
     // The window opens in the text view.
-    EXPECT_TRUE(duel.selectedcard.visible());
+    EXPECT_TRUE(duel.CardInfo.selectedcard.visible());
     expect_one_view("at the start");
-    ShowCardInfo(fx.tw(), NormalMonster(), duel.selectedcard);
+    ShowCardInfo(fx.tw(), NormalMonster(), duel.CardInfo.selectedcard);
     expect_one_view("a card shown");
-    duel.Label32.user_click();
-    ShowCardInfo(fx.tw(), NormalMonster("Red Dragon"), duel.selectedcard);
-    duel.Label32.user_click();
+    duel.CardInfo.Label32.user_click();
+    ShowCardInfo(fx.tw(), NormalMonster("Red Dragon"), duel.CardInfo.selectedcard);
+    duel.CardInfo.Label32.user_click();
     expect_one_view("toggled there and back");
-    ShowCardInfo(fx.tw(), Faced(NormalMonster(), true, 2), duel.selectedcard);
+    ShowCardInfo(fx.tw(), Faced(NormalMonster(), true, 2), duel.CardInfo.selectedcard);
     expect_one_view("a face-down card");
 }
 
@@ -414,49 +419,49 @@ TEST(CardPanel, AFaceDownCardKeepsNothingOfTheCardBefore) {
     auto& duel = fx.duel();
     fx.add_art("bwx", "bluedragon.gif");
     duel.show();
-    duel.Label32.user_click();  // the picture view
-    ShowCardInfo(fx.tw(), NormalMonster(), duel.selectedcard);
-    ASSERT_EQ(CardPanelFixture::FrameOf(duel.Image1), "monster.gif");
-    ASSERT_FALSE(CardPanelFixture::ArtOf(duel.Image1).empty());
+    duel.CardInfo.Label32.user_click();  // the picture view
+    ShowCardInfo(fx.tw(), NormalMonster(), duel.CardInfo.selectedcard);
+    ASSERT_EQ(CardPanelFixture::FrameOf(duel.CardInfo.Image1), "monster.gif");
+    ASSERT_FALSE(CardPanelFixture::ArtOf(duel.CardInfo.Image1).empty());
 
-    ShowCardInfo(fx.tw(), Faced(NormalMonster(), true, 2), duel.selectedcard);
-    EXPECT_TRUE(duel.Image1.visible());
-    EXPECT_EQ(CardPanelFixture::FrameOf(duel.Image1), "");
-    EXPECT_TRUE(CardPanelFixture::ArtOf(duel.Image1).empty());
-    EXPECT_EQ(duel.Image1.back_color(), kPanelWhite);
-    EXPECT_EQ(duel.lblName.caption(), "Face Down Card");
-    EXPECT_EQ(duel.lblStats.caption(), "");
-    EXPECT_EQ(duel.lblDesc.caption(), "");
+    ShowCardInfo(fx.tw(), Faced(NormalMonster(), true, 2), duel.CardInfo.selectedcard);
+    EXPECT_TRUE(duel.CardInfo.Image1.visible());
+    EXPECT_EQ(CardPanelFixture::FrameOf(duel.CardInfo.Image1), "");
+    EXPECT_TRUE(CardPanelFixture::ArtOf(duel.CardInfo.Image1).empty());
+    EXPECT_EQ(duel.CardInfo.Image1.back_color(), kPanelWhite);
+    EXPECT_EQ(duel.CardInfo.lblName.caption(), "Face Down Card");
+    EXPECT_EQ(duel.CardInfo.lblStats.caption(), "");
+    EXPECT_EQ(duel.CardInfo.lblDesc.caption(), "");
     // The history keeps the cards seen in full.
-    ASSERT_EQ(duel.Combo1.list_count(), 1);
-    EXPECT_EQ(duel.Combo1.list(0), "BWX Blue Dragon");
+    ASSERT_EQ(duel.CardInfo.Combo1.list_count(), 1);
+    EXPECT_EQ(duel.CardInfo.Combo1.list(0), "BWX Blue Dragon");
 
     // The card shown again is drawn in full.
-    ShowCardInfo(fx.tw(), NormalMonster(), duel.selectedcard);
-    EXPECT_EQ(CardPanelFixture::FrameOf(duel.Image1), "monster.gif");
-    EXPECT_EQ(duel.lblName.caption(), "Blue Dragon");
+    ShowCardInfo(fx.tw(), NormalMonster(), duel.CardInfo.selectedcard);
+    EXPECT_EQ(CardPanelFixture::FrameOf(duel.CardInfo.Image1), "monster.gif");
+    EXPECT_EQ(duel.CardInfo.lblName.caption(), "Blue Dragon");
 }
 
 TEST(CardPanel, DeckCommandLeavesThePictureViewAndRunsTheReset) {
     CardPanelFixture fx;
     auto& duel = fx.duel();
     fx.add_art("bwx", "bluedragon.gif");
-    ShowCardInfo(fx.tw(), NormalMonster(), duel.selectedcard);
+    ShowCardInfo(fx.tw(), NormalMonster(), duel.CardInfo.selectedcard);
     int resets = 0;
     duel.ResetGame.Click = [&] { ++resets; };
     duel.Deck.Click();
     EXPECT_EQ(resets, 1);
-    EXPECT_FALSE(duel.selectedcard.visible());
-    EXPECT_TRUE(duel.Image1.visible());
-    EXPECT_TRUE(duel.lblName.visible());
-    EXPECT_TRUE(duel.Combo1.visible());
-    EXPECT_TRUE(duel.Image1.display_list().empty());
+    EXPECT_FALSE(duel.CardInfo.selectedcard.visible());
+    EXPECT_TRUE(duel.CardInfo.Image1.visible());
+    EXPECT_TRUE(duel.CardInfo.lblName.visible());
+    EXPECT_TRUE(duel.CardInfo.Combo1.visible());
+    EXPECT_TRUE(duel.CardInfo.Image1.display_list().empty());
 
     // The reset hides the picture; the next card in the picture view brings it back.
-    duel.Image1.set_visible(false);
-    ShowCardInfo(fx.tw(), NormalMonster("Red Dragon"), duel.selectedcard);
-    EXPECT_TRUE(duel.Image1.visible());
-    EXPECT_FALSE(duel.selectedcard.visible());
+    duel.CardInfo.Image1.set_visible(false);
+    ShowCardInfo(fx.tw(), NormalMonster("Red Dragon"), duel.CardInfo.selectedcard);
+    EXPECT_TRUE(duel.CardInfo.Image1.visible());
+    EXPECT_FALSE(duel.CardInfo.selectedcard.visible());
 }
 
 TEST(CardRulings, OpensTheRulingsPageOfTheName) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "duel/forma.hpp"
+#include "net/chat_box.hpp"
 #include "platform/rt.hpp"
 #include "tests/support/table_fixture.hpp"
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "cards/helpers.hpp"
-#include "net/site.hpp"
+#include "cards/site.hpp"
 #include "tests/support/table_fixture.hpp"
 
 namespace tw {

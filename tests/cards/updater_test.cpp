@@ -9,7 +9,7 @@
 #include "cards/helpers.hpp"
 #include "cards/set_file.hpp"
 #include "cards/updater.hpp"
-#include "net/site.hpp"
+#include "cards/site.hpp"
 #include "platform/files.hpp"
 #include "platform/html.hpp"
 #include "tests/platform/web/http_server.hpp"

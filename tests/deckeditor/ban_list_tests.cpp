@@ -12,7 +12,7 @@
 #include "program/tablewright.hpp"
 #include "deckeditor/ban_list.hpp"
 #include "deckeditor/deckmaker.hpp"
-#include "net/site.hpp"
+#include "cards/site.hpp"
 #include "platform/web.hpp"
 #include "tests/deckeditor/editor_fixture.hpp"
 #include "tests/support/table_fixture.hpp"

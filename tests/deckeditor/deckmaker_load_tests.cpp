@@ -9,7 +9,7 @@
 #include "cards/settings.hpp"
 #include "deckeditor/deckmaker.hpp"
 #include "duel/forma.hpp"
-#include "net/site.hpp"
+#include "cards/site.hpp"
 #include "platform/files.hpp"
 #include "tests/deckeditor/editor_fixture.hpp"
 

@@ -13,7 +13,7 @@
 #include "cards/settings.hpp"
 #include "program/tablewright.hpp"
 #include "deckeditor/deckmaker.hpp"
-#include "net/site.hpp"
+#include "cards/site.hpp"
 #include "platform/app.hpp"
 #include "platform/clock.hpp"
 #include "platform/form.hpp"

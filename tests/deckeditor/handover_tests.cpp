@@ -11,7 +11,7 @@
 #include "cards/settings_window.hpp"
 #include "deckeditor/deck_check.hpp"
 #include "duel/forma.hpp"
-#include "net/site.hpp"
+#include "cards/site.hpp"
 #include "table/pile_viewer.hpp"
 #include "table/piles.hpp"
 #include "tests/deckeditor/deck_list_fixture.hpp"

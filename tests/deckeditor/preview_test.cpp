@@ -117,7 +117,7 @@ TEST(Preview, FillsLabelsAndFrameByKind) {
         EXPECT_TRUE(fx.other.Label33.visible());
         EXPECT_TRUE(fx.other.Image1.visible());
         // The deck editor's panel has no history.
-        EXPECT_EQ(fx.duel().Combo1.list_count(), 0);
+        EXPECT_EQ(fx.duel().CardInfo.Combo1.list_count(), 0);
     }
 }
 

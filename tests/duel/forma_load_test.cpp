@@ -8,7 +8,7 @@
 #include "cards/settings.hpp"
 #include "program/tablewright.hpp"
 #include "duel/forma.hpp"
-#include "net/site.hpp"
+#include "cards/site.hpp"
 #include "platform/rt_error.hpp"
 #include "tests/support/tiny_bmp.hpp"
 #include "tests/support/table_fixture.hpp"

@@ -12,7 +12,7 @@
 #include "cards/settings_window.hpp"
 #include "cards/updater.hpp"
 #include "duel/calc.hpp"
-#include "net/site.hpp"
+#include "cards/site.hpp"
 #include "platform/desktop.hpp"
 #include "tests/duel/flow_fixture.hpp"
 #include "tests/support/site_override.hpp"

@@ -69,7 +69,7 @@ TEST_F(MenuBar, TheLabelUnderThePointerIsLit) {
     duel.playsurface.user_mouse_move(0, 0, 100, 100);
     EXPECT_EQ(Lit(), "gggg");
     for (auto move : {+[](F& d) { d.user_mouse_move(0, 0, 5, 5); },
-                      +[](F& d) { d.selectedcard.user_mouse_move(0, 0, 5, 5); },
+                      +[](F& d) { d.CardInfo.selectedcard.user_mouse_move(0, 0, 5, 5); },
                       +[](F& d) { d.Image6.user_mouse_move(0, 0, 5000, 100); }}) {
         duel.lblFile.user_mouse_move(0, 0, 10, 10);
         EXPECT_EQ(Lit(), "wggg");
@@ -148,14 +148,15 @@ TEST_F(Skins, ASkinWhitensTheBoxesAndKeepsTheirTextDark) {
     EXPECT_TRUE(Notices().empty());
     EXPECT_EQ(tw.duel.ChatBackColor, 16777215u);
     EXPECT_EQ(tw.duel.ChatForeColor, 0u);
-    for (platform::Control* box : std::vector<platform::Control*>{&duel.chat, &duel.chattext, &duel.selectedcard,
-                                                                   &duel.hand, &duel.Combo1, &tw.Tip()})
+    for (platform::Control* box : std::vector<platform::Control*>{&duel.chat, &duel.chattext,
+                                                                   &duel.CardInfo.selectedcard, &duel.hand,
+                                                                   &duel.CardInfo.Combo1, &tw.Tip()})
         EXPECT_EQ(box->back_color(), 16777215u) << box->name();
     // Text on the white boxes stays dark; text on the window's ground is white.
-    for (platform::Control* ink : std::vector<platform::Control*>{&duel.hand, &duel.Combo1, &tw.Tip().Label1})
+    for (platform::Control* ink : std::vector<platform::Control*>{&duel.hand, &duel.CardInfo.Combo1, &tw.Tip().Label1})
         EXPECT_EQ(ink->fore_color(), 0u) << ink->name();
     EXPECT_EQ(tw.Tip().Shape1.border_color(), 0u);
-    for (platform::Control* label : std::vector<platform::Control*>{&duel.Label6, &duel.Label7, &duel.Label8,
+    for (platform::Control* label : std::vector<platform::Control*>{&duel.Label6, &duel.Label7, &duel.CardInfo.Label8,
                                                                      &duel.Text1, &duel.Text2})
         EXPECT_EQ(label->fore_color(), 16777215u) << label->name();
     EXPECT_NE(duel.back_color(), 16777215u);
@@ -167,8 +168,9 @@ TEST_F(Skins, ASkinWhitensTheBoxesAndKeepsTheirTextDark) {
 TEST_F(Skins, AMissingOrStraySkinChangesNothing) {
     auto colours = [&] {
         std::vector<platform::Color> out;
-        for (platform::Control* c : std::vector<platform::Control*>{&duel.hand, &duel.Combo1, &duel.chat,
-                                                                     &duel.selectedcard, &duel.Label6, &duel.Text1})
+        for (platform::Control* c :
+             std::vector<platform::Control*>{&duel.hand, &duel.CardInfo.Combo1, &duel.chat,
+                                             &duel.CardInfo.selectedcard, &duel.Label6, &duel.Text1})
             out.insert(out.end(), {c->fore_color(), c->back_color()});
         return out;
     };

@@ -181,10 +181,10 @@ TEST(Reset, UnconnectedAndFromTheDeckItem) {
     EXPECT_EQ(ann.host.questions()[0].title, "Tablewright");
     EXPECT_EQ(ann.Log(), std::vector<std::string>{"<Game> Game Reset!"});
     // The panel is left in its picture view, emptied.
-    EXPECT_FALSE(d.selectedcard.visible());
-    EXPECT_TRUE(d.lblName.visible());
-    EXPECT_EQ(d.lblName.caption(), "");
-    EXPECT_FALSE(d.Combo1.visible());
+    EXPECT_FALSE(d.CardInfo.selectedcard.visible());
+    EXPECT_TRUE(d.CardInfo.lblName.visible());
+    EXPECT_EQ(d.CardInfo.lblName.caption(), "");
+    EXPECT_FALSE(d.CardInfo.Combo1.visible());
     EXPECT_FALSE(ann.tw().piles.DeckLoaded);
     EXPECT_TRUE(ann.tw().DeckMaker().visible());
     // Nothing went anywhere, and a second reset is as safe.

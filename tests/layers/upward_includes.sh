@@ -17,6 +17,12 @@ cases=(
   'net/commands.cpp|net/dispatcher.hpp'             # the command table takes in the dispatcher
   'cards/duel_log_state.hpp|table/piles.hpp'       # a state group takes in another subsystem
   'table/pile_state.hpp|net/net_state.hpp'          # a state group takes in another's
+  'net/net_state.hpp|net/probation.hpp'             # a state group takes in a window of its folder
+  'cards/game_log.cpp|duel/forma.hpp'               # a state group's header reaches a window
+  'cards/duel_log.cpp|duel/forma.hpp'               # the card data takes in the duel window
+  'cards/card_info.cpp|table/field_pictures.hpp'    # ... the table
+  'cards/helpers.hpp|net/send_command.hpp'          # ... the network side
+  'cards/loadset.cpp|deckeditor/deckmaker.hpp'      # ... the deck editor
   'program/tablewright.hpp|duel/forma.hpp'          # the program object takes in a window
   'cards/helpers.cpp|frontend/mirror.hpp'           # a subsystem takes in the front end
   'duel/forma.cpp|relay/bridgehall.hpp'             # Tablewright takes in the relay

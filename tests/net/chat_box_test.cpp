@@ -16,7 +16,7 @@
 #include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "net/macro_window.hpp"
-#include "net/site.hpp"
+#include "cards/site.hpp"
 #include "tests/support/table_fixture.hpp"
 
 namespace tw {
@@ -46,7 +46,7 @@ struct ChatBox : ::testing::Test {
     }
     // The card the panel shows, by the first line of its text.
     std::string Panel() {
-        const std::string& text = duel.selectedcard.text();
+        const std::string& text = duel.CardInfo.selectedcard.text();
         return text.substr(0, text.find("\r\n"));
     }
     std::vector<std::string> Sent() const {
@@ -66,7 +66,7 @@ TEST_F(ChatBox, AClickOnACardReferenceShowsExactlyThatCard) {
     // the card whose name ends with it.
     const int cinder = static_cast<int>(duel.chat.text().find("Cinder Wyrm"));
     for (int pos : {cinder, cinder + 1, cinder + 5, cinder + 11}) {
-        duel.selectedcard.set_text("");
+        duel.CardInfo.selectedcard.set_text("");
         duel.chat.user_click(pos);
         EXPECT_EQ(Panel(), "Cinder Wyrm") << pos;
         EXPECT_EQ(duel.chat.sel_length(), 0);
@@ -76,7 +76,7 @@ TEST_F(ChatBox, AClickOnACardReferenceShowsExactlyThatCard) {
 
     // Plain text, the speaker, and the player's own name (drawn in the link's blue) open nothing.
     AddChat(tw, "hello there", "Ann", false);
-    duel.selectedcard.set_text(blank);
+    duel.CardInfo.selectedcard.set_text(blank);
     for (int pos : {At("has put", 2), At("<Game>", 2), At("<Ann>", 2), At("hello", 1)}) {
         duel.chat.user_click(pos);
         EXPECT_EQ(Panel(), blank) << pos;
@@ -88,7 +88,7 @@ TEST_F(ChatBox, ANameListedWithTwoSetsShowsTheLaterListing) {
     AddChat(tw, "{card='Cinder Wyrm' set='AAA'}", "Game", false);
     AddChat(tw, "{card='Cinder Wyrm' set='CCC'}", "Game", false);
     duel.chat.user_click(At("Cinder", 2));
-    EXPECT_EQ(duel.Combo1.list(0), "CCC Cinder Wyrm");
+    EXPECT_EQ(duel.CardInfo.Combo1.list(0), "CCC Cinder Wyrm");
 }
 
 TEST_F(ChatBox, ALinkOpensThroughTheDesktopOnlyAsAWebAddress) {

@@ -25,7 +25,7 @@
 #include "net/connection.hpp"
 #include "net/listenwindow.hpp"
 #include "net/probation.hpp"
-#include "net/site.hpp"
+#include "cards/site.hpp"
 #include "net/xmpp_texts.hpp"
 #include "platform/html.hpp"
 #include "platform/tcp.hpp"

@@ -201,14 +201,14 @@ TEST_F(Handlers, IdentityKeepsHowTheCardLiesAndHidesAFaceDownCardOfTheOpponents)
     EXPECT_EQ(card(8).GridCol, 3);
     EXPECT_EQ(card(8).CurrentAtk, "2000") << "the owner's ATK stays while the card is the same";
     EXPECT_EQ(card(8).Group, "Dragon");
-    EXPECT_EQ(duel.selectedcard.back_color(), kPanelPlain);
+    EXPECT_EQ(duel.CardInfo.selectedcard.back_color(), kPanelPlain);
 
     // Another card in its place: the lookup's, from its printed values.
     From("ii~8~Jarrow Drake:BWX");
     EXPECT_EQ(card(8).Name, "Jarrow Drake");
     EXPECT_EQ(card(8).CurrentAtk, "2700");
     EXPECT_EQ(duel.Label5[8].caption(), "Jarrow Drake");
-    EXPECT_EQ(duel.selectedcard.back_color(), kPanelEffect);
+    EXPECT_EQ(duel.CardInfo.selectedcard.back_color(), kPanelEffect);
 
     // Face down on the opponent's side, what it is stays hidden; its kind still colours the panel.
     TheirsFaceDown(9);
@@ -217,7 +217,7 @@ TEST_F(Handlers, IdentityKeepsHowTheCardLiesAndHidesAFaceDownCardOfTheOpponents)
     EXPECT_EQ(card(9).SetCode, "extras");
     EXPECT_EQ(card(9).Desc, "");
     EXPECT_FALSE(duel.Label5[9].visible());
-    EXPECT_EQ(duel.selectedcard.back_color(), kPanelFusion);
+    EXPECT_EQ(duel.CardInfo.selectedcard.back_color(), kPanelFusion);
 
     // A card this table does not know is the opponent's own: it shows under the name it was given,
     // with nothing else known, where and as it lies.

@@ -195,11 +195,11 @@ TEST_F(OpponentsCards, TheOpponentsOwnCardsLieOnOurTableUnderTheirNames) {
         ExpectInStep();
 
         // The card panel shows its name: the card under the pointer, and the log's reference.
-        auto& panel = bob.duel().selectedcard;
+        auto& panel = bob.duel().CardInfo.selectedcard;
         panel.set_text("");
         bob.duel().cardstencil_MouseMove(s, 1, 0, 100, 100);
         EXPECT_EQ(panel.text().substr(0, c.name.size() + 2), c.name + "\r\n");
-        EXPECT_EQ(bob.duel().lblName.caption(), c.name);
+        EXPECT_EQ(bob.duel().CardInfo.lblName.caption(), c.name);
         panel.set_text("");
         const std::size_t at = bob.duel().chat.text().find("put down a " + c.name);
         ASSERT_NE(at, std::string::npos);

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "net/site.hpp"
+#include "cards/site.hpp"
 
 namespace tw::test {
 

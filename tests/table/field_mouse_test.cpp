@@ -277,7 +277,7 @@ TEST_F(Drag, TheCardAndItsCompanionsFollowThePointer) {
     EXPECT_EQ(duel.Shape1[s].left(), Left(532));
     EXPECT_EQ(duel.Label4[s].top(), Top(327) + picture.height());
     EXPECT_EQ(tw.field.SelectedSlot, s);
-    EXPECT_NE(duel.selectedcard.text().find("Jarrow Drake"), std::string::npos) << "shown in the card panel";
+    EXPECT_NE(duel.CardInfo.selectedcard.text().find("Jarrow Drake"), std::string::npos) << "shown in the card panel";
     EXPECT_TRUE(Sent().empty()) << "nothing goes out before the release";
 
     // Both buttons, or none: no drag.
@@ -295,7 +295,7 @@ TEST_F(Drag, TheOpponentsCardIsShownButNotMoved) {
     fx.host.set_cursor_pos({500, 300});
     duel.cardstencil[theirs].user_mouse_move(1, 0, 10, 10);
     EXPECT_EQ(duel.cardstencil[theirs].left(), left);
-    EXPECT_NE(duel.selectedcard.text().find("Quill Drake"), std::string::npos);
+    EXPECT_NE(duel.CardInfo.selectedcard.text().find("Quill Drake"), std::string::npos);
 }
 
 TEST_F(Drag, OutOverTheTablesLeftEdgeNearItsBottomItGoesBackToTheHand) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cards/card_info.hpp"
 #include "platform/picture.hpp"
 #include "table/field.hpp"
 #include "tests/table/field_fixture.hpp"

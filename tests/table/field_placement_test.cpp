@@ -218,13 +218,13 @@ TEST(PutCardOnField, ShowsThePlacedCardInTheCardPanel) {
         FieldFixture fx;
         auto& tw = fx.tw();
         tw.net.conn.PlayerNumber = 1;
-        auto& panel = fx.duel().selectedcard;
+        auto& panel = fx.duel().CardInfo.selectedcard;
         panel.set_text("Moss Golem\r\nAttrib: Earth");
         Card card = c.card;
         std::int32_t owner = c.owner;
         ASSERT_NE(PutCardOnField(tw, card, owner), 0);
         EXPECT_EQ(panel.text().substr(0, panel.text().find("\r\n")), c.shown);
-        EXPECT_EQ(fx.duel().Combo1.list_count() > 0 ? fx.duel().Combo1.list(0) : "", c.history);
+        EXPECT_EQ(fx.duel().CardInfo.Combo1.list_count() > 0 ? fx.duel().CardInfo.Combo1.list(0) : "", c.history);
     }
 }
 

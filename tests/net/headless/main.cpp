@@ -44,12 +44,12 @@
 #include <string>
 #include <vector>
 
-#include "cards/chat_input.hpp"
 #include "cards/main.hpp"
 #include "cards/settings.hpp"
 #include "program/tablewright.hpp"
 #include "deckeditor/deckmaker.hpp"
 #include "duel/forma.hpp"
+#include "net/chat_box.hpp"
 #include "net/jabber_window.hpp"
 #include "platform/app.hpp"
 #include "platform/clock.hpp"

@@ -1,4 +1,4 @@
-#include "net/site.hpp"
+#include "cards/site.hpp"
 
 #include "platform/files.hpp"
 

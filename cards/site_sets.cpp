@@ -1,6 +1,6 @@
 #include <string>
 
-#include "net/site.hpp"
+#include "cards/site.hpp"
 
 namespace tw {
 

@@ -1,0 +1,103 @@
+#include "program/tablewright.hpp"
+
+#include "cards/about.hpp"
+#include "cards/duel_log.hpp"
+#include "cards/frmbrowse.hpp"
+#include "cards/game_log.hpp"
+#include "cards/hax.hpp"
+#include "cards/loadset.hpp"
+#include "cards/settings_window.hpp"
+#include "cards/tip.hpp"
+#include "cards/token_editor.hpp"
+#include "cards/updater.hpp"
+#include "deckeditor/deckmaker.hpp"
+#include "duel/calc.hpp"
+#include "duel/forma.hpp"
+#include "duel/life_points.hpp"
+#include "net/connect3.hpp"
+#include "net/jabber_window.hpp"
+#include "net/listenwindow.hpp"
+#include "net/macro_window.hpp"
+#include "net/send_command.hpp"
+#include "net/xmpp_route.hpp"
+#include "platform/rt.hpp"
+#include "table/pile_viewer.hpp"
+#include "table/piles.hpp"
+
+namespace tw {
+
+template <class T>
+static typename platform::FormSlot<T>::Factory make(Tablewright& tw) {
+    return [&tw] { return std::make_unique<T>(tw); };
+}
+
+namespace {
+
+// What the card data below the windows reaches in them.
+void PointHooksAtWindows(Tablewright& tw) {
+    auto& chat = tw.hooks.chat;
+    chat.Append = [&tw](const std::string& line) { AppendChatLine(tw, tw.FormA().chat, line); };
+    chat.CaretToEnd = [&tw] { ChatBoxCaretToEnd(tw.FormA().chat); };
+    chat.Text = [&tw]() -> const std::string* {
+        auto* duel = tw.FormA.peek();
+        return duel ? &duel->chat.text() : nullptr;
+    };
+    chat.CutStart = [&tw](int keep_from) { CutChatBoxStart(tw, tw.FormA().chat, keep_from); };
+    chat.ClearInput = [&tw] { tw.FormA().chattext.set_text(""); };
+
+    auto& connection = tw.hooks.connection;
+    connection.Send = [&tw](const std::string& command) { SendCommand(tw, command); };
+    connection.LocalAddress = [&tw] { return tw.FormA().Winsock1.local_ip(); };
+    connection.LogDuelChecked = [&tw] { return tw.FormA().Check1.value() == 1; };
+
+    tw.hooks.UpdateStats = [&tw] { tw::UpdateStats(tw); };
+
+    auto& duel = tw.hooks.duel;
+    duel.Window = [&tw]() -> platform::Form* { return &tw.FormA(); };
+    duel.CardInfo = [&tw]() -> CardPanel* {
+        auto* window = tw.FormA.peek();
+        return window ? &window->CardInfo : nullptr;
+    };
+    duel.FitLifePoints = [&tw](double value) { return tw::FitLifePoints(tw, value); };
+    duel.SendMyLifePoints = [&tw] { tw::SendMyLifePoints(tw); };
+    duel.ShowMyLifePoints = [&tw] { tw.FormA().Text1.set_caption(rt::cstr(tw.duel.MyLP)); };
+    duel.TokensChanged = [&tw] {
+        if (auto* window = tw.FormA.peek()) window->FillTokenMenu();
+    };
+    duel.LoadPlayfield = [&tw](const std::string& file) { tw.FormA().playsurface.load_picture(file); };
+    duel.LoadSkin = [&tw](std::string& skin_path) { tw.FormA().LoadSkin(skin_path); };
+
+    tw.hooks.ShowDeckEditor = [&tw] { tw.DeckMaker().show(); };
+}
+
+}  // namespace
+
+Tablewright::Tablewright(platform::App& a)
+    : app(a),
+      LoadSet(make<win::LoadSet>(*this)),
+      DeckMaker(make<win::DeckMaker>(*this)),
+      FormA(make<win::FormA>(*this)),
+      hax(make<win::Hax>(*this)),
+      settings(make<win::Settings>(*this)),
+      frmBrowse(make<win::FrmBrowse>(*this)),
+      Tip(make<win::Tip>(*this)),
+      about(make<win::About>(*this)),
+      frmTokens(make<win::FrmTokens>(*this)),
+      frmUpdater(make<win::FrmUpdater>(*this)),
+      calc(make<win::Calc>(*this)),
+      connect3(make<win::Connect3>(*this)),
+      listenwindow(make<win::ListenWindow>(*this)),
+      frmJabber(make<win::FrmJabber>(*this)),
+      view(make<win::View>(*this)),
+      MacroWindow(make<win::MacroWindow>(*this)) {
+    if (app.title.empty()) app.title = "Tablewright";
+    net.login.ShowAccountDialog = [this] { frmJabber().show(&FormA()); };
+    net.login.AccountDialogVisible = [this] { return frmJabber.peek() && frmJabber.peek()->visible(); };
+    net.login.SendServerLogin = [this] { tw::SendServerLogin(*this); };
+    UsePileViewerWindow(*this);
+    PointHooksAtWindows(*this);
+}
+
+Tablewright::~Tablewright() = default;
+
+}  // namespace tw
