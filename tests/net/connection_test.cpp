@@ -739,14 +739,18 @@ TEST(ConnectionPanel, EachModeTakesItsSeatRouteAndPorts) {
             EXPECT_EQ(bob.tw().net.PlayerNumber, c.seat);
             EXPECT_EQ(bob.tw().net.ServerDuel, c.server);
             EXPECT_EQ(bob.tw().net.RelayMode, c.relay);
-            if (c.local) EXPECT_EQ(far_end.socket.remote_port(), free_local);
+            if (c.local) {
+                EXPECT_EQ(far_end.socket.remote_port(), free_local);
+            }
             // A server duel logs in to the chat server first and wraps its frames for it; no other
             // mode ever does.
             EXPECT_EQ(far_end.received.rfind(XmppStreamHeader("127.0.0.1"), 0) == 0, c.server)
                 << far_end.received.substr(0, 40);
             EXPECT_EQ(far_end.received.find("<message id='zqm_1'") != std::string::npos, c.server);
             EXPECT_EQ(far_end.received.rfind("^~", 0) == 0, !c.server) << far_end.received.substr(0, 40);
-            if (c.server) EXPECT_EQ(bob.tw().net.JabberPeer, "127.0.0.1");
+            if (c.server) {
+                EXPECT_EQ(bob.tw().net.JabberPeer, "127.0.0.1");
+            }
             EXPECT_TRUE(Messages(bob).empty());
         }
     }
