@@ -5,6 +5,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -636,7 +637,9 @@ struct SilentHost {
             ::connect(f, reinterpret_cast<sockaddr*>(&a), sizeof a);
             fillers.push_back(f);
         }
-        ::usleep(50 * 1000);
+        // The queue is full once a filler's connection is made; a busy machine may take a while.
+        pollfd made[2] = {{fillers[0], POLLOUT, 0}, {fillers[1], POLLOUT, 0}};
+        ::poll(made, 2, 30000);
     }
     ~SilentHost() {
         for (int f : fillers) ::close(f);

@@ -206,9 +206,9 @@ public:
     }
     void Write(const std::string& text) { peer_.write(text); }
     // The type of the server's answer with this id ("result", "error"); "" when none came within
-    // ten seconds.
+    // a minute, which only a server that is gone takes.
     std::string Answer(const std::string& id) {
-        const auto until = std::chrono::steady_clock::now() + 10s;
+        const auto until = std::chrono::steady_clock::now() + 60s;
         for (;;) {
             while (auto stanza = scanner_.next())
                 if (stanza->name == "iq" && stanza->id == id) return stanza->type;
