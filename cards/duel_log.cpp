@@ -9,6 +9,7 @@
 #include "cards/helpers.hpp"
 #include "program/tablewright.hpp"
 #include "duel/forma.hpp"
+#include "net/commands.hpp"
 #include "net/send_command.hpp"
 #include "platform/rt.hpp"
 #include "table/piles.hpp"
@@ -204,12 +205,11 @@ void AddChat(Tablewright& tw, const std::string& text, const std::string& name, 
     if (tw.log.LoggingOn) SaveLog(tw);
 
     if (text.empty()) return;
-    std::int16_t tag = 0;
     if (text.front() == '(' && text.back() == ')') {
         if (send && (tw.net.PlayerNumber == 1 || tw.net.PlayerNumber == 2))
-            SendCommand(tw, "ch~<" + name + "> " + text.substr(1, text.size() - 2), tag);
+            SendCommand(tw, cmd::Chat(name, text.substr(1, text.size() - 2)));
     } else {
-        if (send) SendCommand(tw, "ch~<" + name + "> " + text, tag);
+        if (send) SendCommand(tw, cmd::Chat(name, text));
         UpdateStats(tw);
     }
     rt::try_step([&] { caret_to_end(chat); });

@@ -9,6 +9,7 @@
 #include "program/tablewright.hpp"
 #include "deckeditor/deckmaker.hpp"
 #include "duel/forma.hpp"
+#include "net/commands.hpp"
 #include "net/connection.hpp"
 #include "net/receiver.hpp"
 #include "net/send_command.hpp"
@@ -193,8 +194,7 @@ void FormA::SoftReset_Click() {
     Step([&] { tw_.field.FieldGrid.redim(3, 6); });
     tw_.duel.MyLP = 8000;
     Step([&] {
-        std::int32_t cls = 0;
-        SendCommand(tw_, "nl~" + rt::cstr(tw_.duel.MyLP), cls);
+        SendCommand(tw_, cmd::LifePoints(tw_.duel.MyLP));
     });
     Step([&] { AddChat(tw_, tw_.prefs.UserName + " is now at 8000 LP)", "Game", true); });
     Step([&] { Text1.set_caption("8000"); });

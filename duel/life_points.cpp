@@ -11,6 +11,7 @@
 #include "cards/helpers.hpp"
 #include "program/tablewright.hpp"
 #include "duel/forma.hpp"
+#include "net/commands.hpp"
 #include "net/send_command.hpp"
 #include "platform/rt.hpp"
 
@@ -26,8 +27,7 @@ std::optional<std::int32_t> FitLifePoints(Tablewright& tw, double value) {
 }
 
 void SendMyLifePoints(Tablewright& tw) {
-    std::int16_t tag = 0;
-    SendCommand(tw, "nl~" + rt::cstr(tw.duel.MyLP), tag);
+    SendCommand(tw, cmd::LifePoints(tw.duel.MyLP));
 }
 
 namespace win {

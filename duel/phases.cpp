@@ -8,6 +8,7 @@
 #include "cards/duel_log.hpp"
 #include "program/tablewright.hpp"
 #include "duel/forma.hpp"
+#include "net/commands.hpp"
 #include "net/send_command.hpp"
 #include "platform/rt.hpp"
 #include "platform/tcp.hpp"
@@ -31,8 +32,7 @@ void AnnouncePhase(Tablewright& tw, std::int32_t phase) {
 }
 
 void SendPhase(Tablewright& tw, std::int32_t phase) {
-    std::int16_t tag = 0;
-    SendCommand(tw, "cp~" + rt::cstr(phase), tag);
+    SendCommand(tw, cmd::Phase(phase));
 }
 
 }  // namespace

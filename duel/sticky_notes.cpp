@@ -5,6 +5,7 @@
 #include "cards/errors.hpp"
 #include "program/tablewright.hpp"
 #include "duel/forma.hpp"
+#include "net/commands.hpp"
 #include "net/send_command.hpp"
 #include "platform/host.hpp"
 #include "platform/rt.hpp"
@@ -17,17 +18,7 @@ namespace {
 // The seat that joined puts its notes on its own side of the table.
 constexpr double kSeat2NoteLeft = 7680;
 
-void Send(Tablewright& tw, const std::string& command) {
-    std::int16_t tag = 0;
-    SendCommand(tw, command, tag);
-}
-
 bool IsNoteNumber(std::int32_t index) { return index >= 1 && index <= kMaxStickyNotes; }
-
-// Where a note lies, as the peer reads it: top, then left, in single precision.
-std::string Position(const platform::Label& note) {
-    return rt::cstr_single(note.top()) + ":" + rt::cstr_single(note.left());
-}
 
 }  // namespace
 
@@ -71,13 +62,13 @@ namespace win {
 void FormA::MakeStickyNote_Click() {
     const std::int32_t n = tw::MakeStickyNote(tw_);
     if (n < 0) return;
-    Send(tw_, "mn~" + rt::cstr(n));
+    SendCommand(tw_, cmd::NewNote(n));
     auto& note = StickyNote[n];
     if (tw_.net.PlayerNumber == 2) note.set_left(kSeat2NoteLeft);
-    Send(tw_, "sl~" + rt::cstr(n) + ":" + Position(note));
+    SendCommand(tw_, cmd::MoveNote(n, note.top(), note.left()));
     const std::string text = CleanNoteText(tw_.prefs.UserName + "`s Sticky Note");
     EditStickyNote(tw_, text, n);
-    Send(tw_, "en~" + text + ":" + rt::cstr(n));
+    SendCommand(tw_, cmd::EditNote(text, n));
 }
 
 void FormA::StickyNote_MouseDown(int Index, int Button, int, double X, double Y) {
@@ -101,7 +92,7 @@ void FormA::StickyNote_MouseMove(int Index, int Button, int, double, double) {
 
 void FormA::StickyNote_MouseUp(int Index, int, int, double, double) {
     if (!StickyNote.exists(Index)) return;
-    Send(tw_, "sl~" + rt::cstr(Index) + ":" + Position(StickyNote[Index]));
+    SendCommand(tw_, cmd::MoveNote(Index, StickyNote[Index].top(), StickyNote[Index].left()));
 }
 
 void FormA::EditNote_Click() {
@@ -111,12 +102,12 @@ void FormA::EditNote_Click() {
     if (answer.empty()) return;
     const std::string text = CleanNoteText(answer);
     EditStickyNote(tw_, text, tw_.duel.SelectedNote);
-    Send(tw_, "en~" + text + ":" + rt::cstr(tw_.duel.SelectedNote));
+    SendCommand(tw_, cmd::EditNote(text, tw_.duel.SelectedNote));
 }
 
 void FormA::DeleteNote_Click() {
     DeleteStickyNote(tw_, tw_.duel.SelectedNote);
-    Send(tw_, "dn~" + rt::cstr(tw_.duel.SelectedNote));
+    SendCommand(tw_, cmd::DropNote(tw_.duel.SelectedNote));
 }
 
 bool FormA::WireStickyNotes() {

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "cards/log_coding.hpp"
-#include "net/dispatcher.hpp"
+#include "net/commands.hpp"
 #include "net/duel_frame.hpp"
 #include "net/xmpp_texts.hpp"
 #include "relay/relay_frame.hpp"

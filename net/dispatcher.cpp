@@ -1,3 +1,4 @@
+#include "net/commands.hpp"
 #include "net/dispatcher.hpp"
 
 #include <array>
@@ -23,62 +24,7 @@ namespace {
 constexpr std::string_view kCountMark = "|$|";
 constexpr std::int64_t kMalformedNoteGapMs = 1000;
 
-// A whole number as this program writes one: an optional "-" and decimal digits, within 32 bits.
-std::optional<std::int32_t> ParseWhole(std::string_view s) {
-    bool negative = false;
-    if (!s.empty() && s.front() == '-') {
-        negative = true;
-        s.remove_prefix(1);
-    }
-    if (s.empty()) return std::nullopt;
-    long long value = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + (c - '0');
-        if (value > 1LL + std::numeric_limits<std::int32_t>::max()) return std::nullopt;
-    }
-    if (negative) value = -value;
-    if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
-        return std::nullopt;
-    return static_cast<std::int32_t>(value);
-}
-
-bool InRange(std::string_view s, std::int32_t low, std::int32_t high) {
-    const auto n = ParseWhole(s);
-    return n && *n >= low && *n <= high;
-}
-
-bool IsSlot(std::string_view s) { return InRange(s, 1, 24); }
-bool IsNote(std::string_view s) { return InRange(s, 1, kMaxStickyNotes); }
-
-// The fields of s split at sep, as views.
-std::vector<std::string_view> Fields(std::string_view s, char sep) {
-    std::vector<std::string_view> out;
-    for (;;) {
-        const std::size_t at = s.find(sep);
-        out.push_back(s.substr(0, at));
-        if (at == std::string_view::npos) return out;
-        s.remove_prefix(at + 1);
-    }
-}
-
-// Exactly N fields of s split at sep, as views, without building a list. The fields are short,
-// so one loop over the bytes beats a search per field.
-template <std::size_t N>
-std::optional<std::array<std::string_view, N>> Split(std::string_view s, char sep) {
-    std::array<std::string_view, N> out;
-    std::size_t field = 0;
-    std::size_t from = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != sep) continue;
-        if (field + 1 == N) return std::nullopt;
-        out[field++] = s.substr(from, i - from);
-        from = i + 1;
-    }
-    if (field + 1 != N) return std::nullopt;
-    out[field] = s.substr(from);
-    return out;
-}
+static_assert(kLastNoteNumber == kMaxStickyNotes, "a command names every sticky note the table can make");
 
 // Where the count's mark begins: its last occurrence, or npos. The count is a few digits from
 // the end, so a byte-wise look back finds it sooner than a search.
@@ -87,31 +33,6 @@ std::size_t CountMark(std::string_view s) {
     for (std::size_t i = s.size(); i >= 3; --i)
         if (s[i - 1] == '|' && s[i - 2] == '$' && s[i - 3] == '|') return i - 3;
     return std::string_view::npos;
-}
-
-// Whether s is a whole number from 0 to the largest 32-bit one, as ParseWhole reads it (so "-0"
-// is one), looking at each byte once.
-bool IsCount(std::string_view s) {
-    std::size_t i = !s.empty() && s[0] == '-' ? 1 : 0;
-    const bool negative = i == 1;
-    if (i == s.size()) return false;
-    std::int64_t value = 0;
-    for (; i < s.size(); ++i) {
-        if (s[i] < '0' || s[i] > '9') return false;
-        value = value * 10 + (s[i] - '0');
-        if (value > std::numeric_limits<std::int32_t>::max()) return false;
-    }
-    return !negative || value == 0;
-}
-
-bool SlotBefore(std::string_view args, char sep) {
-    const std::size_t at = args.find(sep);
-    return at != std::string_view::npos && IsSlot(args.substr(0, at));
-}
-
-void Send(Tablewright& tw, const std::string& command) {
-    std::int32_t cls = 0;
-    SendCommand(tw, command, cls);
 }
 
 // The lines a table writes to its peer as it leaves the duel: a reset's two and a quit's. A
@@ -141,7 +62,7 @@ void ReadMeter(Tablewright& tw, std::string_view command, std::int32_t count) {
 // ---- The branches carried out here ----
 
 bool Ping(Tablewright& tw, ReceivedCommand&) {
-    Send(tw, "pong~" + rt::cstr(tw.net.SentCount));
+    SendCommand(tw, cmd::Pong(tw.net.SentCount));
     return true;
 }
 
@@ -163,7 +84,7 @@ bool PileCounts(Tablewright& tw, ReceivedCommand& c) {
 }
 
 bool MoveNote(Tablewright& tw, ReceivedCommand& c) {
-    const auto f = *Split<3>(c.args, ':');
+    const auto f = *SplitFields<3>(c.args, ':');
     auto& duel = tw.FormA();
     const std::int32_t n = *ParseWhole(f[0]);
     if (!IsControlLoaded(duel.StickyNote, n)) return false;
@@ -237,58 +158,63 @@ bool ArgsCls(Tablewright& tw, ReceivedCommand& c) {
 }
 bool PileList(Tablewright& tw, ReceivedCommand& c) { return DI_RD(tw, c.code, c.args); }
 
-// Every code of the duel protocol, in the order the dispatcher tests them.
-constexpr std::array kTable = {
-    CommandRow{"ping", Sender::Peer, ArgShape::Any, "0", Ping},
-    CommandRow{"pong", Sender::Peer, ArgShape::Any, "12", Close},
-    CommandRow{"ig", Sender::Peer, ArgShape::Any, "x", Ignore},
-    CommandRow{"ok", Sender::Own, ArgShape::Any, "searchdeck", Args<DI_OK>},
-    CommandRow{"pe", Sender::Peer, ArgShape::Any, "searchdeck", Args<DI_PE>},
-    CommandRow{"pd", Sender::Peer, ArgShape::Any, "c", RelayProbe},
-    CommandRow{"us", Sender::Peer, ArgShape::FiveCounts, "5:33:1:0:2", PileCounts},
-    CommandRow{"sl", Sender::Peer, ArgShape::NotePosition, "1:2985:4005", MoveNote},
-    CommandRow{"mn", Sender::Peer, ArgShape::WholeNumber, "1", NewNote},
-    CommandRow{"dn", Sender::Peer, ArgShape::NoteIndex, "1", DropNote},
-    CommandRow{"en", Sender::Peer, ArgShape::NoteText, "Ann`s Sticky Note:1", EditNote},
-    CommandRow{"dh", Sender::Peer, ArgShape::Any, "66", Answer},
-    CommandRow{"hs", Sender::Peer, ArgShape::Challenge, "1234567891234567", ChallengeArrives},
-    CommandRow{"ri", Sender::Peer, ArgShape::SlotColon, "3:1800:1200", Args<DI_RI>},
-    CommandRow{"sc", Sender::Peer, ArgShape::Any, "Ann", OpponentError},
-    CommandRow{"wi", Sender::Peer, ArgShape::Any, "x", Close},
-    CommandRow{"m2", Sender::Peer, ArgShape::SlotTilde, "3~1:2", Args<DI_M2>},
-    CommandRow{"cp", Sender::Peer, ArgShape::WholeNumber, "3", Args<DI_CP>},
-    CommandRow{"mi", Sender::Peer, ArgShape::PlayerInfo, "Ann:20:1:0:", OpponentInfo},
-    CommandRow{"rd", Sender::Peer, ArgShape::Any, "<BWX Ember Drake", PileList},
-    CommandRow{"rg", Sender::Peer, ArgShape::Any, "<BWX Ember Drake", PileList},
-    CommandRow{"rr", Sender::Peer, ArgShape::Any, "<BWX Ember Drake", PileList},
-    CommandRow{"sg", Sender::Peer, ArgShape::Any, "D", ArgsCls<DI_SG>},
-    CommandRow{"nl", Sender::Peer, ArgShape::WholeNumber, "7200", OpponentLifePoints},
-    CommandRow{"ya", Sender::Nobody, ArgShape::Any, "3", Ignore},
-    CommandRow{"vh", Sender::Peer, ArgShape::SlotTilde, "3~1", Args<DI_VH>},
-    CommandRow{"ii", Sender::Peer, ArgShape::SlotTilde, "3~Ember Drake:BWX", Args<DI_II>},
-    CommandRow{"si", Sender::Peer, ArgShape::Slot, "3", Args<DI_SI>},
-    CommandRow{"fc", Sender::Peer, ArgShape::SlotTilde, "3~0", Args<DI_FC>},
-    CommandRow{"ac", Sender::Peer, ArgShape::Slot, "3", Args<DI_AC>},
-    CommandRow{"r2", Sender::Peer, ArgShape::Slot, "3", Args<DI_R2>},
-    CommandRow{"rc", Sender::Peer, ArgShape::Slot, "3", Args<DI_RC>},
-    CommandRow{"co", Sender::Peer, ArgShape::SlotColon, "3:2", Args<DI_CO>},
-    CommandRow{"mv", Sender::Peer, ArgShape::SlotTilde, "3~2070:505", Args<DI_MV>},
-    CommandRow{"ch", Sender::Peer, ArgShape::ChatLine, "<Ann> hello", Chat},
-    CommandRow{"lc", Sender::Peer, ArgShape::SlotTilde, "3~Ember Drake:BWX", ArgsCls<DI_LC>},
+// What carries out each row of the command table, in the table's order.
+struct Binding {
+    std::string_view code;
+    CommandHandler handler;
+};
+constexpr std::array kHandlers = {
+    Binding{"ping", Ping},
+    Binding{"pong", Close},
+    Binding{"ig", Ignore},
+    Binding{"ok", Args<DI_OK>},
+    Binding{"pe", Args<DI_PE>},
+    Binding{"pd", RelayProbe},
+    Binding{"us", PileCounts},
+    Binding{"sl", MoveNote},
+    Binding{"mn", NewNote},
+    Binding{"dn", DropNote},
+    Binding{"en", EditNote},
+    Binding{"dh", Answer},
+    Binding{"hs", ChallengeArrives},
+    Binding{"ri", Args<DI_RI>},
+    Binding{"sc", OpponentError},
+    Binding{"wi", Close},
+    Binding{"m2", Args<DI_M2>},
+    Binding{"cp", Args<DI_CP>},
+    Binding{"mi", OpponentInfo},
+    Binding{"rd", PileList},
+    Binding{"rg", PileList},
+    Binding{"rr", PileList},
+    Binding{"sg", ArgsCls<DI_SG>},
+    Binding{"nl", OpponentLifePoints},
+    Binding{"ya", Ignore},
+    Binding{"vh", Args<DI_VH>},
+    Binding{"ii", Args<DI_II>},
+    Binding{"si", Args<DI_SI>},
+    Binding{"fc", Args<DI_FC>},
+    Binding{"ac", Args<DI_AC>},
+    Binding{"r2", Args<DI_R2>},
+    Binding{"rc", Args<DI_RC>},
+    Binding{"co", Args<DI_CO>},
+    Binding{"mv", Args<DI_MV>},
+    Binding{"ch", Chat},
+    Binding{"lc", ArgsCls<DI_LC>},
+    Binding{"rp", Close},
 };
 
-// FindCommand lowers only ASCII capitals, so every code is written in lower-case ASCII.
 static_assert([] {
-    for (const CommandRow& row : kTable)
-        for (char c : row.code)
-            if (static_cast<unsigned char>(c) > 127 || (c >= 'A' && c <= 'Z')) return false;
+    if (kHandlers.size() != kCommandRows.size()) return false;
+    for (std::size_t i = 0; i < kHandlers.size(); ++i)
+        if (kHandlers[i].code != kCommandRows[i].code) return false;
     return true;
-}());
+}(), "every row of the command table has its handler, in the table's order");
 
 // Runs a row's handler; an error in it is a fault of ours, reported as the dispatcher's.
 void Run(Tablewright& tw, const CommandRow& row, ReceivedCommand& c) {
+    const CommandHandler handler = kHandlers[static_cast<std::size_t>(&row - kCommandRows.data())].handler;
     bool closing = false;
-    auto error = rt::trap([&] { closing = row.handler(tw, c); });
+    auto error = rt::trap([&] { closing = handler(tw, c); });
     if (error) {
         ReportRuntimeError(tw, error->description, rt::cstr(error->number), "DetermineInfo");
         return;
@@ -297,67 +223,6 @@ void Run(Tablewright& tw, const CommandRow& row, ReceivedCommand& c) {
 }
 
 }  // namespace
-
-std::span<const CommandRow> CommandTable() { return kTable; }
-
-const CommandRow* FindCommand(std::string_view code) {
-    // The codes are ASCII, and no byte outside ASCII lowers into it, so lowering the ASCII
-    // capitals in place finds the same rows as lowering the whole code first.
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    for (const CommandRow& row : kTable) {
-        if (row.code.size() != code.size()) continue;
-        std::size_t i = 0;
-        while (i < code.size() && lower(code[i]) == row.code[i]) ++i;
-        if (i == code.size()) return &row;
-    }
-    return nullptr;
-}
-
-bool ArgsFit(ArgShape shape, std::string_view args) {
-    switch (shape) {
-        case ArgShape::Any: return true;
-        case ArgShape::WholeNumber: return ParseWhole(args).has_value();
-        case ArgShape::FiveCounts: {
-            // Every pile count there is passes here, so the fields are checked where they stand.
-            int fields = 0;
-            std::size_t from = 0;
-            for (std::size_t i = 0; i <= args.size(); ++i) {
-                if (i < args.size() && args[i] != ':') continue;
-                if (++fields > 5 || !IsCount(args.substr(from, i - from))) return false;
-                from = i + 1;
-            }
-            return fields == 5;
-        }
-        case ArgShape::NoteIndex: return IsNote(args);
-        case ArgShape::NotePosition: {
-            const auto f = Split<3>(args, ':');
-            return f && IsNote((*f)[0]) && IsNumber(std::string((*f)[1])) && IsNumber(std::string((*f)[2]));
-        }
-        case ArgShape::NoteText: {
-            const std::size_t at = args.rfind(':');
-            return at != std::string_view::npos && IsNote(args.substr(at + 1));
-        }
-        case ArgShape::Challenge: {
-            if (args.size() < 15 || args.size() > 64) return false;
-            for (char c : args)
-                if (c < '0' || c > '9') return false;
-            return true;
-        }
-        case ArgShape::PlayerInfo: {
-            const auto f = Fields(args, ':');
-            return f.size() >= 5 && InRange(f[f.size() - 3], 1, 4);
-        }
-        case ArgShape::ChatLine: {
-            const std::size_t p = args.find('<');
-            const std::size_t q = args.find('>');
-            return p != std::string_view::npos && q != std::string_view::npos && q > p;
-        }
-        case ArgShape::Slot: return IsSlot(args);
-        case ArgShape::SlotTilde: return SlotBefore(args, '~');
-        case ArgShape::SlotColon: return SlotBefore(args, ':');
-    }
-    return false;
-}
 
 void DispatchClosingStep(Tablewright& tw) {
     tw.errors.LineMarker = "925A";

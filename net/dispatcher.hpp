@@ -1,10 +1,10 @@
 #pragma once
-// The dispatcher of received commands and the one table of every command of the duel protocol:
-// its code, who may send it, how its arguments must look, and what carries it out.
+// The dispatcher of received commands: each row of the command table (net/commands.hpp) with
+// what carries it out.
 #include <cstdint>
-#include <span>
 #include <string>
-#include <string_view>
+
+#include "net/commands.hpp"
 
 namespace tw {
 class Tablewright;
@@ -20,45 +20,6 @@ struct ReceivedCommand {
 
 // Carries a command out; false when it ended early, so that the closing step is skipped.
 using CommandHandler = bool (*)(Tablewright& tw, ReceivedCommand& c);
-
-// How a row's arguments must look before its handler may see them. The peer is a stranger:
-// anything else is dropped as malformed.
-enum class ArgShape {
-    Any,
-    WholeNumber,   // a whole 32-bit number
-    FiveCounts,    // five whole numbers from 0 up, joined by ":"
-    NoteIndex,     // a sticky note's number, 1 to 25
-    NotePosition,  // note:top:left
-    NoteText,      // text:note, the note after the last ":"
-    Challenge,     // at least 15 digits and nothing else
-    PlayerInfo,    // name:version:seat:online: with the seat 1 to 4, read from the right
-    ChatLine,      // "<", the speaker, ">", a blank and the text
-    Slot,          // a field slot, 1 to 24
-    SlotTilde,     // a slot, "~" and the rest
-    SlotColon,     // a slot, ":" and the rest
-};
-
-// Who may send a code.
-enum class Sender {
-    Peer,    // the opponent (the relay's messages among them)
-    Own,     // only the table itself, through RunOwnCommand
-    Nobody,  // no program of this system sends it; from the peer it is malformed
-};
-
-struct CommandRow {
-    std::string_view code;
-    Sender sender;
-    ArgShape shape;
-    std::string_view example;  // well-formed arguments, as a legitimate sender writes them
-    CommandHandler handler;
-};
-
-// Every row, in the order the codes are tested. A code with no row is counted and ends with
-// the closing step only.
-std::span<const CommandRow> CommandTable();
-const CommandRow* FindCommand(std::string_view code);  // code in any letter case
-
-bool ArgsFit(ArgShape shape, std::string_view args);
 
 // Carries out one command that came from the peer: code "~" arguments "|$|" count. The command
 // is counted (a count of -1 is not) and the tamper meter updated; then its row runs, or a

@@ -10,6 +10,7 @@
 #include "cards/card_lookup.hpp"
 #include "program/tablewright.hpp"
 #include "duel/forma.hpp"
+#include "net/commands.hpp"
 #include "net/dispatcher.hpp"
 #include "net/field_command_checks.hpp"
 #include "net/received_commands.hpp"
@@ -110,8 +111,7 @@ bool DI_SI(Tablewright& tw, const std::string& args) {
     // nothing to tell (its name here is a stand-in the asker would look up as a bad card).
     if (card.Flipped && IsOwnCard(tw, card)) return false;
     if (card.Name == kFaceDownCard || card.Name == kBackName || card.Name.empty()) return false;
-    std::int32_t cls = 0;
-    SendCommand(tw, "ii~" + rt::cstr(*s) + "~" + card.Name + ":" + card.SetCode, cls);
+    SendCommand(tw, cmd::Identity(*s, card.Name, card.SetCode));
     return true;
 }
 

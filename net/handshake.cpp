@@ -1,3 +1,4 @@
+#include "net/commands.hpp"
 #include "net/handshake.hpp"
 
 #include <cstdlib>
@@ -18,11 +19,6 @@ namespace {
 
 constexpr platform::Color kWhite = 16777215;
 constexpr platform::Color kBlack = 0;
-
-void Send(Tablewright& tw, const std::string& command) {
-    std::int32_t cls = 0;
-    SendCommand(tw, command, cls);
-}
 
 }  // namespace
 
@@ -48,7 +44,7 @@ void SendChallenge(Tablewright& tw) {
     tw.net.ExpectedHandshake = HandshakeAnswer(challenge);
     tw.net.ChallengeOpen = true;
     tw.net.ProbeAnswerWaits = false;
-    Send(tw, "hs~" + challenge);
+    SendCommand(tw, cmd::Challenge(challenge));
 }
 
 std::string PlayerInfo(const Tablewright& tw, bool with_online) {
@@ -58,7 +54,9 @@ std::string PlayerInfo(const Tablewright& tw, bool with_online) {
     return name + ":" + rt::cstr(tw.net.ProtocolVersion) + ":" + rt::cstr(tw.net.PlayerNumber) + ":" + online + ":";
 }
 
-void SendPlayerInfo(Tablewright& tw, bool with_online) { Send(tw, "mi~" + PlayerInfo(tw, with_online)); }
+void SendPlayerInfo(Tablewright& tw, bool with_online) {
+    SendCommand(tw, cmd::PlayerInfo(PlayerInfo(tw, with_online)));
+}
 
 void DI_MI(Tablewright& tw, const std::string& info) {
     auto error = rt::trap([&] {
@@ -131,7 +129,7 @@ void UpdateHackMeter(Tablewright& tw, std::int32_t count) {
 
 bool ReceivedChallenge(Tablewright& tw, const std::string& args) {
     const std::string answer = HandshakeAnswer(args);
-    Send(tw, "dh~" + answer);
+    SendCommand(tw, cmd::Answer(answer));
     // Our count starts again right after the answer, and the peer's count of what it receives
     // from us starts again where it takes that answer as right: both at the same frame of the
     // stream, whatever either side sends meanwhile.

@@ -12,6 +12,7 @@
 #include "cards/hax.hpp"
 #include "program/tablewright.hpp"
 #include "duel/forma.hpp"
+#include "net/commands.hpp"
 #include "net/received_commands.hpp"
 #include "net/send_command.hpp"
 #include "platform/app.hpp"
@@ -50,8 +51,7 @@ bool DI_OK(Tablewright& tw, const std::string& args) {
 }
 
 bool DI_PE(Tablewright& tw, const std::string& args) {
-    std::int32_t cls = 0;
-    SendCommand(tw, "ok~" + args, cls);
+    SendCommand(tw, cmd::Ok(args));
     if (args != "showcard" && args != "drawcard")
         AddChat(tw, "Opponent is about to look at their deck.", "Game", false);
     return true;
@@ -78,13 +78,13 @@ void AnswerLook(Tablewright& tw, const std::string& letter, std::int32_t& cls) {
         return;
     }
     if (removed) {
-        SendCommand(tw, "rr~" + list, cls);
+        SendCommand(tw, cmd::RemovedList(list), cls);
         Say(tw, " is sending RFG Data");
     } else if (graveyard) {
-        SendCommand(tw, "rg~" + list, cls);
+        SendCommand(tw, cmd::GraveyardList(list), cls);
         Say(tw, " is sending Graveyard Data");
     } else {
-        SendCommand(tw, "rd~" + list, cls);
+        SendCommand(tw, cmd::DeckList(list), cls);
         Say(tw, " is sending Deck Data. (" + tw.prefs.UserName + ", Dont forget to shuffle your deck)");
     }
 }

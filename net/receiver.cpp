@@ -1,3 +1,4 @@
+#include "net/commands.hpp"
 #include "net/receiver.hpp"
 
 #include <limits>
@@ -38,8 +39,7 @@ void Number(Tablewright& tw, int n, std::string_view text) {
     tw.net.ReceiveSeq = n;
     if (history[n].empty()) history[n].assign(text);
     if (n >= 1 && history[n - 1].empty()) {
-        std::int32_t cls = 0;
-        SendCommand(tw, "rp~" + rt::cstr(n - 1), cls);
+        SendCommand(tw, cmd::Resend(n - 1));
     }
     if (n == 128)
         for (int i = 129; i <= 255; ++i) history[i].clear();

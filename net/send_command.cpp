@@ -46,10 +46,9 @@ void SendCommand(Tablewright& tw, const std::string& command, std::int32_t& cls)
     tw.net.SendSeq = tw.net.SendSeq >= 255 ? 0 : tw.net.SendSeq + 1;
 }
 
-void SendCommand(Tablewright& tw, const std::string& command, std::int16_t& tag) {
-    std::int32_t cls = tag;
+void SendCommand(Tablewright& tw, const std::string& command) {
+    std::int32_t cls = 0;
     SendCommand(tw, command, cls);
-    tag = static_cast<std::int16_t>(cls);
 }
 
 }  // namespace tw

@@ -12,7 +12,8 @@ class Tablewright;
 // a server duel the XMPP message) is written in one piece. Every command not refused for its
 // text is recorded in SentCommands, connected or not.
 void SendCommand(Tablewright& tw, const std::string& command, std::int32_t& cls);
-// The same for callers that keep the tag in 16 bits.
-void SendCommand(Tablewright& tw, const std::string& command, std::int16_t& tag);
+// The same with class 0, the tag byte 10 x PlayerNumber: every command but the requests to look
+// at a player's pile and their answers.
+void SendCommand(Tablewright& tw, const std::string& command);
 
 }  // namespace tw

@@ -13,6 +13,7 @@
 #include "cards/card_lookup.hpp"
 #include "program/tablewright.hpp"
 #include "duel/forma.hpp"
+#include "net/commands.hpp"
 #include "net/dispatcher.hpp"
 #include "net/field_command_checks.hpp"
 #include "net/received_commands.hpp"
@@ -30,8 +31,7 @@ namespace {
 constexpr std::int32_t kFarthestTwips = 32767;
 
 void AskIdentity(Tablewright& tw, int slot) {
-    std::int32_t cls = 0;
-    SendCommand(tw, "si~" + rt::cstr(slot), cls);
+    SendCommand(tw, cmd::AskIdentity(slot));
 }
 
 // The card panel's back colour after the opponent changed a card, from that card's kind; the

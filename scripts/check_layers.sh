@@ -18,8 +18,8 @@ root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root"
 
 # The windows-free files other programs share: the card record and store, the set file, the log
-# coding, RandomInt, the duel frame and the relay frame.
-formats='^(cards/(card|card_store|set_file|log_coding|random_int)|net/duel_frame|relay/relay_frame)[.][ch]pp$'
+# coding, RandomInt, the duel frame, the command table with its builders and the relay frame.
+formats='^(cards/(card|card_store|set_file|log_coding|random_int)|net/(duel_frame|commands)|relay/relay_frame)[.][ch]pp$'
 
 files=$(find platform cards table duel deckeditor net relay scrollkeep program frontend apps \
   -type f \( -name '*.cpp' -o -name '*.hpp' \) 2>/dev/null | sort)

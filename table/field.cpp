@@ -1,6 +1,5 @@
 #include "table/field.hpp"
 
-#include <cmath>
 #include <string>
 #include <utility>
 
@@ -12,6 +11,7 @@
 #include "cards/helpers.hpp"
 #include "program/tablewright.hpp"
 #include "duel/forma.hpp"
+#include "net/commands.hpp"
 #include "net/send_command.hpp"
 #include "platform/rt.hpp"
 #include "table/field_pictures.hpp"
@@ -25,19 +25,8 @@ constexpr double kRowTopsSeat1[] = {505, 1990, 3825, 5340};
 
 bool is_field_slot(int slot) { return slot >= kFirstFieldSlot && slot <= kLastFieldSlot; }
 
-// Positions go out as plain decimal numbers; table positions are whole twips.
-std::string twips_text(double v) {
-    if (std::floor(v) == v && std::fabs(v) < 1e15) return rt::cstr(static_cast<long long>(v));
-    return rt::cstr_single(v);
-}
-
 std::string card_markup(const Card& c) {
     return "{card='" + c.Name + "' set='" + c.SetCode + "'}";
-}
-
-void send(Tablewright& tw, const std::string& command) {
-    std::int16_t tag = 0;
-    SendCommand(tw, command, tag);
 }
 
 void report(Tablewright& tw, const rt::RuntimeError& e, const char* procedure) {
@@ -181,36 +170,33 @@ std::int16_t PutCardOnField(Tablewright& tw, Card& card, std::int32_t& owner) {
 
     if (own) {
         tw.errors.LineMarker = "1938A";
-        const std::string n = rt::cstr(s);
-        const auto position = [&] {
-            return "mv~" + n + "~" + twips_text(picture.left()) + ":" + twips_text(picture.top());
-        };
-        const std::string place = "m2~" + n + "~" + rt::cstr(rec.GridRow) + ":" + rt::cstr(rec.GridCol);
+        const auto position = [&] { return cmd::Move(s, picture.left(), picture.top()); };
+        const std::string place = cmd::GridPlace(s, rec.GridRow, rec.GridCol);
         // The peer never learns a face-down card's name or set.
         if (rec.Flipped) {
             name_label.set_caption(kFaceDownCard);
             name_label.set_visible(false);
-            send(tw, "lc~" + n + "~back:extras");
-            send(tw, "fc~" + n + "~1");
-            send(tw, position());
-            send(tw, place);
-            send(tw, "fc~" + n + "~1");
+            SendCommand(tw, cmd::PutDownFaceDown(s));
+            SendCommand(tw, cmd::FaceDown(s, true));
+            SendCommand(tw, position());
+            SendCommand(tw, place);
+            SendCommand(tw, cmd::FaceDown(s, true));
         } else {
             name_label.set_caption(rec.Name);
-            send(tw, "lc~" + n + "~" + rec.Name + ":" + rec.SetCode);
-            send(tw, position());
-            send(tw, place);
+            SendCommand(tw, cmd::PutDown(s, rec.Name, rec.SetCode));
+            SendCommand(tw, position());
+            SendCommand(tw, place);
             AddChat(tw, tw.prefs.UserName + " has put down a " + card_markup(rec), "Game", true);
-            send(tw, "fc~" + n + "~0");
+            SendCommand(tw, cmd::FaceDown(s, false));
         }
         if (rec.Horizontal) {
             picture.move(picture.left(), picture.top(), picture.height(), picture.width());
             border.move(border.left(), border.top(), border.height(), border.width());
             if (!rec.Flipped)
                 AddChat(tw, tw.prefs.UserName + " turned " + card_markup(rec) + " horizontal", "Game", true);
-            send(tw, "vh~" + n + "~1");
+            SendCommand(tw, cmd::Sideways(s, true));
         }
-        send(tw, position());
+        SendCommand(tw, position());
         tw.errors.LineMarker = "1975A";
     }
 

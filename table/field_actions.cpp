@@ -10,6 +10,7 @@
 #include "cards/errors.hpp"
 #include "program/tablewright.hpp"
 #include "duel/forma.hpp"
+#include "net/commands.hpp"
 #include "net/send_command.hpp"
 #include "platform/rt.hpp"
 #include "table/field.hpp"
@@ -20,11 +21,6 @@
 namespace tw::win {
 
 namespace {
-
-void Send(Tablewright& tw, const std::string& command) {
-    std::int16_t tag = 0;
-    SendCommand(tw, command, tag);
-}
 
 void Say(Tablewright& tw, const std::string& text) { AddChat(tw, tw.prefs.UserName + text, "Game", true); }
 
@@ -48,7 +44,7 @@ void FormA::AddCounter_Click() {
         label.set_visible(true);
         CounterLabelBelow(tw_, s);
         Say(tw_, " has added a counter to " + CardMarkup(card));
-        Send(tw_, "ac~" + rt::cstr(s));
+        SendCommand(tw_, cmd::AddCounter(s));
     });
 }
 
@@ -61,7 +57,7 @@ void FormA::RemoveCounter_Click() {
     card.Counters = count < 1 ? 0 : count;
     if (card.Counters == 0) Label4[s].set_visible(false);
     Say(tw_, " has removed a counter from " + CardMarkup(card));
-    Send(tw_, "r2~" + rt::cstr(s));
+    SendCommand(tw_, cmd::RemoveCounter(s));
 }
 
 void FormA::FlipCardOver_Click() {
@@ -70,12 +66,11 @@ void FormA::FlipCardOver_Click() {
         if (s == 0) return;
         Card& card = tw_.field.FieldCards[s];
         auto& label = Label5[s];
-        const std::string n = rt::cstr(s);
         if (card.Flipped) {
             label.set_caption(card.Name);
-            Send(tw_, "fc~" + n + "~0");
+            SendCommand(tw_, cmd::FaceDown(s, false));
             // The peer has held it as a face-down card without a name.
-            Send(tw_, "ii~" + n + "~" + card.Name + ":" + card.SetCode);
+            SendCommand(tw_, cmd::Identity(s, card.Name, card.SetCode));
             label.set_visible(true);
             label.set_enabled(true);
             card.Flipped = false;
@@ -83,7 +78,7 @@ void FormA::FlipCardOver_Click() {
             label.set_caption(kFaceDownCard);
             label.set_visible(false);
             card.Flipped = true;
-            Send(tw_, "fc~" + n + "~1");
+            SendCommand(tw_, cmd::FaceDown(s, true));
         }
         card.PictureDrawn = false;
         DrawFieldCard(tw_, card);
@@ -113,15 +108,14 @@ void FormA::TurnCardHorizontal_Click() {
             shown.Name = kFaceDownCard;
             shown.SetCode = "NA";
         }
-        const std::string n = rt::cstr(s);
         if (card.Horizontal) {
             card.Horizontal = false;
             Say(tw_, " turned " + CardMarkup(shown) + " vertical");
-            Send(tw_, "vh~" + n + "~0");
+            SendCommand(tw_, cmd::Sideways(s, false));
         } else {
             card.Horizontal = true;
             Say(tw_, " turned " + CardMarkup(shown) + " horizontal");
-            Send(tw_, "vh~" + n + "~1");
+            SendCommand(tw_, cmd::Sideways(s, true));
         }
         DrawFieldCard(tw_, tw_.field.FieldCards[s]);
     });
@@ -139,11 +133,10 @@ void GiveTo(FormA& form, Tablewright& tw, int seat) {
         const int s = OwnSelectedSlot(tw);
         if (s == 0) return;
         Card& card = tw.field.FieldCards[s];
-        const std::string n = rt::cstr(s);
-        Send(tw, "co~" + n + ":" + rt::cstr(seat));
+        SendCommand(tw, cmd::GiveControl(s, seat));
         card.Controller = seat;
         // The new controller learns what a face-down card is.
-        Send(tw, "ii~" + n + "~" + card.Name + ":" + card.SetCode);
+        SendCommand(tw, cmd::Identity(s, card.Name, card.SetCode));
         Say(tw, " gives control of " + CardMarkup(card) + " to " + tw.net.PlayerNames[static_cast<std::size_t>(seat)]);
         FreeGridPlace(tw, s);
         form.Shape1[s].set_border_color(SeatColour(seat));

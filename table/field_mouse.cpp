@@ -11,6 +11,7 @@
 #include "program/tablewright.hpp"
 #include "cards/tip.hpp"
 #include "duel/forma.hpp"
+#include "net/commands.hpp"
 #include "net/send_command.hpp"
 #include "platform/host.hpp"
 #include "platform/rt.hpp"
@@ -46,11 +47,6 @@ double Snap(double position, const Marks& marks, double tolerance) {
         if (difference >= -tolerance && difference <= tolerance) return mark;
     }
     return position;
-}
-
-void Send(Tablewright& tw, const std::string& command) {
-    std::int16_t tag = 0;
-    SendCommand(tw, command, tag);
 }
 
 // The opponent's monsters in slot order, at most five, as the attack items.
@@ -188,7 +184,7 @@ void FormA::cardstencil_MouseDown(int Index, int Button, int /*Shift*/, double X
         if (Index < 1 || !cardstencil.exists(Index)) return;
         cardstencil[Index].bring_to_front();
         // Turned face up by the opponent, but its name has not come yet: ask for it.
-        if (card.Name == kFaceDownCard && !card.Flipped) Send(tw_, "si~" + rt::cstr(Index));
+        if (card.Name == kFaceDownCard && !card.Flipped) SendCommand(tw_, cmd::AskIdentity(Index));
         if (!Label4.exists(Index)) return;
         Label4[Index].bring_to_front();
         Label5[Index].bring_to_front();
@@ -270,7 +266,7 @@ void FormA::cardstencil_MouseUp(int Index, int Button, int /*Shift*/, double /*X
 
         FollowPicture(tw_, Index);
         tw_.errors.LineMarker = "425B";
-        Send(tw_, "mv~" + rt::cstr(Index) + "~" + TwipsText(picture.left()) + ":" + TwipsText(picture.top()));
+        SendCommand(tw_, cmd::Move(Index, picture.left(), picture.top()));
     });
 }
 
@@ -314,7 +310,7 @@ void FormA::Label5_MouseDown(int Index, int Button, int /*Shift*/, double /*X*/,
                 tw_.prefs.UserName + " has changed the stats of " + edited.Name + " to " + stats +
                     " (Click the name to see changes)",
                 "Game", true);
-        Send(tw_, "ri~" + rt::cstr(Index) + ":" + edited.CurrentAtk + ":" + edited.CurrentDef);
+        SendCommand(tw_, cmd::AtkDef(Index, edited.CurrentAtk, edited.CurrentDef));
     });
 }
 

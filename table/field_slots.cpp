@@ -1,7 +1,5 @@
 #include "table/field_slots.hpp"
 
-#include <cmath>
-
 #include "cards/card.hpp"
 #include "cards/helpers.hpp"
 #include "program/tablewright.hpp"
@@ -45,11 +43,6 @@ void FollowPicture(Tablewright& tw, int slot) {
     duel.Label5[slot].move(picture.left(), picture.top() - kLabelAbovePicture);
     duel.Shape1[slot].move(picture.left(), picture.top());
     if (duel.Label4[slot].visible()) CounterLabelBelow(tw, slot);
-}
-
-std::string TwipsText(double v) {
-    if (std::floor(v) == v && std::fabs(v) < 1e15) return rt::cstr(static_cast<long long>(v));
-    return rt::cstr_single(v);
 }
 
 }  // namespace tw

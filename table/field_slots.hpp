@@ -1,7 +1,6 @@
 #pragma once
 // What the commands on a field card share: whose card it is and what kind, its grid place, and
 // its companions (name label, counter label, border) following its picture.
-#include <string>
 
 namespace tw {
 class Tablewright;
@@ -30,8 +29,5 @@ void FreeGridPlace(Tablewright& tw, int slot);
 void FollowPicture(Tablewright& tw, int slot);
 // The counter label right below the picture.
 void CounterLabelBelow(Tablewright& tw, int slot);
-
-// A table position as the peer reads it: whole twips as whole numbers.
-std::string TwipsText(double v);
 
 }  // namespace tw

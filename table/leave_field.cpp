@@ -10,6 +10,7 @@
 #include "cards/errors.hpp"
 #include "program/tablewright.hpp"
 #include "duel/forma.hpp"
+#include "net/commands.hpp"
 #include "net/send_command.hpp"
 #include "platform/app.hpp"
 #include "platform/rt.hpp"
@@ -58,8 +59,7 @@ void ClearTableFlags(Tablewright& tw, int s) {
 
 // R: the peer takes its copy off.
 void TellPeer(Tablewright& tw, int s) {
-    std::int16_t tag = 0;
-    SendCommand(tw, "rc~" + rt::cstr(s), tag);
+    SendCommand(tw, cmd::OffField(s));
 }
 
 void Say(Tablewright& tw, const std::string& text) { AddChat(tw, tw.prefs.UserName + text, "Game", true); }

@@ -10,6 +10,7 @@
 #include "cards/helpers.hpp"
 #include "program/tablewright.hpp"
 #include "duel/forma.hpp"
+#include "net/commands.hpp"
 #include "net/dispatcher.hpp"
 #include "net/send_command.hpp"
 #include "platform/rt.hpp"
@@ -92,13 +93,13 @@ bool FormA::WireLooks() {
 void FormA::searchdeck_Click() {
     Trapped("searchDeck_click", [&] {
         NoteOffline(*this, tw_);
-        RunOwnCommand(tw_, "ok~searchdeck");
+        RunOwnCommand(tw_, cmd::Ok("searchdeck"));
     });
 }
 
 void FormA::ViewXCards_Click() {
     NoteOffline(*this, tw_);
-    RunOwnCommand(tw_, "ok~viewxcards");
+    RunOwnCommand(tw_, cmd::Ok("viewxcards"));
 }
 
 void FormA::ViewXCards2() {
@@ -152,21 +153,24 @@ void FormA::SearchYourRFG_Click() {
 // ---- Requests for the opponent's piles ----
 
 void FormA::Player1GY_Click() {
-    AskForLook(tw_, "sg~x", 1, tw_.prefs.UserName + " is requesting to look at " + tw_.net.PlayerNames[1] + "`s Graveyard");
+    AskForLook(tw_, cmd::AskForPile(cmd::Pile::Graveyard), 1,
+               tw_.prefs.UserName + " is requesting to look at " + tw_.net.PlayerNames[1] + "`s Graveyard");
 }
 void FormA::Player2GY_Click() {
-    AskForLook(tw_, "sg~x", 2, tw_.prefs.UserName + " is requesting to look at " + tw_.net.PlayerNames[2] + "`s Graveyard");
+    AskForLook(tw_, cmd::AskForPile(cmd::Pile::Graveyard), 2,
+               tw_.prefs.UserName + " is requesting to look at " + tw_.net.PlayerNames[2] + "`s Graveyard");
 }
 void FormA::Player1RFG_Click() {
-    AskForLook(tw_, "sg~R", 1,
+    AskForLook(tw_, cmd::AskForPile(cmd::Pile::Removed), 1,
                tw_.prefs.UserName + " is requesting to look at " + tw_.net.PlayerNames[1] + "`s Removed from game");
 }
 void FormA::Player2RFG_Click() {
-    AskForLook(tw_, "sg~R", 2,
+    AskForLook(tw_, cmd::AskForPile(cmd::Pile::Removed), 2,
                tw_.prefs.UserName + " is requesting to look at " + tw_.net.PlayerNames[2] + "`s Removed from game");
 }
 void FormA::ViewOppDeck_Click() {
-    AskForLook(tw_, "sg~D", 0, tw_.prefs.UserName + " is asking permission to look at opponents deck.");
+    AskForLook(tw_, cmd::AskForPile(cmd::Pile::Deck), 0,
+               tw_.prefs.UserName + " is asking permission to look at opponents deck.");
 }
 
 // ---- Reveals ----

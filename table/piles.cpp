@@ -11,6 +11,7 @@
 #include "cards/helpers.hpp"
 #include "program/tablewright.hpp"
 #include "duel/forma.hpp"
+#include "net/commands.hpp"
 #include "net/send_command.hpp"
 #include "platform/rt.hpp"
 #include "platform/tcp.hpp"
@@ -64,7 +65,8 @@ void UpdateStats(Tablewright& tw) {
     auto& duel = tw.FormA();
     auto& grid = duel.Stats;
 
-    grid.set_text_matrix(1, 1, rt::cstr(rt::cint16(duel.hand.list_count())));
+    const std::int16_t hand = rt::cint16(duel.hand.list_count());
+    grid.set_text_matrix(1, 1, rt::cstr(hand));
 
     RecountDeck(tw);
     std::int16_t deck = 0;
@@ -87,13 +89,7 @@ void UpdateStats(Tablewright& tw) {
         if (IsLiveEntry(tw.piles.ExtraDeckCards[i])) rt::inc16(extra);
     grid.set_text_matrix(5, 1, rt::cstr(extra));
 
-    std::string command = "us~";
-    for (int row = 1; row <= 5; ++row) {
-        if (row > 1) command += ':';
-        command += grid.text_matrix(row, 1);
-    }
-    std::int16_t tag = 0;
-    SendCommand(tw, command, tag);
+    SendCommand(tw, cmd::PileCounts(hand, deck, graveyard, removed, extra));
 }
 
 std::string CardMarkup(const Card& c) { return "{card='" + c.Name + "' set='" + c.SetCode + "'}"; }

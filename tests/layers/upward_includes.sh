@@ -14,6 +14,7 @@ cases=(
   'platform/rt.cpp|cards/card.hpp'                  # the platform layer reaches up
   'cards/set_file.cpp|duel/forma.hpp'               # a shared format takes in a window
   'net/duel_frame.hpp|program/tablewright.hpp'      # the duel frame takes in the program
+  'net/commands.cpp|net/dispatcher.hpp'             # the command table takes in the dispatcher
   'cards/duel_log_state.hpp|table/piles.hpp'       # a state group takes in another subsystem
   'table/pile_state.hpp|net/net_state.hpp'          # a state group takes in another's
   'program/tablewright.hpp|duel/forma.hpp'          # the program object takes in a window

@@ -136,8 +136,8 @@ TEST(CommandTable, EveryExampleFitsItsShapeAndEveryCodeIsListedOnce) {
     EXPECT_EQ(codes, (std::vector<std::string>{"ping", "pong", "ig", "ok", "pe", "pd", "us", "sl", "mn",
                                                "dn", "en", "dh", "hs", "ri", "sc", "wi", "m2", "cp",
                                                "mi", "rd", "rg", "rr", "sg", "nl", "ya", "vh", "ii",
-                                               "si", "fc", "ac", "r2", "rc", "co", "mv", "ch", "lc"}));
-    EXPECT_EQ(FindCommand("rp"), nullptr);
+                                               "si", "fc", "ac", "r2", "rc", "co", "mv", "ch", "lc", "rp"}));
+    EXPECT_EQ(FindCommand("zz"), nullptr);
 }
 
 // The lookup lowers only what can match (ASCII capitals) and the count shape reads each field

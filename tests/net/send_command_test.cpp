@@ -94,16 +94,18 @@ TEST(SendCommand, TagsWithSeatAndClassAndCleansTheCommand) {
     std::int32_t cls = 1;
     SendCommand(tw, "sg~x", cls);
     EXPECT_EQ(cls, 21);  // the caller's variable changes with it
-    std::int16_t old_tag = 0;
+    std::int32_t old_tag = 0;
     SendCommand(tw, "ch~<Ann> (9:05:01 PM) a^~b~~^^c |$| d", old_tag);
     EXPECT_EQ(old_tag, 20);
+    SendCommand(tw, "nl~7000");  // the form without a class tags with the seat alone
     const auto got = Received(t);
-    ASSERT_EQ(got.size(), 2u);
+    ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(got[0].tag, 21);
     EXPECT_EQ(got[0].text, "sg~x|$|1");
     EXPECT_EQ(got[1].tag, 20);
     EXPECT_EQ(got[1].text, "ch~<Ann> abc |$| d|$|2");
-    EXPECT_EQ(tw.net.SentCommands.back().command, "ch~<Ann> abc |$| d");
+    EXPECT_EQ(got[2].tag, 20);
+    EXPECT_EQ(tw.net.SentCommands[1].command, "ch~<Ann> abc |$| d");
 }
 
 TEST(SendCommand, AServerDuelWritesTheXmppMessage) {

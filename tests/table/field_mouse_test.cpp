@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cards/tip.hpp"
+#include "net/commands.hpp"
 #include "platform/menu.hpp"
 #include "table/field_mouse.hpp"
 #include "table/field_slots.hpp"
