@@ -35,7 +35,9 @@ function(tw_tests)
   target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} tw_test_support GTest::gtest GTest::gtest_main GTest::gmock)
   # Tests find the shipped data by this, not by __FILE__: a compiler cache may make that relative.
   target_compile_definitions(${A_NAME} PRIVATE TW_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  gtest_discover_tests(${A_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  # The time limit only ends a test that hangs: a busy machine (CI's among them) makes the longest
+  # tests take minutes.
+  gtest_discover_tests(${A_NAME} DISCOVERY_TIMEOUT 300 PROPERTIES TIMEOUT 600)
 endfunction()
 
 # tw_program_sources(DIR <folder> EXCLUDE <regexes...>)

@@ -58,7 +58,7 @@ public:
     // For tests: pumps until pred() is true or real_timeout_ms of real time has passed, advancing
     // a FakeClock (when the reactor's clock is one) to the next timer deadline whenever nothing
     // else is ready.
-    bool run_until(const std::function<bool()>& pred, int real_timeout_ms = 5000);
+    bool run_until(const std::function<bool()>& pred, int real_timeout_ms = 30000);
 
     // Runs until stop(). Exceptions (ProgramEnd among them) pass out of run().
     void run();

@@ -4,22 +4,22 @@ person does, and saves a picture after each step: the window with its own chrome
 four menus of its label menu bar, the title picture dragged, the phases stepped and the turn
 handed over, life points from the table's menu and from the calculator, a sticky note made,
 dragged and edited, the die and the coin, a skin put on from the settings window, the utility
-launchers (Scrollkeep started as a process of its own, a missing program said so) and the
-window minimised.
+launchers (Scrollkeep and Bridgehall started as processes of their own, a missing program said
+so) and the window minimised.
 
 Usage: scripts/game_flow_by_hand.py [output-folder] [program-folder]
   output-folder:  where the PNG files go (default build/game-flow-by-hand)
   program-folder: a built program folder (default build/release/Tablewright, built first)
 The run works on a scratch copy of the program folder, started as a new user. It needs Xvfb,
-xdotool and ImageMagick's import (scripts/screenshots.sh installs them). Look at the pictures.
+xdotool and ImageMagick's import (scripts/setup.sh installs them). Look at the pictures.
 """
 import os
 import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from table_by_hand import px, run_by_hand, to_duel_window  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
+from desktop import px, run_by_hand, to_duel_window  # noqa: E402
 
 # The menu-bar labels' left edges, in twips, as the duel window's load lays them out right of the
 # title (120 + 3900 + 150, then each 100 right of the one before, at their design widths).
@@ -38,17 +38,9 @@ def play(desk, out, copy):
     def at():
         return desk.geometry(duel)[0]
 
-    def on_window(x_twips, y_twips):
-        a = at()
-        return a[0] + px(x_twips), a[1] + px(y_twips)
-
-    def on_table(x_twips, y_twips):  # the play surface lies at (3480, 390)
-        return on_window(3480 + x_twips, 390 + y_twips)
-
-    def key(*keys):
-        for k in keys:
-            desk.xdotool("key", "--clearmodifiers", k)
-            time.sleep(0.3)
+    on_window = lambda x_twips, y_twips: desk.at(duel, x_twips, y_twips)
+    on_table = lambda x_twips, y_twips: desk.on_table(duel, x_twips, y_twips)
+    key = desk.key
 
     # Each label of the menu bar opens its menu under itself; the label under the pointer is lit.
     for n, name in enumerate(["File", "Chat", "Gameplay", "More"]):
@@ -131,24 +123,27 @@ def play(desk, out, copy):
     desk.click(s_at[0] + px(120) + 60, s_at[1] + px(4080) + 15)  # Save Settings and Exit
     desk.snap(duel, shot("17-duel-window-with-skin"))
 
-    # The launchers: Scrollkeep runs as a process of its own; a missing program is said so.
-    desk.click(*on_window(BAR["More"] + 60, 195))
-    desk.choose(2, 1)
-    scrollkeep = desk.wait_for(lambda: next((w for w, t in desk.windows() if t.startswith("Scrollkeep")), None),
-                               15, "Scrollkeep")
-    pids = subprocess.run(["pgrep", "-f", os.path.join(copy, "Utilities", "Scrollkeep")], capture_output=True,
-                          text=True).stdout.split()
-    print("Scrollkeep runs as process %s, Tablewright as %s" % (" ".join(pids), desk.program.pid))
-    desk.snap_screen(shot("18-scrollkeep-started"))
-    for p in pids:
-        subprocess.run(["kill", p])
-    desk.wait_for(lambda: all(w != scrollkeep for w, _ in desk.windows()) or None, 10, "Scrollkeep to end")
-    for n, row in enumerate([2, 0]):  # Bridgehall, IRC Chat
+    # The launchers: Scrollkeep and Bridgehall run as processes of their own; the chat utility,
+    # which the program folder does not hold, is said to be missing.
+    def started(row, name, picture):
         desk.click(*on_window(BAR["More"] + 60, 195))
         desk.choose(2, row)
-        time.sleep(0.8)
-        desk.snap_screen(shot("%02d-%s-missing" % (19 + n, ["bridgehall", "chat-utility"][n])))
-        desk.answer_boxes({"Tablewright"})
+        wid = desk.wait_for(lambda: next((w for w, t in desk.windows() if name in t), None), 15, name)
+        pids = subprocess.run(["pgrep", "-f", os.path.join(copy, "Utilities", name)], capture_output=True,
+                              text=True).stdout.split()
+        print("%s runs as process %s, Tablewright as %s" % (name, " ".join(pids), desk.program.pid))
+        desk.snap_screen(shot(picture))
+        for p in pids:
+            subprocess.run(["kill", p])
+        desk.wait_for(lambda: all(w != wid for w, _ in desk.windows()) or None, 10, name + " to end")
+
+    started(1, "Scrollkeep", "18-scrollkeep-started")
+    started(2, "Bridgehall", "19-bridgehall-started")
+    desk.click(*on_window(BAR["More"] + 60, 195))
+    desk.choose(2, 0)  # IRC Chat
+    time.sleep(0.8)
+    desk.snap_screen(shot("20-chat-utility-missing"))
+    desk.answer_boxes({"Tablewright"})
 
     # The minimise picture.
     desk.click(*on_window(18810 - 720 + 150, 195))

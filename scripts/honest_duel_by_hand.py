@@ -10,21 +10,19 @@ Usage: scripts/honest_duel_by_hand.py [output-folder] [program-folder]
   output-folder:  where the PNG files go (default build/honest-duel)
   program-folder: a built program folder (default build/release/Tablewright, built first)
 The direct duel uses the program's own ports, 7238 to listen and 7237 to connect from. It needs
-Xvfb, xdotool and ImageMagick's import (scripts/screenshots.sh installs them). Look at the
+Xvfb, xdotool and ImageMagick's import (scripts/setup.sh installs them). Look at the
 pictures.
 """
 import os
 import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from duel_on_two_displays import ADDRESS, CHAT_INPUT, CONNECT, ADDRESS_BOX, LISTEN, middle, on_window  # noqa: E402
-from table_by_hand import Desktop, prepare_copy, run_on_desktops, to_duel_window  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
+from desktop import (ADDRESS, ADDRESS_BOX, CHAT_INPUT, CONNECT, HAND_ROW, LISTEN, Desktop, middle,  # noqa: E402
+                     prepare_copy, run_on_desktops, to_duel_window)
 
-TABLE = (3480, 390)  # the play surface's place in the duel window
 TABLE_HEIGHT = 7110
 CARD = (855, 1215)
-HAND_ROW = (13770 + 450, 480 + 120)
 FILE_LABEL = (4170 + 60, 195)
 SHEEP = ("[Sheep Token]\r\nCARDNO=\r\nNAME=Sheep Token\r\nGROUP=Beast\r\nTYPE=EARTH\r\nLEVEL=1\r\nICON=\r\n"
          "ATK=0\r\nDEF=0\r\nDESC=A woolly token of Ann's own.\r\nFUSION=0\r\n\r\n")
@@ -65,29 +63,29 @@ def play_duel(folder, work, out, desks):
     win = lambda desk: windows[id(desk)]
 
     def at(desk, x, y):
-        return on_window(desk, win(desk), x, y)
+        return desk.at(win(desk), x, y)
 
     def on_table(desk, x, y):
-        return at(desk, TABLE[0] + x, TABLE[1] + y)
+        return desk.on_table(win(desk), x, y)
 
     # Bob listens, Ann connects to him.
     bob.click(*at(bob, *middle(LISTEN)))
     time.sleep(1.5)
     ann.click(*at(ann, *middle(CONNECT)))
     ann.click(*at(ann, *middle(ADDRESS_BOX)))
-    ann.xdotool("type", "--delay", 40, ADDRESS)
+    ann.type(ADDRESS)
     ann.click(*at(ann, *middle(CONNECT)))
     time.sleep(3)
     for desk in (ann, bob):
-        desk.answer_boxes({desk.xdotool("getwindowname", win(desk)).strip(), "Deck Shop"})
+        desk.answer_boxes({desk.title(win(desk)), "Deck Shop"})
 
     # Twenty moves, the players taking turns. Each player's first card lies at the first place
     # of its monster row (2070, 3825 on its own table), its second at the next (3330, 3825).
     grab = (427, 607)
 
     def draw(desk):
-        desk.xdotool("windowactivate", "--sync", win(desk))
-        desk.xdotool("key", "--clearmodifiers", "ctrl+d")
+        desk.activate(win(desk))
+        desk.key("ctrl+d", pause=0)
         time.sleep(0.5)
 
     def put(desk):
@@ -96,7 +94,7 @@ def play_duel(folder, work, out, desks):
 
     def chat(desk, text):
         desk.click(*at(desk, *CHAT_INPUT))
-        desk.xdotool("type", "--delay", 30, text)
+        desk.type(text, delay=30)
         desk.xdotool("key", "Return")
         time.sleep(0.5)
 
@@ -139,10 +137,10 @@ def play_duel(folder, work, out, desks):
     boxes = [w for w, t in ann.windows() if w != win(ann) and t != "Deck Shop"]
     if boxes:
         ann.snap(boxes[0], shot("07-ann-reset-question"))
-    ann.answer_boxes({ann.xdotool("getwindowname", win(ann)).strip(), "Deck Shop"})
+    ann.answer_boxes({ann.title(win(ann)), "Deck Shop"})
     time.sleep(2)
     bob.snap_screen(shot("08-bob-after-anns-reset"))
-    bob.answer_boxes({bob.xdotool("getwindowname", win(bob)).strip(), "Deck Shop"})
+    bob.answer_boxes({bob.title(win(bob)), "Deck Shop"})
     bob.snap(win(bob), shot("09-bob-after-anns-reset-box-answered"))
 
 

@@ -14,8 +14,8 @@ import os
 import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from table_by_hand import GAMEPLAY_LABEL, px, run_by_hand, to_duel_window  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
+from desktop import GAMEPLAY_LABEL, px, run_by_hand, to_duel_window  # noqa: E402
 
 LIST_ROW = 13  # pixels a row of a list box
 
@@ -23,13 +23,8 @@ LIST_ROW = 13  # pixels a row of a list box
 def play(desk, out):
     shot = lambda name: os.path.join(out, name + ".png")
     duel = to_duel_window(desk)
-    at, _ = desk.geometry(duel)
-
-    def on_window(x_twips, y_twips):
-        return at[0] + px(x_twips), at[1] + px(y_twips)
-
-    def on_table(x_twips, y_twips):  # the play surface lies at (3480, 390)
-        return on_window(3480 + x_twips, 390 + y_twips)
+    on_window = lambda x_twips, y_twips: desk.at(duel, x_twips, y_twips)
+    on_table = lambda x_twips, y_twips: desk.on_table(duel, x_twips, y_twips)
 
     def viewer(title):
         wid = desk.window(title, 10)
@@ -70,11 +65,11 @@ def play(desk, out):
     desk.choose(1, 2)
     box = desk.wait_for(lambda: next((w for w, t in desk.windows() if t.startswith("Tablewright Version")), None),
                         10, "the question of how many cards")
-    desk.xdotool("windowactivate", "--sync", box)
-    desk.xdotool("key", "--clearmodifiers", "ctrl+a")
+    desk.activate(box)
+    desk.key("ctrl+a", pause=0)
     desk.xdotool("type", "3")
     desk.snap_screen(shot("06-how-many-cards"))
-    desk.xdotool("key", "--clearmodifiers", "Return")
+    desk.key("Return", pause=0)
     wid, row = viewer("Viewing the top 3 Cards of the Deck")
     desk.click(*row(1))
     (x, y), _ = desk.geometry(wid)

@@ -11,56 +11,34 @@ Usage: scripts/relay_by_hand.py [output-folder] [program-folder]
                   build/release/Tablewright, built first)
 The relay listens on its own ports (7237 for the host, 7240 for the client) and the tables
 connect from theirs (7238 and 7239): nothing else on this machine may hold them. It needs Xvfb,
-xdotool and ImageMagick's import (scripts/screenshots.sh installs them). Look at the pictures.
+xdotool and ImageMagick's import (scripts/setup.sh installs them). Look at the pictures.
 """
 import os
 import shutil
 import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from table_by_hand import Desktop, prepare_copy, px, run_on_desktops, to_duel_window  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
+from desktop import (ADDRESS, ADDRESS_BOX, CHAT_INPUT, CONNECT, MODE_LIST, Desktop, middle,  # noqa: E402
+                     prepare_copy, run_on_desktops, to_duel_window)
 
 RELAY_TITLE = "ZQM Bridgehall v0.1"
-ADDRESS = "127.0.0.1"
 
-# Controls (left, top, width, height in twips) of the duel window's panel and of Bridgehall.
-CONNECT = (1365, 7980, 915, 375)
-MODE_LIST = (390, 8460, 4215, 315)
-ADDRESS_BOX = (390, 8820, 4215, 315)
-CHAT_INPUT = (13770 + 1080, 7170 + 120)
+# Bridgehall's controls (left, top, width, height in twips).
 RELAY_START = (120, 4320, 1335, 375)
 RELAY_LINE = (120, 3810, 4815, 315)
 RELAY_SEND = (5055, 3780, 1185, 375)
 
 
-def middle(rect):
-    return rect[0] + rect[2] // 2, rect[1] + rect[3] // 2
-
-
-def click_on(desk, wid, twips):
-    at, _ = desk.geometry(wid)
-    desk.xdotool("windowactivate", "--sync", wid)
-    desk.click(at[0] + px(twips[0]), at[1] + px(twips[1]))
-
-
-def key(desk, *keys):
-    desk.xdotool("key", "--clearmodifiers", *keys)
-    time.sleep(0.2)
-
-
 def connect_through_relay(desk, duel, mode):
-    click_on(desk, duel, middle(CONNECT))  # opens the panel
+    desk.click_on(duel, middle(CONNECT))  # opens the panel
     time.sleep(0.5)
-    click_on(desk, duel, middle(MODE_LIST))
+    desk.click_on(duel, middle(MODE_LIST))
     time.sleep(0.5)
-    key(desk, "Home")
-    for _ in range(mode):
-        key(desk, "Down")
-    key(desk, "Return")
-    click_on(desk, duel, middle(ADDRESS_BOX))
-    desk.xdotool("type", "--delay", 40, ADDRESS)
-    click_on(desk, duel, middle(CONNECT))
+    desk.key("Home", *["Down"] * mode, "Return", pause=0.2)
+    desk.click_on(duel, middle(ADDRESS_BOX))
+    desk.type(ADDRESS)
+    desk.click_on(duel, middle(CONNECT))
 
 
 def main():
@@ -76,7 +54,7 @@ def run(folder, work, out, desks):
     shutil.copytree(os.path.join(folder, "Utilities"), relay_folder, symlinks=True)
     relay_desk.start(os.path.join(relay_folder, "Bridgehall"))
     relay = relay_desk.window(RELAY_TITLE, 60)
-    click_on(relay_desk, relay, middle(RELAY_START))
+    relay_desk.click_on(relay, middle(RELAY_START))
     relay_desk.snap(relay, shot("relay-1-listening"))
 
     tables = {}
@@ -102,13 +80,13 @@ def run(folder, work, out, desks):
         desk.snap(duel, shot("relay-3-" + user.lower() + "-connected"))
 
     desk, duel = tables["Ann"]
-    click_on(desk, duel, CHAT_INPUT)
-    desk.xdotool("type", "--delay", 40, "hello through the relay")
-    key(desk, "Return")
+    desk.click_on(duel, CHAT_INPUT)
+    desk.type("hello through the relay")
+    desk.key("Return", pause=0.2)
     time.sleep(2)
-    click_on(relay_desk, relay, middle(RELAY_LINE))
-    relay_desk.xdotool("type", "--delay", 40, "good luck, both")
-    click_on(relay_desk, relay, middle(RELAY_SEND))
+    relay_desk.click_on(relay, middle(RELAY_LINE))
+    relay_desk.type("good luck, both")
+    relay_desk.click_on(relay, middle(RELAY_SEND))
     time.sleep(3)
     relay_desk.snap(relay, shot("relay-4-relaying"))
     for user, (desk, duel) in tables.items():

@@ -19,21 +19,10 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${1:-$root/build/screenshots}"
 folder="${2:-}"
 
-need=()
-for tool in Xvfb:xvfb import:imagemagick xdotool:xdotool xauth:xauth python3:python3; do
-  command -v "${tool%%:*}" >/dev/null 2>&1 || need+=("${tool#*:}")
-done
-# The desktop's close request is sent the way a window manager sends it.
-/usr/bin/python3 -c 'import Xlib' 2>/dev/null || need+=(python3-xlib)
-# A stand-in "import" may exist that is not ImageMagick's.
-import -version 2>/dev/null | grep -q ImageMagick || need+=(imagemagick)
-if ((${#need[@]})); then
-  sudo=""
-  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -qq
-  $sudo apt-get install -y -qq --no-install-recommends "${need[@]}"
-fi
+# Xvfb, xdotool, ImageMagick and python3-xlib come with the build's packages.
+bash "$root/scripts/setup.sh"
+# What the Python desktop scripts share: program folder copies and the desktop's close request.
+desktop() { /usr/bin/python3 "$root/scripts/lib/desktop.py" "$@"; }
 
 default_folder=0
 if [ -z "$folder" ]; then
@@ -112,20 +101,7 @@ wait_for() {
 }
 
 # close_window ID: the close request a window manager sends (WM_DELETE_WINDOW).
-close_window() {
-  /usr/bin/python3 - "$1" <<'PY'
-import sys
-from Xlib import X, display, protocol
-d = display.Display()
-w = d.create_resource_object("window", int(sys.argv[1]))
-protocols = d.intern_atom("WM_PROTOCOLS")
-delete = d.intern_atom("WM_DELETE_WINDOW")
-w.send_event(protocol.event.ClientMessage(window=w, client_type=protocols,
-                                          data=(32, [delete, X.CurrentTime, 0, 0, 0])),
-             event_mask=X.NoEventMask)
-d.flush()
-PY
-}
+close_window() { desktop close "$1"; }
 
 # start NAME EXE [ARGS...]: starts a program from a scratch copy of the program folder.
 start() {
@@ -241,15 +217,10 @@ large_window() {
   done < <(windows)
 }
 
+# tw_copy NAME [--deck]: a scratch copy of the program folder as a new user finds it (start.sh
+# runs in the build itself, and stores there), with a sample deck if asked.
 tw_copy() {
-  local copy="$work/$1"
-  cp -a "$folder" "$copy"
-  # As a new user finds it: what an earlier run stored (start.sh runs in the build itself) would
-  # point the copy at the build's folders.
-  rm -f "$copy/settings.ini" "$copy/errormessage.txt"
-  # Decks or logs a user saved in the build are not this run's.
-  find "$copy" -maxdepth 1 \( -iname decks -o -iname logs \) -exec rm -rf {} +
-  printf '%s' "$copy"
+  desktop copy "$folder" "$work/$1" "${@:2}" && printf '%s' "$work/$1"
 }
 
 if [ -x "$folder/Tablewright" ]; then
@@ -283,22 +254,8 @@ EOF
   stop
 
   # The deck editor on the sample set, as a new user meets it, with a deck of its own in the
-  # decks folder the first run makes: 45 cards, so that the counts show real values.
-  copy="$(tw_copy tablewright)"
-  mkdir -p "$copy/Decks"
-  python3 - "$copy/zqm.set" "$copy/Decks/sample.dek" <<'EOF'
-import sys
-picked = []
-with open(sys.argv[1], "rb") as f:
-    for l in f.read().split(b"\r\n"):
-        p = l.split(b"|")
-        if len(p) < 6 or any(k in p[4] for k in (b"Fusion", b"Synchro", b"Ritual")):
-            continue
-        picked.append(b"1|" + p[3].split(b";")[0] + b"|" + p[1])
-deck = picked[:45]
-with open(sys.argv[2], "wb") as f:
-    f.write(b"\r\n".join(deck + [b"-SIDE DECK-"]) + b"\r\n")
-EOF
+  # decks folder: 45 cards, so that the counts show real values.
+  copy="$(tw_copy tablewright --deck)"
   start tablewright "$copy/Tablewright"
   if watch tablewright 30 "Loading Set File" "Deck Shop"; then
     shop="$(window_of "Deck Shop")"

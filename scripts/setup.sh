@@ -8,7 +8,9 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libcurl4-openssl-dev libssl-dev libjpeg62-turbo-dev libpng-dev libgif-dev libstb-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  xvfb xauth
+  # The desktop scripts (scripts/screenshots.sh, scripts/*_by_hand.py), which CI runs one of:
+  # a virtual X server, the pointer and keys, pictures, the desktop's close request.
+  xvfb xauth xdotool imagemagick python3 python3-xlib
   fonts-dseg fonts-liberation
   # The chat server of the server-duel tests; they start their own instance in the foreground,
   # never the packaged service (which may not run at all where there is no init system).

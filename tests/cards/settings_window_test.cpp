@@ -138,10 +138,11 @@ TEST_F(SettingsWindow, ALogFolderThatCannotBeWrittenIsToldOnSave) {
         const fs::path logs = c.told ? f.dir.path() / "Logs" : writable;
         EXPECT_EQ(fs::path(NewLogFileName(tw)).parent_path(), logs);
         ASSERT_EQ(f.host.messages().size(), before + (c.told ? 1 : 0));
-        if (c.told)
+        if (c.told) {
             EXPECT_EQ(f.host.messages().back().text,
                       "The Log Folder cannot be written to. Game logs will be kept in " + logs.string() +
                           " instead.");
+        }
     }
 }
 

@@ -323,7 +323,9 @@ TEST(TokenEditor, TheTokensMenuOffersTheSavedTokensAtOnce) {
     EXPECT_EQ(duel.chat.text(), log);
     EXPECT_EQ(Captions(duel.TokenRoot), (Lines{"Lamb Token"}));
     for (int s = 1; s <= 24; ++s)
-        if (duel.cardstencil.exists(s)) EXPECT_NE(f.tw().field.FieldCards[s].Name, kBadCard) << s;
+        if (duel.cardstencil.exists(s)) {
+            EXPECT_NE(f.tw().field.FieldCards[s].Name, kBadCard) << s;
+        }
     EXPECT_TRUE(f.host.messages().empty());
 }
 

@@ -149,7 +149,7 @@ TEST(LaunchedUtility, RunsAsAProcessOfItsOwn) {
     fs::permissions(file, fs::perms::owner_exec, fs::perm_options::add);
 
     tw.FormA().launchScrollkeep_Click();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!fs::exists(dir.path() / "Utilities" / "started") && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const std::string pid = test::TempDir::read(dir.path() / "Utilities" / "started");

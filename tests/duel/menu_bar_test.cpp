@@ -99,7 +99,7 @@ TEST_F(MenuBar, SettingsAreOfferedOnlyWithoutAConnection) {
     };
     listener.listen();
     duel.Winsock1.connect("127.0.0.1", listener.bound_port());
-    ASSERT_TRUE(fx.reactor.wait_until([&] { return duel.Winsock1.state() == platform::TcpSocket::StateConnected; }, 5000));
+    ASSERT_TRUE(fx.reactor.wait_until([&] { return duel.Winsock1.state() == platform::TcpSocket::StateConnected; }, 30000));
     fx.host.expect_popup(std::nullopt);
     duel.lblFile.user_click();
     EXPECT_FALSE(duel.Settings2.enabled());

@@ -5,6 +5,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -636,7 +637,9 @@ struct SilentHost {
             ::connect(f, reinterpret_cast<sockaddr*>(&a), sizeof a);
             fillers.push_back(f);
         }
-        ::usleep(50 * 1000);
+        // The queue is full once a filler's connection is made; a busy machine may take a while.
+        pollfd made[2] = {{fillers[0], POLLOUT, 0}, {fillers[1], POLLOUT, 0}};
+        ::poll(made, 2, 30000);
     }
     ~SilentHost() {
         for (int f : fillers) ::close(f);
@@ -739,14 +742,18 @@ TEST(ConnectionPanel, EachModeTakesItsSeatRouteAndPorts) {
             EXPECT_EQ(bob.tw().net.conn.PlayerNumber, c.seat);
             EXPECT_EQ(bob.tw().net.conn.ServerDuel, c.server);
             EXPECT_EQ(bob.tw().net.conn.RelayMode, c.relay);
-            if (c.local) EXPECT_EQ(far_end.socket.remote_port(), free_local);
+            if (c.local) {
+                EXPECT_EQ(far_end.socket.remote_port(), free_local);
+            }
             // A server duel logs in to the chat server first and wraps its frames for it; no other
             // mode ever does.
             EXPECT_EQ(far_end.received.rfind(XmppStreamHeader("127.0.0.1"), 0) == 0, c.server)
                 << far_end.received.substr(0, 40);
             EXPECT_EQ(far_end.received.find("<message id='zqm_1'") != std::string::npos, c.server);
             EXPECT_EQ(far_end.received.rfind("^~", 0) == 0, !c.server) << far_end.received.substr(0, 40);
-            if (c.server) EXPECT_EQ(bob.tw().net.login.JabberPeer, "127.0.0.1");
+            if (c.server) {
+                EXPECT_EQ(bob.tw().net.login.JabberPeer, "127.0.0.1");
+            }
             EXPECT_TRUE(Messages(bob).empty());
         }
     }

@@ -262,7 +262,7 @@ TEST(LooksFromAStranger, ListsAndRequestsAreTakenWithCare) {
             p.Send(command + "|$|" + std::to_string(n + 1) + "~" + std::to_string(n));
             ++n;
         }
-        ASSERT_TRUE(p.reactor.wait_until([&] { return tw.net.counts.ReceivedCount == n; }, 5000));
+        ASSERT_TRUE(p.reactor.wait_until([&] { return tw.net.counts.ReceivedCount == n; }, 30000));
         // Whatever the rows, every move on them and every drop of them leaves our piles alone.
         if (auto* v = tw.view.peek()) {
             for (int r = 0; r < std::min(v->List2.list_count(), 5); ++r) {

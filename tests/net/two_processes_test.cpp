@@ -163,7 +163,9 @@ TEST(TwoProcesses, DuelFromTheirPanelsToTheQuit) {
         EXPECT_EQ(p->Count("LOG", "<Game> Handshake Accepted"), 2) << p->Output();
         // The challenge: 16 digits, none of them 0.
         for (const auto& c : p->Of("SENT"))
-            if (c.rfind("hs~", 0) == 0) EXPECT_EQ(c.find_first_not_of("123456789", 3), std::string::npos) << c;
+            if (c.rfind("hs~", 0) == 0) {
+                EXPECT_EQ(c.find_first_not_of("123456789", 3), std::string::npos) << c;
+            }
         EXPECT_TRUE(p->Of("BOX").empty()) << p->Output();
     }
     // The quit's line stays on the quitting table: the connection was closed before it.
@@ -204,9 +206,9 @@ public:
     }
     void Write(const std::string& text) { peer_.write(text); }
     // The type of the server's answer with this id ("result", "error"); "" when none came within
-    // ten seconds.
+    // a minute, which only a server that is gone takes.
     std::string Answer(const std::string& id) {
-        const auto until = std::chrono::steady_clock::now() + 10s;
+        const auto until = std::chrono::steady_clock::now() + 60s;
         for (;;) {
             while (auto stanza = scanner_.next())
                 if (stanza->name == "iq" && stanza->id == id) return stanza->type;

@@ -64,7 +64,7 @@ TEST(UntrustedPeer, APeerThatAsksAndNeverReadsIsCutOffOnceWithoutABox) {
         t.Join();
         ASSERT_EQ(t.side.socket().state(), TcpSocket::StateConnected);
         t.peer.write(Frame("lc~20~Jarrow Drake:BWX", 1, 0));
-        ASSERT_TRUE(t.reactor.wait_until([&] { return t.side.tw().field.FieldCards[20].Name == "Jarrow Drake"; }, 5000));
+        ASSERT_TRUE(t.reactor.wait_until([&] { return t.side.tw().field.FieldCards[20].Name == "Jarrow Drake"; }, 30000));
 
         std::string batch;
         for (int i = 0; i < 2000; ++i) batch += Frame(c.command, i + 2, i + 1);

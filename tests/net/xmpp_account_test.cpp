@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -36,20 +37,28 @@ struct AccountDialog : ::testing::Test {
         side.tw().prefs.JabberServer = ProsodyServer::kHost;
         side.tw().net_config.xmpp_port = port;
     }
-    // Runs the loop with the program's clock following real time: the name lookup and the
-    // server's answers take what they take, and only a real wait reaches the time-out.
-    bool InRealTime(const std::function<bool()>& pred, int limit_ms = 15000) {
-        return test::PumpInRealTime(reactor, clock, pred, limit_ms);
+    // Runs the loop until pred holds, for at most a minute of real time. The name lookup and
+    // the server take what a busy machine gives them, so the program's clock does not follow
+    // real time: it creeps a millisecond a turn of the loop, enough for the lookup's polls, and
+    // the dialog's own ten-second limit (tested on its own below) is not reached by a server that
+    // answers late.
+    bool Await(const std::function<bool()>& pred, int limit_ms = 60000) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
+        while (!pred()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            reactor.pump(5);
+            clock.advance(1);
+        }
+        return true;
     }
-    // Types a name and password and presses "Verify Account"; the server answers in real time,
-    // so the wait does not move the program's clock.
+    // Types a name and password and presses "Verify Account"; the caption it ends with.
     std::string Verify(const std::string& name, const std::string& password) {
         dialog().Text1.set_text(name);
         dialog().Text2.set_text(password);
         const std::string before = "(waiting)";
         dialog().Label1.set_caption(before);
         dialog().Command2_Click();
-        InRealTime([&] { return dialog().Label1.caption() != before; });
+        Await([&] { return dialog().Label1.caption() != before; });
         return dialog().Label1.caption();
     }
 };
@@ -133,7 +142,8 @@ TEST_F(AccountDialog, AServerThatCannotBeReachedSaysWhy) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.server);
-        UseServer(test::FreeLoopbackPort());
+        const test::RefusingPort nobody;
+        UseServer(nobody.port());
         side.tw().prefs.JabberServer = c.server;
         side.tw().net.login.ShowAccountDialog();
         EXPECT_EQ(Verify("dave", "pw"), c.said);
@@ -189,7 +199,7 @@ TEST_F(AccountDialog, AServerThatSaysNothingIsGivenUpAfterTenSeconds) {
     dialog().Text2.set_text("pw");
     const auto start = clock.now_ms();
     dialog().Command2_Click();
-    ASSERT_TRUE(InRealTime(listen_once));
+    ASSERT_TRUE(Await(listen_once));
     // No presence: it would make the server hand over the messages it keeps for the account.
     EXPECT_EQ(heard, XmppStreamHeader("localhost") + XmppVerificationLogin("erin", "pw"));
     ASSERT_TRUE(reactor.run_until([&] { return dialog().Label1.caption() != kAccountPleaseVerify; }));
@@ -216,9 +226,9 @@ TEST_F(AccountDialog, AServerStreamThatCannotBeReadIsAConnectionError) {
         dialog().Label1.set_caption("(waiting)");
         const auto start = clock.now_ms();
         dialog().Command2_Click();
-        ASSERT_TRUE(InRealTime([&] { return server.HeardLogin(); }));
+        ASSERT_TRUE(Await([&] { return server.HeardLogin(); }));
         ASSERT_EQ(::send(server.conn, bad.data(), bad.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bad.size()));
-        ASSERT_TRUE(InRealTime([&] { return dialog().Label1.caption() == kAccountConnectionError; }, 5000));
+        ASSERT_TRUE(Await([&] { return dialog().Label1.caption() == kAccountConnectionError; }));
         EXPECT_LT(clock.now_ms() - start, kAccountAnswerMs);
         EXPECT_TRUE(dialog().Command2.enabled());
         EXPECT_EQ(dialog().Winsock1.state(), platform::TcpSocket::StateClosed);

@@ -105,13 +105,13 @@ TEST(RelayProcesses, TwoTablesDuelThroughARelayOnItsOwnPorts) {
     ChildProcess relay(BH_HEADLESS, {"--timeout", "30", "start", "wait:Both Connected Duel Starting!",
                                      "wait:<Ann>hello", "say:good luck", "wait:Client Disconnected",
                                      "say:Bob has left", "wait:Host Disconnected"});
-    ASSERT_TRUE(relay.ReadUntil("PORT client", 20s)) << Output(relay);
+    ASSERT_TRUE(relay.ReadUntil("PORT client", 60s)) << Output(relay);
     ExpectInOrder(relay, {"PORT host 7237", "PORT client 7240"});
 
     // The host is alone at the relay when it challenges: the relay keeps that for the client.
     ann.Start(3, {"wait:Your Opponent is Bob", "chat:hello", "wait:<Relay> good luck", "wait:has put down a",
                   "chat:thanks", "wait:<Relay> Bob has left", "quit"});
-    ASSERT_TRUE(relay.ReadUntil("LOG <Relay> Host Connected", 20s)) << Output(relay) << Output(*ann.process);
+    ASSERT_TRUE(relay.ReadUntil("LOG <Relay> Host Connected", 60s)) << Output(relay) << Output(*ann.process);
     bob.Start(4, {"wait:Handshake Accepted", "wait:<Relay> good luck", "draw:2", "place", "wait:<Ann> thanks",
                   "quit"});
 

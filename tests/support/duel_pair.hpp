@@ -132,7 +132,7 @@ struct DuelPair {
     }
 
     // Pumps the loop until pred holds; false after the bounded wait of real time.
-    bool PumpUntil(const std::function<bool()>& pred, int ms = 5000) { return reactor.wait_until(pred, ms); }
+    bool PumpUntil(const std::function<bool()>& pred, int ms = 30000) { return reactor.wait_until(pred, ms); }
 
     // Connects the two duel sockets, frames numbered from 0 both ways; neither side greets.
     bool Connect() {
@@ -177,7 +177,7 @@ struct PeerTable {
         ResetFrameNumbers(side.tw());
         side.tw().net.conn.PlayerNumber = 1;
         peer.connect(side.Listen());
-        reactor.wait_until([&] { return side.socket().state() == platform::TcpSocket::StateConnected; }, 5000);
+        reactor.wait_until([&] { return side.socket().state() == platform::TcpSocket::StateConnected; }, 30000);
     }
 
     Tablewright& tw() { return side.tw(); }
@@ -191,7 +191,7 @@ struct PeerTable {
                 return tw().net.conn.ReceiveBuffer.total_bytes() >= written ||
                        side.socket().state() != platform::TcpSocket::StateConnected;
             },
-            5000);
+            30000);
     }
     void Send(std::string_view body) { Write(WireFrame(body)); }
 

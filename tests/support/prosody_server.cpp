@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,13 +29,30 @@ sockaddr_in Loopback(int port) {
     return a;
 }
 
-bool Accepts(int port) {
+// A port that takes connections is not yet a server that answers: a stream is opened and the
+// server's features waited for, so that the first test login meets a server ready for it.
+bool Answers(int port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
+    const timeval patience{2, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
     const sockaddr_in a = Loopback(port);
-    const bool ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
+    bool ready = false;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0) {
+        const std::string hello = std::string("<?xml version='1.0'?><stream:stream to='") + ProsodyServer::kHost +
+                                  "' xmlns='jabber:client' xmlns:stream='http://etherx.jabber.org/streams' version='1.0'>";
+        std::string heard;
+        char buf[4096];
+        if (::send(fd, hello.data(), hello.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(hello.size())) {
+            for (ssize_t got; !ready && heard.size() < 65536 && (got = ::recv(fd, buf, sizeof buf, 0)) > 0;) {
+                heard.append(buf, static_cast<std::size_t>(got));
+                ready = heard.find("</stream:features>") != std::string::npos;
+            }
+        }
+    }
     ::close(fd);
-    return ok;
+    return ready;
 }
 
 std::string Config(const std::filesystem::path& dir, int port) {
@@ -68,19 +86,22 @@ std::string Config(const std::filesystem::path& dir, int port) {
 
 }  // namespace
 
-int FreeLoopbackPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) throw std::runtime_error("no socket for a free port");
+RefusingPort::RefusingPort() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd_ < 0) throw std::runtime_error("no socket for a free port");
     sockaddr_in a = Loopback(0);
     socklen_t n = sizeof a;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n) != 0) {
-        ::close(fd);
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n) != 0) {
+        ::close(fd_);
         throw std::runtime_error("no free loopback port");
     }
-    ::close(fd);
-    return ntohs(a.sin_port);
+    port_ = ntohs(a.sin_port);
 }
+
+RefusingPort::~RefusingPort() { ::close(fd_); }
+
+int FreeLoopbackPort() { return RefusingPort().port(); }
 
 ProsodyServer::ProsodyServer() {
     const auto cfg = dir_ / "prosody.cfg.lua";
@@ -118,7 +139,8 @@ ProsodyServer::ProsodyServer() {
             ::execlp("prosody", "prosody", "--config", cfg.c_str(), "-F", static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        // A generous limit: on a busy machine the server's start takes what the machine gives it.
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(90);
         bool up = false;
         int status = 0;
         bool exited = false;
@@ -127,7 +149,7 @@ ProsodyServer::ProsodyServer() {
                 exited = true;
                 break;
             }
-            if (Accepts(port_)) {
+            if (Answers(port_)) {
                 up = true;
                 break;
             }

@@ -13,7 +13,7 @@ namespace tw::test {
 
 class ProsodyServer {
 public:
-    // Starts the server and waits until its port takes connections.
+    // Starts the server and waits until it answers a client stream with its features.
     ProsodyServer();
     ~ProsodyServer();
     ProsodyServer(const ProsodyServer&) = delete;
@@ -33,5 +33,21 @@ private:
 
 // A port on 127.0.0.1 that nothing listens on at the moment of the call.
 int FreeLoopbackPort();
+
+// A port on 127.0.0.1 that refuses connections for as long as this lives: a socket is bound to
+// it and never listens, so no server another test starts meanwhile can take it, and no
+// connection's own end is given it.
+class RefusingPort {
+public:
+    RefusingPort();
+    ~RefusingPort();
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
 
 }  // namespace tw::test

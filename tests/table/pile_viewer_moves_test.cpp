@@ -131,7 +131,9 @@ TEST(ViewerMoves, EachMoveByLook) {
         const std::string counts = t.PileCounts();
         const Lines sent = t.Sent();
         for (const auto& command : sent)
-            if (command.starts_with("us~")) EXPECT_EQ(command, "us~" + counts);
+            if (command.starts_with("us~")) {
+                EXPECT_EQ(command, "us~" + counts);
+            }
         EXPECT_NE(std::ranges::find(sent, "us~" + counts), sent.end());
         EXPECT_EQ(t.GridCounts(), counts);
     }

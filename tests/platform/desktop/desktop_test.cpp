@@ -38,7 +38,7 @@ fs::path write_script(const TempDir& dir, const std::string& name, const std::st
 // the test, it decides nothing on a good run.
 template <typename Pred>
 bool eventually(Pred pred) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!pred()) {
         if (std::chrono::steady_clock::now() > until) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

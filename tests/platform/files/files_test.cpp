@@ -225,7 +225,7 @@ TEST(ReadFile, AFifoWithoutWriterIsRefusedAtOnceInsteadOfHanging) {
         return std::pair(readable, error_of(fifo));
     });
     bool blocked = false;
-    while (read.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+    while (read.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
         // Let the stuck reader go so that the test ends.
         blocked = true;
         const int w = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);

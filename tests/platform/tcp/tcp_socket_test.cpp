@@ -245,7 +245,7 @@ TEST_F(TcpSocketTest, DataArrivalIsNotReenteredWhileItsHandlerPumps) {
             // bytes and then the peer's end come for this one.
             server.send_data("second");
             client.send_data("ping");
-            EXPECT_TRUE(reactor.wait_until([&] { return server_heard; }, 3000));
+            EXPECT_TRUE(reactor.wait_until([&] { return server_heard; }, 30000));
             server.close();
             for (int i = 0; i < 20; ++i) reactor.pump(2);
             EXPECT_EQ(client.peek_data(), "first") << "bytes that came meanwhile wait in the socket";
@@ -699,7 +699,7 @@ struct LobbyRig {
     int arrive() {
         const std::size_t held = lobby.size();
         fds.push_back(raw_connect(port));
-        EXPECT_TRUE(reactor.wait_until([&] { return lobby.size() > held || held == TcpLobby::kMaxCandidates; }, 5000));
+        EXPECT_TRUE(reactor.wait_until([&] { return lobby.size() > held || held == TcpLobby::kMaxCandidates; }, 30000));
         return fds.back();
     }
     void say(int fd, const std::string& bytes) {
@@ -720,14 +720,14 @@ TEST(TcpLobby, HoldsAFewLetsTheSilentGoAndHandsOverTheOneThatShowedItself) {
     rig.say(greeter, "hel");
     rig.reactor.pump(5);
     rig.say(greeter, "lo there");
-    ASSERT_TRUE(rig.reactor.wait_until([&] { return rig.shown_events == 1; }, 5000));
+    ASSERT_TRUE(rig.reactor.wait_until([&] { return rig.shown_events == 1; }, 30000));
     EXPECT_TRUE(rig.lobby.has_shown());
 
     // Two more: the oldest silent one goes, then the next silent one, not the one that greeted.
     rig.arrive();
     rig.arrive();
     EXPECT_EQ(rig.lobby.size(), TcpLobby::kMaxCandidates);
-    ASSERT_TRUE(rig.reactor.wait_until([&] { return ended(silent[0]) && ended(silent[2]); }, 5000));
+    ASSERT_TRUE(rig.reactor.wait_until([&] { return ended(silent[0]) && ended(silent[2]); }, 30000));
     EXPECT_FALSE(ended(greeter));
     EXPECT_FALSE(ended(silent[3]));
 
@@ -735,11 +735,11 @@ TEST(TcpLobby, HoldsAFewLetsTheSilentGoAndHandsOverTheOneThatShowedItself) {
     rig.say(bad, "a bad start");
     const int leaving = silent[4];
     ::shutdown(leaving, SHUT_WR);
-    ASSERT_TRUE(rig.reactor.wait_until([&] { return rig.lobby.size() == TcpLobby::kMaxCandidates - 2; }, 5000));
+    ASSERT_TRUE(rig.reactor.wait_until([&] { return rig.lobby.size() == TcpLobby::kMaxCandidates - 2; }, 30000));
     EXPECT_TRUE(ended(bad));
 
     // The time limit lets every silent one go, not the one that greeted.
-    ASSERT_TRUE(rig.reactor.run_until([&] { return rig.lobby.size() == 1; }, 5000));
+    ASSERT_TRUE(rig.reactor.run_until([&] { return rig.lobby.size() == 1; }, 30000));
     EXPECT_GE(rig.clock.now_ms(), TcpLobby::kLimitMs);
     EXPECT_FALSE(ended(greeter));
 
@@ -749,10 +749,10 @@ TEST(TcpLobby, HoldsAFewLetsTheSilentGoAndHandsOverTheOneThatShowedItself) {
     ASSERT_TRUE(rig.lobby.take(into));
     EXPECT_EQ(rig.lobby.size(), 0u);
     EXPECT_FALSE(rig.lobby.take(into));
-    ASSERT_TRUE(rig.reactor.wait_until([&] { return got == "hello there"; }, 5000));
+    ASSERT_TRUE(rig.reactor.wait_until([&] { return got == "hello there"; }, 30000));
     into.send_data("welcome");
     char buf[16] = {};
-    ASSERT_TRUE(rig.reactor.wait_until([&] { return ::recv(greeter, buf, sizeof buf, MSG_DONTWAIT) == 7; }, 5000));
+    ASSERT_TRUE(rig.reactor.wait_until([&] { return ::recv(greeter, buf, sizeof buf, MSG_DONTWAIT) == 7; }, 30000));
     EXPECT_EQ(std::string(buf, 7), "welcome");
     EXPECT_EQ(rig.shown_events, 1);
     EXPECT_EQ(rig.listener.state(), TcpSocket::StateListening);

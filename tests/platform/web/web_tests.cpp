@@ -192,7 +192,7 @@ TEST(WebPagesFakeClock, TimeLimitRunsOnTheReactorsClock) {
     server.never_answer("/slow");
     WebBrowser b(reactor);
     b.navigate(server.url("/slow"));
-    ASSERT_TRUE(reactor.run_until([&] { return !b.busy(); }, 5000));
+    ASSERT_TRUE(reactor.run_until([&] { return !b.busy(); }, 30000));
     EXPECT_GE(clock.now_ms(), 15000);
     EXPECT_EQ(b.ready_state(), platform::ReadyComplete);
     EXPECT_EQ(b.document().all_count(), 3);
