@@ -44,8 +44,8 @@ constexpr std::string_view kQuickSearchHint = "Search By Card Name";
 
 // Each failing step is skipped without a word and the next one runs.
 template <class F>
-void Step(F&& fn) {
-    rt::try_step(std::forward<F>(fn));
+void Step(F&& fn, const std::source_location where = std::source_location::current()) {
+    rt::try_step(std::forward<F>(fn), where);
 }
 
 void Place(platform::Control& c, double left, double top, double width, double height) {

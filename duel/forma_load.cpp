@@ -24,8 +24,8 @@ namespace {
 
 // Any step may fail; it is skipped without a word and the load goes on.
 template <class F>
-void Step(F&& fn) {
-    rt::try_step(std::forward<F>(fn));
+void Step(F&& fn, const std::source_location where = std::source_location::current()) {
+    rt::try_step(std::forward<F>(fn), where);
 }
 
 }  // namespace

@@ -427,4 +427,18 @@ std::string time_12h(const std::tm& t) {
     return std::to_string(h) + ":" + two(t.tm_min) + ":" + two(t.tm_sec) + (t.tm_hour < 12 ? " AM" : " PM");
 }
 
+// ---- Errors ----
+
+void SkipRecord::note(const std::source_location& where, int number, std::string what, bool fault) {
+    ++skipped_;
+    if (fault) ++faults_;
+    if (notes_.size() == kNotesKept) notes_.pop_front();
+    notes_.push_back({where, number, std::move(what), fault});
+}
+
+SkipRecord& skipped_steps() {
+    static SkipRecord record;
+    return record;
+}
+
 }  // namespace rt
