@@ -304,7 +304,7 @@ void DeckMaker::Form_Load() {
     if (first_time.empty()) FirstRun();
 
     Step([&] {
-        const std::string lang = ReadSetting(tw_, std::string(setting_key::lang));
+        const std::string lang = ReadSetting(tw_, std::string(setting_key::logs_folder));
         if (ExistingFolder(tw_, lang)) tw_.log.LogFolder = lang;
     });
     Step([&] {
@@ -368,7 +368,7 @@ void DeckMaker::FirstRun() {
         std::string_view key;
         std::string value;
     };
-    for (const Folder& f : {Folder{setting_key::lang, DefaultLogFolder(tw_)},
+    for (const Folder& f : {Folder{setting_key::logs_folder, DefaultLogFolder(tw_)},
                             Folder{setting_key::decks, DefaultDeckFolder(tw_)}}) {
         Step([&] { WriteSetting(tw_, std::string(f.key), f.value); });
         Step([&] { platform::make_folder_one_level(fs::path(f.value)); });

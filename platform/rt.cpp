@@ -195,6 +195,14 @@ std::string string_of(int n, char ch) {
 
 // ---- Numbers ----
 
+std::optional<std::uint64_t> parse_digits(std::string_view s, std::uint64_t max, int base) {
+    std::uint64_t value = 0;
+    // For an unsigned type from_chars takes no sign; it takes no blank or prefix either.
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, base);
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size() || value > max) return std::nullopt;
+    return value;
+}
+
 namespace {
 
 // A plain decimal text: [blanks][sign]digits[.digits][blanks], at least one digit.

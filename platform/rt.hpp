@@ -69,6 +69,11 @@ std::string string_of(int n, char ch);
 // one digit. No exponents, thousands separators or other bases: the programs read plain counts,
 // and a locale-free rule keeps what is accepted the same on every machine.
 
+// Digits only, in base 10 or 16 (no sign, blank, prefix or point; at least one digit), as the
+// file and wire formats write their counts and codes: the value, or nullopt for any other text
+// and for a value above max.
+std::optional<std::uint64_t> parse_digits(std::string_view s, std::uint64_t max = UINT64_MAX, int base = 10);
+
 // True when the text converts to a 32-bit whole number (fraction rounded half to even).
 bool is_number(std::string_view s);
 // 13 when the text is not a number, 6 when the rounded value is out of range.
