@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 constexpr platform::Color kGrey = 8421504;
 constexpr platform::Color kLightGrey = 12632256;
 constexpr platform::Color kDimDigits = 4210752;
-constexpr platform::Color kWhite = 16777215;
+using platform::kWhite;
 constexpr platform::Color kPanel = 2630692;  // &H282424, the duel window's ground
 constexpr double kCountDigitSize = 12;
 constexpr double kCountCaptionSize = 9.75;

@@ -13,7 +13,7 @@ namespace {
 
 constexpr platform::Color kDarkGrey = 8421504;
 constexpr platform::Color kLightGrey = 12632256;
-constexpr platform::Color kWhite = 16777215;
+using platform::kWhite;
 constexpr platform::Color kTableLabelBacking = 0xE6EEF2;  // a pale grey
 constexpr platform::Color kDimDigits = 4210752;
 // The window is dark, so that the white life points, the light-grey menu labels and the dim

@@ -433,7 +433,7 @@ public:
     // Menu-bar label colours, and the skin's white.
     static constexpr platform::Color kBarIdle = 12632256;
     static constexpr platform::Color kBarLit = 16777215;
-    static constexpr platform::Color kSkinWhite = 16777215;
+    static constexpr platform::Color kSkinWhite = platform::kWhite;
 
     // Turn phases. JumpPhase sets, announces, sends and shows a phase (any number).
     void JumpPhase(const std::int32_t& Nummy);
