@@ -14,7 +14,6 @@ namespace {
 constexpr platform::Color kDarkGrey = 8421504;
 constexpr platform::Color kLightGrey = 12632256;
 constexpr platform::Color kWhite = 16777215;
-constexpr platform::Color kTableLabelBacking = 0xE6EEF2;  // a pale grey
 constexpr platform::Color kDimDigits = 4210752;
 // The window is dark, so that the white life points, the light-grey menu labels and the dim
 // digits behind the counts all read as designed.
@@ -38,12 +37,18 @@ void Caption(platform::Label& l, const char* text, platform::Color fore) {
 
 FormA::FormA(Tablewright& tw)
     : platform::Form(tw.app, "FormA"),
+      Field(*this, tw),
       CardInfo(*this, tw),
+      Hand(*this, tw),
+      Counts(*this),
       browser(tw.app.reactor()),
       Winsock1(tw.app.reactor(), "Winsock1"),
       Candidates(tw.app.reactor(), "Candidates"),
+      Moves(*this, tw),
+      Looks(*this, tw),
       tw_(tw) {
     Design();
+    WireTable();
     Combo2.Click = [this] { Combo2_Click(); };
     Command2.Click = [this] { Command2_Click(); };
     Command3.Click = [this] { Command3_Click(); };
@@ -88,24 +93,8 @@ void FormA::Design() {
         Place(b.label, 0, 105, b.width, 210);
     }
 
-    // The table and the slot templates lying on it.
+    // The table; the slot templates lying on it are the field slots' own.
     Place(playsurface, kTableLeft, 390, 10215, 7110);
-    Place(cardstencil[0], 0, 0, 1065, 1440);
-    cardstencil[0].set_visible(false);
-    Place(Shape1[0], 0, 0, 1065, 1440);
-    Shape1[0].set_visible(false);
-    // A card's counter and name labels: a card wide and a line high, black on a pale backing
-    // of their own, since the table's picture (the player's own, perhaps) may be dark.
-    Place(Label4[0], 0, 0, 855, 195);
-    Label4[0].set_visible(false);
-    Place(Label5[0], 0, 0, 1065, 195);
-    for (platform::Label* l : {&Label4[0], &Label5[0]}) {
-        l->set_transparent(false);
-        l->set_back_color(kTableLabelBacking);
-        l->set_fore_color(0);
-    }
-    // A long name keeps the counters' size, cut short; its tool tip has it whole.
-    Label5[0].set_ellipsis(true);
     auto& note = StickyNote[0];
     note.set_caption("Sticky Note");
     note.set_back_color(8454143);
@@ -151,9 +140,7 @@ void FormA::Design() {
         l.label.set_alignment(platform::Label::Alignment::Right);
     }
 
-    // Hand, counts, duel log.
-    Place(hand, kSideLeft, 480, 2955, 2655);
-    Place(Stats, kSideLeft + 3000, 480, 1935, 1755);
+    // Duel log (the hand and the counts above it are placed by their panels).
     Place(chat, kSideLeft, 3225, 4935, 3915);
     Place(chattext, kSideLeft, 7170, 4215, 330);
     chatsend.set_caption("Send");

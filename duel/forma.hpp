@@ -19,6 +19,11 @@
 #include "platform/tcp_lobby.hpp"
 #include "platform/timer.hpp"
 #include "platform/web.hpp"
+#include "table/field_slots.hpp"
+#include "table/hand.hpp"
+#include "table/looks.hpp"
+#include "table/pile_counts.hpp"
+#include "table/pile_moves.hpp"
 
 namespace tw {
 class Tablewright;
@@ -76,11 +81,7 @@ public:
 
     // ---- The table; the field-slot controls and sticky notes lie on it, in its twips ----
     platform::PictureBox playsurface{this, "playsurface"};
-    // Element 0 of each is the design template of a slot and stays loaded.
-    platform::ControlArray<platform::PictureBox> cardstencil{&playsurface, "cardstencil"};
-    platform::ControlArray<platform::Shape> Shape1{&playsurface, "Shape1"};
-    platform::ControlArray<platform::Label> Label4{&playsurface, "Label4"};  // counters
-    platform::ControlArray<platform::Label> Label5{&playsurface, "Label5"};  // name or ATK/DEF
+    FieldSlots Field;
     platform::ControlArray<platform::Label> StickyNote{&playsurface, "StickyNote"};
     platform::PictureBox copybox{this, "copybox"};  // hidden scratch picture
 
@@ -105,15 +106,8 @@ public:
     CardPanel CardInfo;
 
     // ---- Hand, pile counts, duel log and chat input ----
-    platform::ListBox hand{this, "hand"};
-    // The pile counts: a header row and column, then five piles by "You" and "Opp".
-    struct StatsGrid : platform::Grid {
-        explicit StatsGrid(platform::Container* parent) : Grid(parent, "Stats") {
-            set_rows(6);
-            set_cols(3);
-        }
-    };
-    StatsGrid Stats{this};
+    HandPanel Hand;
+    PileCounts Counts;
     platform::RichTextBox chat{this, "chat"};
     platform::RichTextBox chattext{this, "chattext"};
     platform::CommandButton chatsend{this, "chatsend"};
@@ -270,36 +264,9 @@ public:
     MenuItem EditNote{&StickyNoteMenu, "EditNote", "Edit Note"};
     MenuItem DeleteNote{&StickyNoteMenu, "DeleteNote", "Delete Note"};
 
-    MenuItem CardInPlay{this, "CardInPlay", "CardInPlay"};
-    MenuItem putintrash{&CardInPlay, "putintrash", "Put in Graveyard"};
-    MenuItem ReturnToHand2{&CardInPlay, "ReturnToHand2", "Return to Hand"};
-    MenuItem field2deck{&CardInPlay, "field2deck", "Put on top of Deck"};
-    MenuItem activateEffect{&CardInPlay, "activateEffect", "Activate Card Effect"};
-    MenuItem AddCounter{&CardInPlay, "AddCounter", "Add Counter"};
-    MenuItem RemoveCounter{&CardInPlay, "RemoveCounter", "Remove Counter"};
-    MenuItem FlipCardOver{&CardInPlay, "FlipCardOver", "Flip Card Over"};
-    MenuItem TurnCardHorizontal{&CardInPlay, "TurnCardHorizontal", "Turn Card Horiz/Vert"};
-    MenuItem flipNturn{&CardInPlay, "flipNturn", "Flip To Face Down Defense"};
-    MenuItem RemoveFromGameFromPlay{&CardInPlay, "RemoveFromGameFromPlay", "Remove from Game (RFG)"};
-    MenuItem ChangeOwnership{&CardInPlay, "ChangeOwnership", "Change Ownership"};
-    MenuItem GiveToPlayer1{&ChangeOwnership, "GiveToPlayer1", "Give to Player 1 (Yellow)"};
-    MenuItem GiveToPlayer2{&ChangeOwnership, "GiveToPlayer2", "Give to Player 2 (Blue)"};
-    MenuItem AttackMenu{&CardInPlay, "AttackMenu", "Attack"};
-    MenuItem AttackLP{&AttackMenu, "AttackLP", "Opponents`s LP"};
-    platform::ControlArray<platform::Menu> Slot1{&AttackMenu, "Slot1", 5};  // attack targets
-
-    MenuItem cardinhand{this, "cardinhand", "CardInHand"};
-    MenuItem PutIntoPlay{&cardinhand, "PutIntoPlay", "Put into Play"};
-    MenuItem putintoplayfacedown{&cardinhand, "putintoplayfacedown", "Put into Play (Face Down)"};
-    MenuItem putintoplayfacedownhoriz{&cardinhand, "putintoplayfacedownhoriz",
-                                      "Put into Play (Face Down/Horiz)"};
-    MenuItem putintrash2{&cardinhand, "putintrash2", "Put in Graveyard"};
-    MenuItem putontopofdeck{&cardinhand, "putontopofdeck", "Put on Top of Deck"};
-    MenuItem BottomOfDeck{&cardinhand, "BottomOfDeck", "Put on Bottom of Deck"};
-    MenuItem ShuffleIntoDeckFaceUp{&cardinhand, "ShuffleIntoDeckFaceUp", "Shuffle into Deck Face Up"};
-    MenuItem RemoveFromGameFromHand{&cardinhand, "RemoveFromGameFromHand", "Remove from Game (RFG)"};
-    MenuItem ShowHand{&cardinhand, "ShowHand", "Show Hand "};
-    MenuItem showLastCard{&cardinhand, "showLastCard", "Show Last Drawn Card"};
+    // What the window's menus and its table reach: they have no controls of their own.
+    PileMoves Moves;
+    PileLooks Looks;
 
     // The macro items in order: Macro1 .. Macro9.
     platform::Menu* macro_item(int k);
@@ -315,34 +282,15 @@ private:
     void FillDuelModes();
     void PlaceMenuBar();
     void FillMacros();
-    void LabelStats();
     void WelcomeLines();
 
 public:
     // The Tokens menu from the token files as they are now: at load, and when they change.
     void FillTokenMenu();
 
-    // Piles and the hand.
-    void hand_Click();
-    void hand_DblClick();
-    void hand_MouseDown(int Button, int Shift, double X, double Y);
-    void hand_OLEStartDrag(platform::DataObject& Data, int& AllowedEffects);
-    void hand_OLEDragDrop(platform::DataObject& Data, int& Effect, int Button, int Shift, double X, double Y);
-    void PutIntoPlay_Click();
-    void putintoplayfacedown_Click();
-    void putintoplayfacedownhoriz_Click();
-    void putintrash2_Click();
-    void putontopofdeck_Click();
-    void BottomOfDeck_Click();
-    void ShuffleIntoDeckFaceUp_Click();
-    void RemoveFromGameFromHand_Click();
-    void DiscardRandom_Click();
-    void drawcard_Click();
-    void DrawAndShow_Click();
-
 private:
-    bool WirePilesAndHand();
-    bool piles_and_hand_wired_ = WirePilesAndHand();
+    // The items of the window's menus and the table's events that the table's panels handle.
+    void WireTable();
 
     // The program's other windows, from the "More" menu.
 public:
@@ -361,66 +309,6 @@ public:
 private:
     bool WireWindowItems();
     bool window_items_wired_ = WireWindowItems();
-
-    // ---- The table by hand: what a person does to field cards and whole piles ----
-public:
-    // Where a press on an own field card caught it, in its twips.
-    std::int16_t GrabX = 0;
-    std::int16_t GrabY = 0;
-    // Where that card lay when pressed: a drag that ends in a refusal puts it back there.
-    platform::PointTw DragFrom;
-    // The slot whose drag was refused: the pointer moves it no more until it is pressed again.
-    int RefusedDragSlot = -1;
-
-    // Selection, the card menu, dragging, the name label.
-    void cardstencil_MouseDown(int Index, int Button, int Shift, double X, double Y);
-    void cardstencil_MouseMove(int Index, int Button, int Shift, double X, double Y);
-    void cardstencil_MouseUp(int Index, int Button, int Shift, double X, double Y);
-    void Label5_MouseDown(int Index, int Button, int Shift, double X, double Y);
-    void Label5_MouseMove(int Index, int Button, int Shift, double X, double Y);
-
-    // The card menu's actions on a card that stays on the table.
-    void AddCounter_Click();
-    void RemoveCounter_Click();
-    void FlipCardOver_Click();
-    void TurnCardHorizontal_Click();
-    void flipNturn_Click();
-    void GiveToPlayer1_Click();
-    void GiveToPlayer2_Click();
-    void activateEffect_Click();
-    void AttackLP_Click();
-    void Slot1_Click(int Index);
-    void TokenRoot_Click(int Index);
-
-    // The card menu's ways off the table.
-    void field2deck_Click();
-    void putintrash_Click();
-    void ReturnToHand2_Click();
-    void RemoveFromGameFromPlay_Click();
-
-    // Whole-pile moves and deck operations.
-    void Hand2Deck_Click();
-    void Hand2GY_Click();
-    void Hand2RFG_Click();
-    void Deck2Hand_Click();
-    void Deck2GY_Click();
-    void Deck2RFG_Click();
-    void GY2Hand_Click();
-    void GY2Deck_Click();
-    void GY2RFG_Click();
-    void RFG2Hand_Click();
-    void RFG2Deck_Click();
-    void RFG2GY_Click();
-    void DiscardTop_Click();
-    void Shuffle_Click();
-    void FlipDeck_Click();
-
-    // Where a person reaches them (with the keys and the "Gameplay" label): the table's own menu.
-    void playsurface_MouseDown(int Button, int Shift, double X, double Y);
-
-private:
-    bool WireTableByHand();
-    bool table_by_hand_wired_ = WireTableByHand();
 
     // ---- Game flow: phases, life points, sticky notes, dice and keys, the menu bar ----
 public:
@@ -550,41 +438,10 @@ private:
     bool WireChrome();
     bool chrome_wired_ = WireChrome();
     TitleDrag Title;
-    // The template slot's controls hidden and its picture gone.
-    void HideTemplateSlot();
     // The other windows closed, in the shutdown's order.
     void CloseOtherWindows();
     bool WireResets();
     bool resets_wired_ = WireResets();
-
-    // ---- Looks at piles, reveals, and the table's piles and drops ----
-public:
-    // Own looks in the pile viewer.
-    void searchdeck_Click();
-    void ViewXCards_Click();
-    void ViewXCards2();  // asks how many top cards, then shows them
-    void SearchFusionDeck_Click();
-    void SearchTrash_Click();
-    void SearchYourRFG_Click();
-    // Asking the opponent for a look at their piles.
-    void Player1GY_Click();
-    void Player2GY_Click();
-    void Player1RFG_Click();
-    void Player2RFG_Click();
-    void ViewOppDeck_Click();
-    // Reveals.
-    void ShowHand_Click();
-    void ShowHand2_Click();
-    void showLastCard_Click();
-    void ShowTopCardOfDeck_Click();
-    void ShowRandomCard_Click();
-    // The table: a card dropped on it (a press on a pile's place is playsurface_MouseDown).
-    void playsurface_OLEDragDrop(platform::DataObject& Data, int& Effect, int Button, int Shift, double X,
-                                 double Y);
-
-private:
-    bool WireLooks();
-    bool looks_wired_ = WireLooks();
 
     // ---- The chat box: card references and links in it, the input's colour, the macros ----
 public:

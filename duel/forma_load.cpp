@@ -78,7 +78,7 @@ void FormA::Form_Load() {
 
     Step([&] { FillMacros(); });
     Step([&] { FillTokenMenu(); });
-    Step([&] { LabelStats(); });
+    Step([&] { Counts.LabelStats(); });
 
     tw_.duel.ChatForeColor = 0;
     tw_.duel.ChatBackColor = 16777215;
@@ -93,12 +93,14 @@ void FormA::Form_Load() {
         tw_.field.EmptyGrid();
     });
 
-    Step([&] { Label5[0].set_visible(false); });
+    Step([&] { Field.HideTemplateName(); });
     Step([&] { gameplay.set_enabled(false); });
     Step([&] { HP.set_enabled(false); });
     tw_.duel.Phase = 1;
 
-    for (platform::Menu* m : {&cardinhand, &CardInPlay, &PlayField}) Step([&] { m->set_visible(false); });
+    Step([&] { Hand.HideCardMenu(); });
+    Step([&] { Field.HideCardMenu(); });
+    Step([&] { PlayField.set_visible(false); });
 
     Step([&] {
         Player1GY.set_caption("Search...");
@@ -164,24 +166,6 @@ void FormA::FillTokenMenu() {
         item.set_enabled(true);
         item.set_visible(true);
     }
-}
-
-void FormA::LabelStats() {
-    Stats.set_col_width(0, 950);
-    Stats.set_col_width(1, 450);
-    Stats.set_col_width(2, 450);
-    Stats.set_col_alignment(1, platform::Align::CenterCenter);
-    Stats.set_col_alignment(2, platform::Align::CenterCenter);
-    auto caption = [&](int r, int c, const char* text) {
-        Stats.set_text_matrix(r, c, text);
-        Stats.set_col(c);
-        Stats.set_row(r);
-        Stats.set_cell_font_bold(true);
-    };
-    caption(0, 1, "You");
-    caption(0, 2, "Opp");
-    const char* piles[] = {"Hand", "Deck", "Graveyard", "RFG", "Extra"};
-    for (int r = 1; r <= 5; ++r) caption(r, 0, piles[r - 1]);
 }
 
 void FormA::WelcomeLines() {

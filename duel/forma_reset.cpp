@@ -53,14 +53,6 @@ void FormA::Deck_Click() {
     ResetGame.Click();
 }
 
-void FormA::HideTemplateSlot() {
-    Step([&] { Label5[0].set_visible(false); });
-    Step([&] { Label4[0].set_visible(false); });
-    Step([&] { Shape1[0].set_visible(false); });
-    Step([&] { cardstencil[0].set_picture(nullptr); });
-    Step([&] { cardstencil[0].set_visible(false); });
-}
-
 void FormA::ResetGame_Click() {
     rt::try_step([&] { tw_.hax().hide(); });
     const bool connected = Winsock1.state() == platform::TcpSocket::StateConnected;
@@ -94,26 +86,19 @@ void FormA::ResetGame_Click() {
     tw_.piles.Reset();
     ResetFrameNumbers(tw_);
 
-    for (int slot = 1; slot <= kLastSlot; ++slot) {
-        Step([&] { cardstencil.unload(slot); });
-        Step([&] { Label4.unload(slot); });
-        Step([&] { Label5.unload(slot); });
-        Step([&] { Shape1.unload(slot); });
-    }
+    for (int slot = 1; slot <= kLastSlot; ++slot) Field.UnloadSlot(slot);
     Step([&] { tw_.field.EmptyGrid(); });
     // The next opponent may never send counts: the last one's must not stand for theirs.
-    Step([&] {
-        for (int row = 1; row <= 5; ++row) Stats.set_text_matrix(row, 2, "");
-    });
+    Step([&] { Counts.ClearOpponentCounts(); });
     Step([&] { Winsock1.close(); });
-    HideTemplateSlot();
+    Field.HideTemplateSlot();
     tw_.net.conn.LeaveSeat();
     rt::try_step([&] { SaveLogNow(tw_); });
     StopLogging(tw_);
     CardInfo.Clear();
     Step([&] { gameplay.set_enabled(false); });
     Step([&] { HP.set_enabled(false); });
-    Step([&] { hand.clear(); });
+    Step([&] { Hand.Clear(); });
     Step([&] { chat.set_text(""); });
     Step([&] { AddChat(tw_, "Game Reset!", "Game", false); });
 
@@ -167,9 +152,9 @@ void FormA::SoftReset_Click() {
     Step([&] { AddChat(tw_, tw_.prefs.UserName + " is now at 8000 LP)", "Game", true); });
     Step([&] { Text1.set_caption("8000"); });
     Step([&] { tw_.piles.EmptyTrash(); });
-    HideTemplateSlot();
+    Field.HideTemplateSlot();
     CardInfo.Clear();
-    Step([&] { hand.clear(); });
+    Step([&] { Hand.Clear(); });
     Step([&] { SaveLogNow(tw_); });
     // The duel goes on, and so does its game log: what the box showed stays part of it.
     Step([&] { CutChatBoxStart(tw_, chat, rt::len(chat.text()) + 1); });

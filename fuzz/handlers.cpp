@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tw::fuzz::Require(host.failure_count == failures);
     tw::fuzz::Require(tw::fuzz::OwnFieldCards(tw) == own_before);
     for (int s = tw::kFirstFieldSlot; s <= tw::kLastFieldSlot; ++s)
-        if (tw::SlotInUse(tw, s)) tw::fuzz::Require(duel.Label4.exists(s) && duel.Label5.exists(s) && duel.Shape1.exists(s));
+        if (tw::SlotInUse(tw, s)) tw::fuzz::Require(duel.Field.Label4.exists(s) && duel.Field.Label5.exists(s) && duel.Field.Shape1.exists(s));
     for (int row = 0; row <= 3; ++row)
         for (int col = 0; col <= 6; ++col) {
             const int s = tw.field.FieldGrid(row, col);

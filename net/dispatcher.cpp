@@ -70,7 +70,7 @@ bool Close(Tablewright&, ReceivedCommand&) { return true; }
 bool Ignore(Tablewright&, ReceivedCommand&) { return false; }
 
 bool PileCounts(Tablewright& tw, ReceivedCommand& c) {
-    auto& stats = tw.FormA().Stats;
+    auto& stats = tw.FormA().Counts.Stats;
     // The row checked that five fields stand here; each goes to its pile as it is found.
     const std::string_view args = c.args;
     int pile = 1;
@@ -227,9 +227,9 @@ void Run(Tablewright& tw, const CommandRow& row, ReceivedCommand& c) {
 void DispatchClosingStep(Tablewright& tw) {
     tw.errors.LineMarker = "925A";
     auto& duel = tw.FormA();
-    rt::try_step([&] { duel.Label5[0].set_visible(false); });
-    rt::try_step([&] { duel.Shape1[0].set_visible(false); });
-    rt::try_step([&] { duel.cardstencil[0].set_visible(false); });
+    rt::try_step([&] { duel.Field.Label5[0].set_visible(false); });
+    rt::try_step([&] { duel.Field.Shape1[0].set_visible(false); });
+    rt::try_step([&] { duel.Field.cardstencil[0].set_visible(false); });
 }
 
 void NoteMalformedCommand(Tablewright& tw) {

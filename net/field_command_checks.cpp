@@ -43,7 +43,7 @@ std::optional<int> SlotWithCard(Tablewright& tw, std::string_view slot_text) {
     if (!slot || !SlotInUse(tw, *slot)) return std::nullopt;
     auto& duel = tw.FormA();
     // The four are loaded and unloaded together; a slot missing one is no card to act on.
-    if (!duel.Label4.exists(*slot) || !duel.Label5.exists(*slot) || !duel.Shape1.exists(*slot)) return std::nullopt;
+    if (!duel.Field.Label4.exists(*slot) || !duel.Field.Label5.exists(*slot) || !duel.Field.Shape1.exists(*slot)) return std::nullopt;
     return slot;
 }
 

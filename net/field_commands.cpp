@@ -71,10 +71,10 @@ bool DI_RC(Tablewright& tw, const std::string& args) {
     FreeGridPlace(tw, *s);
     card.PictureDrawn = false;
     card.Counters = 0;
-    duel.Label4[*s].set_visible(false);
-    duel.Label5[*s].set_visible(false);
-    duel.Shape1[*s].set_visible(false);
-    auto& picture = duel.cardstencil[*s];
+    duel.Field.Label4[*s].set_visible(false);
+    duel.Field.Label5[*s].set_visible(false);
+    duel.Field.Shape1[*s].set_visible(false);
+    auto& picture = duel.Field.cardstencil[*s];
     picture.set_picture(nullptr);
     picture.cls();
     picture.set_visible(false);
@@ -94,7 +94,7 @@ bool DI_RI(Tablewright& tw, const std::string& args) {
     Card& card = tw.field.FieldCards[*s];
     card.CurrentAtk = fields[1];
     card.CurrentDef = fields[2];
-    auto& label = tw.FormA().Label5[*s];
+    auto& label = tw.FormA().Field.Label5[*s];
     // A label that shows the card's name keeps it; one that shows ATK/DEF shows the new values.
     if (label.caption() != card.Name) label.set_caption(card.CurrentAtk + "/" + card.CurrentDef);
     return true;

@@ -130,7 +130,7 @@ bool DI_II(Tablewright& tw, const std::string& args) {
     found.PictureDrawn = false;
     rec = found;
 
-    auto& label = tw.FormA().Label5[*s];
+    auto& label = tw.FormA().Field.Label5[*s];
     if (rec.Flipped) {
         label.set_caption(kFaceDownCard);
         label.set_visible(false);
@@ -155,16 +155,16 @@ bool DI_MV(Tablewright& tw, const std::string& args) {
     const int s = command->slot;
 
     auto& duel = tw.FormA();
-    auto& picture = duel.cardstencil[s];
+    auto& picture = duel.Field.cardstencil[s];
     // The opponent's table is this one upside down; left and right are the same.
     picture.set_top(duel.playsurface.height() - *top - picture.height());
     picture.set_left(*left);
     tw.errors.LineMarker = "116C";
     CounterLabelBelow(tw, s);
     FollowPicture(tw, s);
-    duel.Label5[s].bring_to_front();
+    duel.Field.Label5[s].bring_to_front();
     tw.errors.LineMarker = "133C";
-    duel.Label4[s].bring_to_front();
+    duel.Field.Label4[s].bring_to_front();
     return true;
 }
 
@@ -173,7 +173,7 @@ bool DI_AC(Tablewright& tw, const std::string& args) {
     if (!s) return false;
     Card& card = tw.field.FieldCards[*s];
     if (card.Counters == std::numeric_limits<std::int32_t>::max()) return Malformed(tw);
-    auto& label = tw.FormA().Label4[*s];
+    auto& label = tw.FormA().Field.Label4[*s];
     ++card.Counters;
     label.set_caption("Counters: " + rt::cstr(card.Counters));
     CounterLabelBelow(tw, *s);
@@ -186,7 +186,7 @@ bool DI_R2(Tablewright& tw, const std::string& args) {
     const auto s = OpponentsCardSlot(tw, args);
     if (!s) return false;
     Card& card = tw.field.FieldCards[*s];
-    auto& label = tw.FormA().Label4[*s];
+    auto& label = tw.FormA().Field.Label4[*s];
     const std::int64_t count = static_cast<std::int64_t>(card.Counters) - 1;
     label.set_caption("Counters: " + rt::cstr(count));
     card.Counters = count < 1 ? 0 : static_cast<std::int32_t>(count);
@@ -200,7 +200,7 @@ bool DI_FC(Tablewright& tw, const std::string& args) {
     const auto s = OpponentsCardSlot(tw, parts->first);
     if (!s) return false;
     Card& card = tw.field.FieldCards[*s];
-    auto& label = tw.FormA().Label5[*s];
+    auto& label = tw.FormA().Field.Label5[*s];
     card.PictureDrawn = false;
     tw.errors.LineMarker = "176C";
     if (parts->second == "0") {
@@ -228,7 +228,7 @@ bool DI_VH(Tablewright& tw, const std::string& args) {
     if (!s) return false;
     Card& card = tw.field.FieldCards[*s];
     auto& duel = tw.FormA();
-    auto& picture = duel.cardstencil[*s];
+    auto& picture = duel.Field.cardstencil[*s];
     card.PictureDrawn = false;
     card.Horizontal = parts->second != "0";
     const double width = card.Horizontal ? kSidewaysWidth : kUprightWidth;
@@ -236,7 +236,7 @@ bool DI_VH(Tablewright& tw, const std::string& args) {
     // The owner turns the card about its top edge, which is the bottom edge here.
     const double bottom = picture.top() + picture.height();
     picture.move(picture.left(), bottom - height, width, height);
-    duel.Shape1[*s].move(picture.left(), picture.top(), width, height);
+    duel.Field.Shape1[*s].move(picture.left(), picture.top(), width, height);
     FollowPicture(tw, *s);
     tw.errors.LineMarker = "226C";
     PanelColour(tw, card);
@@ -254,7 +254,7 @@ bool DI_CO(Tablewright& tw, const std::string& args) {
     if (!seat) return Malformed(tw);
     tw.errors.LineMarker = "254C";
     Card& card = tw.field.FieldCards[*s];
-    auto& border = tw.FormA().Shape1[*s];
+    auto& border = tw.FormA().Field.Shape1[*s];
     // The giver's table frees the card's place on the grid; so does this one, or the two grids
     // would no longer agree.
     FreeGridPlace(tw, *s);

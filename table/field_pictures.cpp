@@ -66,8 +66,8 @@ platform::PicturePtr decode_if_exists(const fs::path& file) {
 
 void set_sizes(Tablewright& tw, int slot, bool sideways) {
     auto& duel = tw.FormA();
-    auto& stencil = duel.cardstencil[slot];
-    auto& border = duel.Shape1[slot];
+    auto& stencil = duel.Field.cardstencil[slot];
+    auto& border = duel.Field.Shape1[slot];
     if (sideways) {
         stencil.set_width(kSidewaysWidth);
         stencil.set_height(kSidewaysHeight);
@@ -158,7 +158,7 @@ void DrawFieldCard(Tablewright& tw, Card& card) {
     const int s = card.Slot;
     Card& rec = tw.field.FieldCards[s];
     auto& duel = tw.FormA();
-    auto& stencil = duel.cardstencil[s];
+    auto& stencil = duel.Field.cardstencil[s];
 
     const bool sideways = rec.Horizontal;
     const std::string base = sideways ? "images\\h" : "images\\";
@@ -194,14 +194,14 @@ void DrawFieldCard(Tablewright& tw, Card& card) {
 void RemoveFieldCard(Tablewright& tw, std::int16_t slot) {
     auto& duel = tw.FormA();
     rt::try_step([&] {
-        auto& stencil = duel.cardstencil[slot];
+        auto& stencil = duel.Field.cardstencil[slot];
         stencil.set_picture(nullptr);
         stencil.cls();
     });
-    rt::try_step([&] { duel.cardstencil.unload(slot); });
-    rt::try_step([&] { duel.Label4.unload(slot); });
-    rt::try_step([&] { duel.Label5.unload(slot); });
-    rt::try_step([&] { duel.Shape1.unload(slot); });
+    rt::try_step([&] { duel.Field.cardstencil.unload(slot); });
+    rt::try_step([&] { duel.Field.Label4.unload(slot); });
+    rt::try_step([&] { duel.Field.Label5.unload(slot); });
+    rt::try_step([&] { duel.Field.Shape1.unload(slot); });
     UpdateStats(tw);
 }
 

@@ -19,7 +19,7 @@
 #include "table/pile_viewer.hpp"
 #include "table/piles.hpp"
 
-namespace tw::win {
+namespace tw {
 
 namespace {
 
@@ -41,7 +41,7 @@ void FreePlace(Tablewright& tw, int s) {
 }
 
 // H: the slot's picture cleared and its controls hidden.
-void HideSlot(FormA& d, int s) {
+void HideSlot(FieldSlots& d, int s) {
     auto& picture = d.cardstencil[s];
     picture.set_picture(nullptr);
     picture.cls();
@@ -66,8 +66,8 @@ void Say(Tablewright& tw, const std::string& text) { AddChat(tw, tw.prefs.UserNa
 
 }  // namespace
 
-void FormA::field2deck_Click() {
-    Trapped("PutOnTopOfDeckFromField", [&] {
+void FieldSlots::field2deck_Click() {
+    window_.Trapped("PutOnTopOfDeckFromField", [&] {
         const int s = OwnSelectedSlot(tw_);
         if (s == 0) return;
         Card& r = tw_.field.FieldCards[s];
@@ -88,7 +88,7 @@ void FormA::field2deck_Click() {
 }
 
 // Each step that fails is passed over, so that the card still reaches the graveyard.
-void FormA::putintrash_Click() {
+void FieldSlots::putintrash_Click() {
     const int s = OwnSelectedSlot(tw_);
     if (s == 0) return;
     if (IsToken(tw_.field.FieldCards[s])) return ShowMessage(tw_, kTokenRefused);
@@ -111,8 +111,8 @@ void FormA::putintrash_Click() {
     });
 }
 
-void FormA::ReturnToHand2_Click() {
-    Trapped("ReturnToHand", [&] {
+void FieldSlots::ReturnToHand2_Click() {
+    window_.Trapped("ReturnToHand", [&] {
         const int s = OwnSelectedSlot(tw_);
         if (s == 0) return;
         Card& r = tw_.field.FieldCards[s];
@@ -120,7 +120,7 @@ void FormA::ReturnToHand2_Click() {
         const bool face_down = r.Flipped;
         const std::string destination =
             r.Fusion ? std::string(" to their Extra Deck.")
-                     : " to their hand. (" + rt::cstr(hand.list_count() + 1) + " cards in their hand)";
+                     : " to their hand. (" + rt::cstr(window_.Hand.hand.list_count() + 1) + " cards in their hand)";
         FreePlace(tw_, s);
         ClearTableFlags(tw_, s);
         if (r.Fusion) {
@@ -143,8 +143,8 @@ void FormA::ReturnToHand2_Click() {
     });
 }
 
-void FormA::RemoveFromGameFromPlay_Click() {
-    Trapped("RFG", [&] {
+void FieldSlots::RemoveFromGameFromPlay_Click() {
+    window_.Trapped("RFG", [&] {
         const int s = OwnSelectedSlot(tw_);
         if (s == 0) return;
         const bool token = IsToken(tw_.field.FieldCards[s]);
@@ -177,4 +177,4 @@ void FormA::RemoveFromGameFromPlay_Click() {
     });
 }
 
-}  // namespace tw::win
+}  // namespace tw

@@ -193,7 +193,7 @@ TEST_F(DuelLog, OrdinaryLineIsSentThenFollowedByThePileCounts) {
     AddChat(tw, "hello", "Rook", true);
     EXPECT_EQ(chat().text(), "<Rook> hello\r\n");
     EXPECT_EQ(Sent(), (std::vector<std::string>{"ch~<Rook> hello", "us~0:0:0:0:0"}));
-    EXPECT_EQ(tw.FormA().Stats.text_matrix(2, 1), "0");
+    EXPECT_EQ(tw.FormA().Counts.Stats.text_matrix(2, 1), "0");
     EXPECT_EQ(chat().sel_start(), rt::len(chat().text()));
     EXPECT_EQ(chat().sel_length(), 0);
 }

@@ -319,12 +319,12 @@ TEST_F(OnAScreen, EachWindowOpensInTheMiddleOfTheScreenOrOfTheWindowItBelongsTo)
 
     // The pile viewer over the duel window wherever the player has put that, each look anew.
     duel().move(3000, 1500);
-    duel().SearchTrash_Click();
+    duel().Looks.SearchTrash_Click();
     ASSERT_TRUE(tw().view.loaded());
     EXPECT_EQ(tw().view().owner(), &duel());
     expect_over(tw().view(), duel());
     tw().view().move(0, 0);
-    duel().SearchTrash_Click();
+    duel().Looks.SearchTrash_Click();
     expect_over(tw().view(), duel());
 }
 

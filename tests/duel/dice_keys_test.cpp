@@ -120,7 +120,7 @@ TEST_F(DiceAndKeys, CtrlKeysRunTheRealActions) {
     tw.piles.DeckLoaded = true;
     RecountDeck(tw);
     duel.user_key_down('D', 0);
-    EXPECT_EQ(duel.hand.items(), std::vector<std::string>{"Ember Drake"});
+    EXPECT_EQ(duel.Hand.hand.items(), std::vector<std::string>{"Ember Drake"});
 }
 
 }  // namespace

@@ -74,8 +74,8 @@ TEST_F(DuelWindowLoad, GivesTheDuelItsStartValues) {
     EXPECT_TRUE(f.Timer2.running());
     EXPECT_EQ(f.Timer2.interval(), 60000);
     EXPECT_FALSE(f.browser.visible());
-    EXPECT_FALSE(f.Label5[0].visible());
-    EXPECT_FALSE(f.cardstencil[0].visible());
+    EXPECT_FALSE(f.Field.Label5[0].visible());
+    EXPECT_FALSE(f.Field.cardstencil[0].visible());
     EXPECT_EQ(f.chattext.text(), "");
     EXPECT_EQ(f.chattext.insertion_format().color, 0u);
     EXPECT_EQ(f.chat.back_color(), 16777215u);
@@ -96,7 +96,7 @@ TEST_F(DuelWindowLoad, FillsTheDuelModesHiddenWithTheFirstSelected) {
 }
 
 TEST_F(DuelWindowLoad, LabelsThePileCounts) {
-    auto& s = Load().Stats;
+    auto& s = Load().Counts.Stats;
     ASSERT_EQ(s.rows(), 6);
     ASSERT_EQ(s.cols(), 3);
     EXPECT_EQ(s.text_matrix(0, 1), "You");
@@ -127,8 +127,8 @@ TEST_F(DuelWindowLoad, SetsTheMenusAsNoDuelIsOn) {
         {"File", f.File, false, true},
         {"StickyNoteMenu", f.StickyNoteMenu, false, true},
         {"HP", f.HP, false, false},
-        {"cardinhand", f.cardinhand, false, true},
-        {"CardInPlay", f.CardInPlay, false, true},
+        {"cardinhand", f.Hand.cardinhand, false, true},
+        {"CardInPlay", f.Field.CardInPlay, false, true},
         {"PlayField", f.PlayField, false, true},
         {"gameplay", f.gameplay, false, false},
         {"SubmitLoss", f.SubmitLoss, false, true},

@@ -149,11 +149,11 @@ TEST_F(Skins, ASkinWhitensTheBoxesAndKeepsTheirTextDark) {
     EXPECT_EQ(tw.duel.ChatBackColor, 16777215u);
     EXPECT_EQ(tw.duel.ChatForeColor, 0u);
     for (platform::Control* box : std::vector<platform::Control*>{&duel.chat, &duel.chattext,
-                                                                   &duel.CardInfo.selectedcard, &duel.hand,
+                                                                   &duel.CardInfo.selectedcard, &duel.Hand.hand,
                                                                    &duel.CardInfo.Combo1, &tw.Tip()})
         EXPECT_EQ(box->back_color(), 16777215u) << box->name();
     // Text on the white boxes stays dark; text on the window's ground is white.
-    for (platform::Control* ink : std::vector<platform::Control*>{&duel.hand, &duel.CardInfo.Combo1, &tw.Tip().Label1})
+    for (platform::Control* ink : std::vector<platform::Control*>{&duel.Hand.hand, &duel.CardInfo.Combo1, &tw.Tip().Label1})
         EXPECT_EQ(ink->fore_color(), 0u) << ink->name();
     EXPECT_EQ(tw.Tip().Shape1.border_color(), 0u);
     for (platform::Control* label : std::vector<platform::Control*>{&duel.Label6, &duel.Label7, &duel.CardInfo.Label8,
@@ -169,7 +169,7 @@ TEST_F(Skins, AMissingOrStraySkinChangesNothing) {
     auto colours = [&] {
         std::vector<platform::Color> out;
         for (platform::Control* c :
-             std::vector<platform::Control*>{&duel.hand, &duel.CardInfo.Combo1, &duel.chat,
+             std::vector<platform::Control*>{&duel.Hand.hand, &duel.CardInfo.Combo1, &duel.chat,
                                              &duel.CardInfo.selectedcard, &duel.Label6, &duel.Text1})
             out.insert(out.end(), {c->fore_color(), c->back_color()});
         return out;
@@ -189,7 +189,7 @@ TEST_F(Skins, AMissingOrStraySkinChangesNothing) {
 }
 
 TEST_F(Skins, TheSettingsWindowAppliesTheChosenSkin) {
-    duel.hand.set_back_color(255);
+    duel.Hand.hand.set_back_color(255);
     duel.Label7.set_fore_color(255);
     auto& settings = tw.settings();
     settings.show();
@@ -197,7 +197,7 @@ TEST_F(Skins, TheSettingsWindowAppliesTheChosenSkin) {
     fx.host.expect_file(file);
     settings.Command3.user_click();
     EXPECT_EQ(settings.Text4.text(), file);
-    EXPECT_EQ(duel.hand.back_color(), 16777215u);
+    EXPECT_EQ(duel.Hand.hand.back_color(), 16777215u);
     EXPECT_EQ(duel.Label7.fore_color(), 16777215u);
     EXPECT_EQ(duel.draw.fore_color(), F::kPhaseCurrent);  // the current phase stays shown
     EXPECT_TRUE(Notices().empty());

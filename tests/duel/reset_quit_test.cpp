@@ -95,14 +95,14 @@ TEST(Reset, ClosesTheConnectionAndEmptiesTheTableInItsOrder) {
     const Card field_record = tw.field.FieldCards[1];
     const std::string old_log = tw.log.LogFileName;
     // Bob's counts reached Ann's grid.
-    ASSERT_TRUE(duel.PumpUntil([&] { return !d.Stats.text_matrix(2, 2).empty(); }));
+    ASSERT_TRUE(duel.PumpUntil([&] { return !d.Counts.Stats.text_matrix(2, 2).empty(); }));
 
     // No leaves everything as it was, the log's name included.
     ann.host.expect_yes_no(kResetConnected, MsgResult::No);
     d.ResetGame.Click();
     EXPECT_EQ(tw.log.LogFileName, old_log);
     EXPECT_EQ(ann.socket().state(), TcpSocket::StateConnected);
-    EXPECT_TRUE(d.cardstencil.exists(1));
+    EXPECT_TRUE(d.Field.cardstencil.exists(1));
 
     ann.host.expect_yes_no(kResetConnected, MsgResult::Yes);
     d.ResetGame.Click();
@@ -142,8 +142,8 @@ TEST(Reset, ClosesTheConnectionAndEmptiesTheTableInItsOrder) {
     EXPECT_EQ(tw.piles.ExtraDeckCards.ubound(), 0);
     for (int r = 0; r <= 3; ++r)
         for (int c = 0; c <= 6; ++c) EXPECT_EQ(tw.field.FieldGrid(r, c), 0);
-    for (int slot = 1; slot <= 24; ++slot) EXPECT_FALSE(d.cardstencil.exists(slot));
-    EXPECT_FALSE(d.cardstencil[0].visible());
+    for (int slot = 1; slot <= 24; ++slot) EXPECT_FALSE(d.Field.cardstencil.exists(slot));
+    EXPECT_FALSE(d.Field.cardstencil[0].visible());
     EXPECT_FALSE(tw.piles.DeckLoaded);
     EXPECT_FALSE(tw.net.conn.ServerDuel);
     EXPECT_FALSE(d.gameplay.enabled());
@@ -151,7 +151,7 @@ TEST(Reset, ClosesTheConnectionAndEmptiesTheTableInItsOrder) {
     EXPECT_TRUE(d.Command3.enabled());
     EXPECT_TRUE(d.Check1.enabled());
     EXPECT_EQ(d.hack.caption(), "");
-    for (int row = 1; row <= 5; ++row) EXPECT_EQ(d.Stats.text_matrix(row, 2), "") << row;
+    for (int row = 1; row <= 5; ++row) EXPECT_EQ(d.Counts.Stats.text_matrix(row, 2), "") << row;
     // Kept: the phase and the field's records.
     EXPECT_EQ(tw.duel.Phase, 4);
     EXPECT_EQ(tw.field.FieldCards[1].Name, field_record.Name);
@@ -238,7 +238,7 @@ TEST(SoftReset, KeepsTheConnectionAndTheCountsAndLocksTheEditor) {
     EXPECT_EQ(d.Text2.caption(), "2500");
     EXPECT_EQ(tw.duel.MyLP, 8000);
     EXPECT_EQ(d.Text1.caption(), "8000");
-    EXPECT_FALSE(d.cardstencil.exists(1));
+    EXPECT_FALSE(d.Field.cardstencil.exists(1));
     EXPECT_EQ(tw.piles.DeckCards.ubound(), 60);
     // The shuffle of the emptied deck shows no box.
     EXPECT_TRUE(ann.host.messages().empty());
@@ -323,7 +323,7 @@ TEST(Resets, EmptyEveryPile) {
             d.ResetGame.Click();
         }
         EXPECT_EQ(tw.piles.HandCards.ubound(), 0);
-        EXPECT_EQ(d.hand.list_count(), 0);
+        EXPECT_EQ(d.Hand.hand.list_count(), 0);
         EXPECT_EQ(tw.piles.TrashCards.ubound(), 0);
         EXPECT_EQ(tw.piles.ExtraDeckCards.ubound(), 0);
         EXPECT_EQ(tw.piles.DeckCards.ubound(), 60);
@@ -355,7 +355,7 @@ TEST(Quit, EndsThePeerConnectionBeforeTheLastLineAndSavesTheLog) {
     d.quit.Click();
     ASSERT_EQ(bob.host.questions().size(), 2u);
     EXPECT_EQ(bob.host.questions()[0].title, "Tablewright " + tw.duel.VersionText);
-    EXPECT_TRUE(d.cardstencil.exists(1));
+    EXPECT_TRUE(d.Field.cardstencil.exists(1));
     EXPECT_EQ(bob.socket().state(), TcpSocket::StateConnected);
 
     bob.host.expect_yes_no(kQuit, MsgResult::Yes);

@@ -176,14 +176,14 @@ TEST_F(PlayerInfoCase, OurOwnInformationCarriesNoSeparatorsInTheName) {
 }
 
 TEST_F(PlayerInfoCase, TheRelaysProbeIsAnsweredOnlyInARelayOrServerDuel) {
-    duel.Label5[0].set_visible(true);
+    duel.Field.Label5[0].set_visible(true);
     t.Send("pd~c|$|1~0");
     EXPECT_TRUE(t.Answers().empty());
-    EXPECT_TRUE(duel.Label5[0].visible());
+    EXPECT_TRUE(duel.Field.Label5[0].visible());
     tw.net.conn.RelayMode = true;
     t.Send("pd~c|$|2~1");
     EXPECT_EQ(t.Answers(), std::vector<std::string>{"mi~Ann:20:1:0:"});
-    EXPECT_FALSE(duel.Label5[0].visible());
+    EXPECT_FALSE(duel.Field.Label5[0].visible());
 }
 
 // Through a relay our opening was either passed on or lost; which, the peer's handshake tells.

@@ -40,7 +40,7 @@ std::vector<std::string> Piles(Tablewright& tw) {
     add("trash", tw.piles.TrashCards);
     add("extra", tw.piles.ExtraDeckCards);
     add("field", tw.field.FieldCards);
-    for (const auto& item : tw.FormA().hand.items()) out.push_back("list:" + item);
+    for (const auto& item : tw.FormA().Hand.hand.items()) out.push_back("list:" + item);
     return out;
 }
 
@@ -67,7 +67,7 @@ struct HostileTable {
         t.side.GiveDeck({"Ember Drake", "Salt Wyrm", "Grey Tide"});
         tw.piles.HandCards.redim(1);
         tw.piles.HandCards[1].Name = "Quiet Lantern";
-        tw.FormA().hand.add_item("Quiet Lantern");
+        tw.FormA().Hand.hand.add_item("Quiet Lantern");
         fs::create_directories(tw.folder() / "Logs");
         tw.log.LogFolder = "Logs/";
         tw.log.LoggingOn = logging;

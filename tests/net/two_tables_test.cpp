@@ -48,8 +48,8 @@ TEST(TwoTables, GreetEachOtherAndStayInStep) {
     // Pile counts fill the opponent's column.
     ann.GiveDeck({"Ember Drake", "Salt Wyrm", "Grey Tide"});
     UpdateStats(ann.tw());
-    ASSERT_TRUE(pair.PumpUntil([&] { return bob.duel().Stats.text_matrix(2, 2) == "3"; }));
-    EXPECT_EQ(bob.duel().Stats.text_matrix(1, 2), "0");
+    ASSERT_TRUE(pair.PumpUntil([&] { return bob.duel().Counts.Stats.text_matrix(2, 2) == "3"; }));
+    EXPECT_EQ(bob.duel().Counts.Stats.text_matrix(1, 2), "0");
 
     // Chat, the frame markers and the count mark in it included.
     SubmitChatInput(ann.tw(), "hello Bob");

@@ -205,11 +205,11 @@ public:
     void PrintField() {
         auto& duel = tw_->FormA();
         for (int slot = 1; slot <= 24; ++slot)
-            if (duel.cardstencil.exists(slot)) {
+            if (duel.Field.cardstencil.exists(slot)) {
                 const auto& card = tw_->field.FieldCards[slot];
                 Out("FIELD", std::to_string(slot) + " " + card.Name + " " + std::to_string(card.Controller));
             }
-        for (int i = 0; i < duel.hand.list_count(); ++i) Out("HAND", duel.hand.list(i));
+        for (int i = 0; i < duel.Hand.hand.list_count(); ++i) Out("HAND", duel.Hand.hand.list(i));
     }
 
 private:
@@ -306,14 +306,14 @@ bool RunStep(Headless& h, const std::string& step) {
     } else if (verb == "logduel") {
         duel.Check1.user_click();
     } else if (verb == "draw") {
-        for (int i = ToInt(arg); i > 0; --i) duel.drawcard_Click();
+        for (int i = ToInt(arg); i > 0; --i) duel.Hand.drawcard_Click();
     } else if (verb == "place") {
-        int found = arg.empty() && duel.hand.list_count() > 0 ? 0 : -1;
-        for (int i = 0; i < duel.hand.list_count() && found < 0; ++i)
-            if (duel.hand.list(i) == arg) found = i;
+        int found = arg.empty() && duel.Hand.hand.list_count() > 0 ? 0 : -1;
+        for (int i = 0; i < duel.Hand.hand.list_count() && found < 0; ++i)
+            if (duel.Hand.hand.list(i) == arg) found = i;
         if (found < 0) Usage("no card in hand named " + arg);
-        duel.hand.set_list_index(found);
-        duel.PutIntoPlay_Click();
+        duel.Hand.hand.set_list_index(found);
+        duel.Hand.PutIntoPlay_Click();
     } else if (verb == "chat") {
         duel.chattext.set_text(arg);
         tw::SubmitChatBox(tw);
