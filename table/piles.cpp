@@ -237,14 +237,14 @@ namespace tw::win {
 void FormA::drawcard_Click() {
     Trapped("DrawCard", [&] {
         if (!tw_.piles.DeckLoaded) return;
-        tw_.piles.NotePlay(Winsock1.state() == platform::TcpSocket::StateConnected);
+        tw_.piles.NotePlay(Connection.Connected());
         DrawCard(tw_, tw_.piles.DeckFaceUp);
     });
 }
 
 void FormA::DrawAndShow_Click() {
     Trapped("DrawAndShow", [&] {
-        tw_.piles.NotePlay(Winsock1.state() == platform::TcpSocket::StateConnected);
+        tw_.piles.NotePlay(Connection.Connected());
         DrawCard(tw_, true);
     });
 }
