@@ -96,7 +96,7 @@ public:
     // ---- Card panel ----
     CardPanel CardInfo;
 
-    // ---- Hand, pile counts, then the chat box: duel log, chat input and tamper meter ----
+    // ---- Hand, pile counts, duel log and chat input ----
     platform::ListBox hand{this, "hand"};
     // The pile counts: a header row and column, then five piles by "You" and "Opp".
     struct StatsGrid : platform::Grid {
@@ -106,6 +106,7 @@ public:
         }
     };
     StatsGrid Stats{this};
+    // The duel log, the chat input and the tamper meter.
     ChatBox Chat;
 
     // ---- Connection panel, with the duel socket ----
