@@ -41,19 +41,14 @@ FormA::FormA(Tablewright& tw)
       CardInfo(*this, tw),
       Hand(*this, tw),
       Counts(*this),
-      browser(tw.app.reactor()),
-      Winsock1(tw.app.reactor(), "Winsock1"),
-      Candidates(tw.app.reactor(), "Candidates"),
+      Chat(*this, tw),
+      Connection(*this, tw),
       Moves(*this, tw),
       Looks(*this, tw),
       tw_(tw) {
     Design();
     WireTable();
-    Combo2.Click = [this] { Combo2_Click(); };
-    Command2.Click = [this] { Command2_Click(); };
-    Command3.Click = [this] { Command3_Click(); };
-    Timer2.Tick = [this] { Timer2_Timer(); };
-    Winsock1.DataArrival = [this](long bytes) { Winsock1_DataArrival(bytes); };
+    WireNetItems(*this);
 }
 
 // The window as designed, before its load. Positions are twips; the table's children are in
@@ -140,45 +135,6 @@ void FormA::Design() {
         l.label.set_alignment(platform::Label::Alignment::Right);
     }
 
-    // Duel log (the hand and the counts above it are placed by their panels).
-    Place(chat, kSideLeft, 3225, 4935, 3915);
-    Place(chattext, kSideLeft, 7170, 4215, 330);
-    chatsend.set_caption("Send");
-    Place(chatsend, kSideLeft + 4260, 7170, 675, 330);
-    // The meter's percentage stands on its light.
-    Place(Image2, kSideLeft + 3000, 7620, 1935, 255);
-    Place(hack, kSideLeft + 3000, 7620, 1935, 255);
-    hack.set_transparent(true);
-    hack.set_fore_color(kWhite);
-    hack.set_alignment(platform::Label::Alignment::Center);
-
-    // Connection panel.
-    Place(Command2, 390, 7980, 915, 375);
-    picture(Command2, "listen normal.jpg");
-    Place(Command3, 1365, 7980, 915, 375);
-    picture(Command3, "connect normal.jpg");
-    Place(cmdCancel, 2340, 7980, 915, 375);
-    picture(cmdCancel, "cancel normal.jpg");
-    Place(Combo2, 390, 8460, 4215, 315);
-    Combo2.set_visible(false);
-    Text4.set_text("Enter IP");
-    Text4.set_fore_color(kDarkGrey);
-    Place(Text4, 390, 8820, 4215, 315);
-    Text4.set_visible(false);
-    cmdCancel.set_visible(false);
-    Place(Text3, 390, 8820, 2415, 315);
-    Text3.set_visible(false);
-    Label3.set_caption("Select a connection option above.");
-    Label3.set_fore_color(kLightGrey);
-    Label3.set_transparent(true);
-    Place(Label3, 3360, 8040, 3735, 255);
-    Check1.set_caption("Log Duel");
-    Check1.set_fore_color(kLightGrey);
-    Check1.set_back_color(kWindow);
-    Place(Check1, 7200, 8040, 1215, 255);
-
-    Timer2.set_interval(60000);
-    Timer2.set_enabled(false);
 
     // The designed menu entries.
     TokenRoot[0].set_caption("TokenRoot");

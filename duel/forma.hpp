@@ -9,16 +9,14 @@
 
 #include "cards/card_panel.hpp"
 #include "cards/title_drag.hpp"
+#include "net/chat_box.hpp"
+#include "net/connection_panel.hpp"
 #include "platform/control_array.hpp"
 #include "platform/controls.hpp"
 #include "platform/form.hpp"
 #include "platform/grid.hpp"
 #include "platform/menu.hpp"
 #include "platform/rt.hpp"
-#include "platform/tcp.hpp"
-#include "platform/tcp_lobby.hpp"
-#include "platform/timer.hpp"
-#include "platform/web.hpp"
 #include "table/field_slots.hpp"
 #include "table/hand.hpp"
 #include "table/looks.hpp"
@@ -56,14 +54,8 @@ public:
         if (rt::trap(std::forward<F>(procedure))) sendError(Location);
     }
 
-    // Hooks that the turn phases, the chat, the connection panel, the network timer and the
-    // skins fill.
+    // Hooks that the turn phases and the skins fill.
     void ShowPhase();                     // repaints the phase labels from tw.duel.Phase
-    void Combo2_Click();                  // a duel mode was chosen
-    void Command2_Click();                // Listen
-    void Command3_Click();                // Connect
-    void Timer2_Timer();                  // the 60-second online-users tick
-    void Winsock1_DataArrival(long bytesTotal);  // frames from the peer
     void LoadSkin(std::string& SkinPath);  // applies a skin; SkinPath ends up as its name
 
     // Empties a rich text box in the chat colours.
@@ -108,27 +100,11 @@ public:
     // ---- Hand, pile counts, duel log and chat input ----
     HandPanel Hand;
     PileCounts Counts;
-    platform::RichTextBox chat{this, "chat"};
-    platform::RichTextBox chattext{this, "chattext"};
-    platform::CommandButton chatsend{this, "chatsend"};
-    platform::Image Image2{this, "Image2"};  // the tamper meter's light, under its label
-    platform::Label hack{this, "hack"};      // the tamper meter
+    // The duel log, the chat input and the tamper meter.
+    ChatBox Chat;
 
-    // ---- Connection panel ----
-    platform::Image Command3{this, "Command3"};  // Connect
-    platform::Image Command2{this, "Command2"};  // Listen / stop listening
-    platform::ComboBox Combo2{this, "Combo2"};   // the five duel modes
-    platform::TextBox Text4{this, "Text4"};      // opponent address or login
-    platform::Image cmdCancel{this, "cmdCancel"};
-    platform::TextBox Text3{this, "Text3"};  // own address while listening
-    platform::Label Label3{this, "Label3"};
-    platform::CheckBox Check1{this, "Check1"};  // "Log Duel"
-
-    platform::Timer Timer2{this, "Timer2"};  // the online-users page, every 60 s while on
-    platform::WebBrowser browser;            // the online-users page, never shown
-    platform::TcpSocket Winsock1;
-    // Connections to the listening port that have not greeted as a table yet.
-    platform::TcpLobby Candidates;
+    // ---- Connection panel, with the duel socket ----
+    ConnectionPanel Connection;
 
     // ---- Menus (all hidden from the menu bar; the label bar and right clicks open them) ----
     MenuItem File{this, "File", "File"};
@@ -279,7 +255,6 @@ protected:
 private:
     void Design();
     // Parts of the load, each a step or a group of steps.
-    void FillDuelModes();
     void PlaceMenuBar();
     void FillMacros();
     void WelcomeLines();
@@ -387,7 +362,7 @@ private:
     bool dice_and_keys_wired_ = WireDiceAndKeys();
     bool menu_bar_wired_ = WireMenuBar();
 
-    // Window chrome, closing and the chat input.
+    // Window chrome and closing.
 public:
     void Image6_MouseDown(int Button, int Shift, double X, double Y);
     void Image6_MouseMove(int Button, int Shift, double X, double Y);
@@ -395,32 +370,6 @@ public:
     void Image3_Click();
     void Command16_Click();
     void quit_Click();
-    void chatsend_Click();
-    void chattext_KeyDown(int KeyCode, int Shift);
-
-    // ---- Network play: the connection panel, its menu commands and the socket's events ----
-public:
-    void Text4_GotFocus();
-    void Text4_LostFocus();
-    void cmdCancel_Click();
-    void Text3_DblClick();
-    void game_Click();
-    void connect2_Click();
-    void Listenwindow2_Click();
-    void Winsock1_Connect();
-    void Winsock1_ConnectionRequest(long requestID);
-    void Candidates_Shown();
-    // The connection request's steps, once a candidate greeted and was taken as the connection.
-    void ConnectionTaken();
-    void Winsock1_Close();
-    void Winsock1_Error(int Number, const std::string& Description);
-
-private:
-    // True while the Listen button waits for the own address; a second press ends the wait.
-    bool WaitingForAddress = false;
-    bool ListenCancelled = false;
-    bool WireConnection();
-    bool connection_wired_ = WireConnection();
 
     // ---- Reset and soft reset (the quit's steps are Shutdown's) ----
 public:
@@ -443,27 +392,11 @@ private:
     bool WireResets();
     bool resets_wired_ = WireResets();
 
-    // ---- The chat box: card references and links in it, the input's colour, the macros ----
-public:
-    void chat_Click();
-    void chat_DblClick();
-    void chattext_Change();
-    void Macro1_Click();
-    void Macro2_Click();
-    void Macro3_Click();
-    void Macro4_Click();
-    void Macro5_Click();
-    void Macro6_Click();
-    void Macro7_Click();
-    void Macro8_Click();
-    void Macro9_Click();
-    void Macro10_Click();
-
-private:
-    void SendMacro(int k);
-    bool WireChatBox();
-    bool chat_box_wired_ = WireChatBox();
 };
+
+// The shared menus' items whose procedures the chat box and the connection panel hold (the Chat
+// menu's macros, the Game menu): each hands its event to its panel.
+void WireNetItems(FormA& window);
 
 // A skin's folder name (lower case) from the path of its settings file under the program's
 // skins folder; nullopt for a path that leads anywhere else.

@@ -1,5 +1,4 @@
-// The duel window's own chrome (it has no system title bar), its closing, and the chat input's
-// Send button and Enter key.
+// The duel window's own chrome (it has no system title bar) and its closing.
 #include <string>
 
 #include "cards/duel_log.hpp"
@@ -7,16 +6,9 @@
 #include "cards/hax.hpp"
 #include "program/tablewright.hpp"
 #include "duel/forma.hpp"
-#include "net/chat_box.hpp"
 #include "platform/rt.hpp"
 
 namespace tw::win {
-
-namespace {
-
-constexpr int kEnter = 13;
-
-}  // namespace
 
 bool FormA::WireChrome() {
     Image6.MouseDown = [this](int b, int s, double x, double y) { Image6_MouseDown(b, s, x, y); };
@@ -26,8 +18,6 @@ bool FormA::WireChrome() {
     Image3.Click = [this] { Image3_Click(); };
     Command16.Click = [this] { Command16_Click(); };
     quit.Click = [this] { quit_Click(); };
-    chatsend.Click = [this] { chatsend_Click(); };
-    chattext.KeyDown = [this](int key, int shift) { chattext_KeyDown(key, shift); };
     return true;
 }
 
@@ -61,14 +51,6 @@ void FormA::Form_Unload(bool& cancel) {
         return;
     }
     Shutdown();
-}
-
-void FormA::chatsend_Click() {
-    if (!rt::try_step([&] { SubmitChatBox(tw_); })) sendError("chatsend_click");
-}
-
-void FormA::chattext_KeyDown(int KeyCode, int) {
-    if (KeyCode == kEnter) SubmitChatBox(tw_);
 }
 
 }  // namespace tw::win

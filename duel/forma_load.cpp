@@ -13,7 +13,6 @@
 #include "program/tablewright.hpp"
 #include "cards/token_files.hpp"
 #include "duel/forma.hpp"
-#include "net/connection.hpp"
 #include "cards/site.hpp"
 #include "platform/files.hpp"
 #include "platform/rt.hpp"
@@ -47,18 +46,17 @@ void FormA::Form_Load() {
                                              ? tw_.path_of(kDefaultPlayfield)
                                              : platform::resolve(tw_.folder(), std::filesystem::path(wallpaper)));
     });
-    Step([&] { FillDuelModes(); });
+    Step([&] { Connection.FillDuelModes(); });
     Step([&] { tw_.net.Start(); });
     Step([&] { tw_.prefs.ClearMacros(); });
-    Step([&] { chat.set_text(""); });
+    Step([&] { Chat.Empty(); });
     tw_.duel.ChatInMainWindow = true;
     Step([&] { StickyNoteMenu.set_visible(false); });
     tw_.duel.VersionText = "Version 9.1";
     if (tw_.app.command == "-ocg") tw_.duel.VersionText += " [OCG Mode]";
 
-    Step([&] { browser.set_visible(false); });
     Step([&] { SubmitLoss.set_visible(false); });
-    Step([&] { Timer2.set_enabled(true); });
+    Connection.Load();
     Step([&] { lblTitle.set_caption("Tablewright " + tw_.duel.VersionText); });
     Step([&] { PlaceMenuBar(); });
     Step([&] { set_border_style(platform::BorderStyle::None); });
@@ -83,8 +81,7 @@ void FormA::Form_Load() {
     tw_.duel.ChatForeColor = 0;
     tw_.duel.ChatBackColor = 16777215;
     Step([&] { SetClickThrough(CardInfo.selectedcard); });
-    Step([&] { ClearRichText(chattext); });
-    Step([&] { ClearRichText(chat); });
+    Chat.ClearInColours();
     Step([&] { ClearRichText(CardInfo.selectedcard); });
     Step([&] { SearchFusionDeck.set_enabled(false); });
 
@@ -119,13 +116,6 @@ void FormA::Form_Load() {
     Step([&] { ShowPhase(); });
     Step([&] { WelcomeLines(); });
     Step([&] { File.set_visible(false); });
-}
-
-void FormA::FillDuelModes() {
-    Combo2.clear();
-    Combo2.set_visible(false);
-    for (const char* mode : kDuelModes) Combo2.add_item(mode);
-    Combo2.set_list_index(0);
 }
 
 void FormA::PlaceMenuBar() {

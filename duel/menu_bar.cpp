@@ -11,7 +11,6 @@
 #include "cards/tip.hpp"
 #include "duel/forma.hpp"
 #include "platform/rt.hpp"
-#include "platform/tcp.hpp"
 
 namespace tw {
 
@@ -63,7 +62,7 @@ void FormA::lblGameplay_Click() { OpenBarMenu(lblGameplay, gameplay); }
 void FormA::lblMore_Click() { OpenBarMenu(lblMore, More); }
 
 // Settings are changed only while no opponent is connected.
-void FormA::File_Click() { Settings2.set_enabled(Winsock1.state() != platform::TcpSocket::StateConnected); }
+void FormA::File_Click() { Settings2.set_enabled(!Connection.Connected()); }
 
 void FormA::LightBarLabel(platform::Label* lit) {
     for (platform::Label* l : BarLabels()) l->set_fore_color(l == lit ? kBarLit : kBarIdle);
@@ -100,9 +99,8 @@ void FormA::LoadSkin(std::string& SkinPath) {
     // back colour never shows through a picture, so the ground stays and they are white.
     for (platform::Label* l : {&Label6, &Label7}) l->set_fore_color(kSkinWhite);
     Hand.hand.set_fore_color(ink);
-    chattext.set_back_color(tw_.duel.ChatBackColor);
     Hand.hand.set_back_color(tw_.duel.ChatBackColor);
-    chat.set_back_color(tw_.duel.ChatBackColor);
+    Chat.Skin(tw_.duel.ChatBackColor);
     // The phase labels keep their colours: they tell both players' phases, which a new look
     // must not wipe mid-duel.
     Text1.set_fore_color(kSkinWhite);

@@ -11,7 +11,6 @@
 #include "net/commands.hpp"
 #include "net/send_command.hpp"
 #include "platform/rt.hpp"
-#include "platform/tcp.hpp"
 
 namespace tw::win {
 
@@ -67,7 +66,7 @@ void FormA::JumpPhase(const std::int32_t& Nummy) {
 }
 
 void FormA::NextPhase_Click() {
-    tw_.piles.NotePlay(Winsock1.state() == platform::TcpSocket::StateConnected);
+    tw_.piles.NotePlay(Connection.Connected());
     // In 64 bits, so that a phase set to the largest number still wraps to the Draw Phase.
     const std::int64_t next = static_cast<std::int64_t>(tw_.duel.Phase) + 1;
     tw_.duel.Phase = next <= 0 || next > kOppTurnPhase ? 1 : static_cast<std::int32_t>(next);

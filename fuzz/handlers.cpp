@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tw.net.MalformedNotedMs = -1;
     tw.net.OutOfStepNotedMs = -1;
     tw.log.ChatCardLinks.assign(1, std::string());
-    duel.chat.set_text("");
+    duel.Chat.chat.set_text("");
     // Every input so far left the player's own cards as dealt (the run stops at one that did not),
     // so they are as dealt now; only a field of another size is dealt anew, and looked at again.
     const bool dealt_anew = tw.field.FieldCards.ubound() != 24;
@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             tw::fuzz::Require(tw.field.FieldCards[s].GridRow == row && tw.field.FieldCards[s].GridCol == col);
         }
 
-    for (int pos : ClickPlaces(duel.chat)) duel.chat.user_click(pos);
+    for (int pos : ClickPlaces(duel.Chat.chat)) duel.Chat.chat.user_click(pos);
     for (std::size_t i = urls; i < host.urls().size(); ++i) {
         std::string scheme = host.urls()[i].substr(0, 8);
         for (char& c : scheme) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);

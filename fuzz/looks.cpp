@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto* f = &tw::fuzz::Kept<Fixture>(2000);
     auto& tw = *f->table;
     tw.view.unload();
-    tw.FormA().chat.set_text("");
+    tw.FormA().Chat.chat.set_text("");
     tw.net.SentCommands.clear();
     tw.net.MalformedNotedMs = -1;
     Deal(tw);

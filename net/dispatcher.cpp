@@ -54,7 +54,7 @@ bool LeavingLine(std::string_view command) {
 // The meter compares the counts of a duel in play. Once the connection is closing, or the peer
 // has begun to leave, it keeps the figure it had.
 void ReadMeter(Tablewright& tw, std::string_view command, std::int32_t count) {
-    if (tw.FormA().Winsock1.state() != platform::TcpSocket::StateConnected) return;
+    if (tw.FormA().Connection.Winsock1.state() != platform::TcpSocket::StateConnected) return;
     if (!tw.net.counts.PeerLeaving && LeavingLine(command)) tw.net.counts.PeerLeaving = true;
     if (!tw.net.counts.PeerLeaving) UpdateHackMeter(tw, count);
 }
@@ -255,7 +255,7 @@ void DetermineInfo(Tablewright& tw, std::string& message, std::int32_t& cls) {
     // -1 marks the relay's own messages: they are not the peer's commands to count.
     const bool counted = *count != -1;
     // Only a connection's commands are counted.
-    if (counted && tw.FormA().Winsock1.state() == platform::TcpSocket::StateConnected)
+    if (counted && tw.FormA().Connection.Winsock1.state() == platform::TcpSocket::StateConnected)
         tw.net.counts.ReceivedCount = tw.net.counts.ReceivedCount == std::numeric_limits<std::int32_t>::max() ? 0 : tw.net.counts.ReceivedCount + 1;
     message.resize(mark);
     if (counted) ReadMeter(tw, message, *count);

@@ -67,7 +67,7 @@ void ResetFrameNumbers(Tablewright& tw) {
 
 void ReceiveDuelData(Tablewright& tw) {
     auto& duel = tw.FormA();
-    auto& socket = duel.Winsock1;
+    auto& socket = duel.Connection.Winsock1;
     rt::try_step([&] {
         if (!tw.app.host().is_active(duel)) {
             tw.duel.FlashFlags |= 2;
@@ -75,7 +75,7 @@ void ReceiveDuelData(Tablewright& tw) {
         }
     });
     DialogsDone(tw);
-    rt::try_step([&] { duel.Timer2.set_enabled(true); });
+    rt::try_step([&] { duel.Connection.Timer2.set_enabled(true); });
     rt::try_step([&] { duel.gameplay.set_enabled(true); });
     rt::try_step([&] { duel.HP.set_enabled(true); });
 

@@ -34,12 +34,12 @@ bool IsPeerAddress(std::string_view from, std::string_view peer, std::string_vie
 
 void SendServerLogin(Tablewright& tw) {
     tw.net.login.XmppReceive.clear();
-    tw.FormA().Winsock1.send_data(XmppStreamHeader(tw.prefs.JabberServer) + XmppDuelLogin(tw.net.login.JabberUser, tw.net.login.JabberPassword) +
+    tw.FormA().Connection.Winsock1.send_data(XmppStreamHeader(tw.prefs.JabberServer) + XmppDuelLogin(tw.net.login.JabberUser, tw.net.login.JabberPassword) +
                                   XmppPresence());
 }
 
 void EndUnreadableServerStream(Tablewright& tw) {
-    auto& socket = tw.FormA().Winsock1;
+    auto& socket = tw.FormA().Connection.Winsock1;
     if (socket.state() == platform::TcpSocket::StateClosed) return;
     // Closed first, so that nothing more is written to a stream the server no longer keeps.
     socket.close();

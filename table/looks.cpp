@@ -35,7 +35,7 @@ void Say(Tablewright& tw, const std::string& text) { AddChat(tw, tw.prefs.UserNa
 
 // Looks taken while no opponent is there make the piles' state the player's own business.
 void NoteOffline(win::FormA& duel, Tablewright& tw) {
-    tw.piles.NotePlay(duel.Winsock1.state() == platform::TcpSocket::StateConnected);
+    tw.piles.NotePlay(duel.Connection.Connected());
 }
 
 // The opponent's seat answers with its own pile whichever player the request names: the seat

@@ -238,14 +238,14 @@ namespace tw {
 void HandPanel::drawcard_Click() {
     window_.Trapped("DrawCard", [&] {
         if (!tw_.piles.DeckLoaded) return;
-        tw_.piles.NotePlay(window_.Winsock1.state() == platform::TcpSocket::StateConnected);
+        tw_.piles.NotePlay(window_.Connection.Connected());
         DrawCard(tw_, tw_.piles.DeckFaceUp);
     });
 }
 
 void HandPanel::DrawAndShow_Click() {
     window_.Trapped("DrawAndShow", [&] {
-        tw_.piles.NotePlay(window_.Winsock1.state() == platform::TcpSocket::StateConnected);
+        tw_.piles.NotePlay(window_.Connection.Connected());
         DrawCard(tw_, true);
     });
 }

@@ -58,7 +58,7 @@ struct DuelLog : ::testing::Test {
         kiln.SetCode = "SET-003";
         tw.cards.CardDatabase = {drake, golem, kiln};
     }
-    platform::RichTextBox& chat() { return tw.FormA().chat; }
+    platform::RichTextBox& chat() { return tw.FormA().Chat.chat; }
     std::vector<std::string> Sent() const {
         std::vector<std::string> out;
         for (const auto& c : tw.net.SentCommands) out.push_back(c.command);

@@ -316,11 +316,11 @@ TEST(TokenEditor, TheTokensMenuOffersTheSavedTokensAtOnce) {
     // The file changed behind the menu's back: the entry it lost puts nothing down.
     f.dir.write("token.ptcg", Text(Section("Lamb Token", "Beast")));
     f.tw().net.SentCommands.clear();
-    const std::string log = duel.chat.text();
+    const std::string log = duel.Chat.chat.text();
     duel.Field.TokenRoot_Click(0);
     EXPECT_FALSE(duel.Field.cardstencil.exists(3));
     EXPECT_TRUE(f.tw().net.SentCommands.empty());
-    EXPECT_EQ(duel.chat.text(), log);
+    EXPECT_EQ(duel.Chat.chat.text(), log);
     EXPECT_EQ(Captions(duel.TokenRoot), (Lines{"Lamb Token"}));
     for (int s = 1; s <= 24; ++s)
         if (duel.Field.cardstencil.exists(s)) {

@@ -201,7 +201,7 @@ TEST_F(HandOverTest, ALegalDeckGoesToTheTableShuffled) {
 
     // The log line, also as it goes to the peer.
     const std::string line = "Ria loaded their deck (41 in Deck, 2 in extra)";
-    EXPECT_NE(duel().chat.text().find(line), std::string::npos);
+    EXPECT_NE(duel().Chat.chat.text().find(line), std::string::npos);
     EXPECT_TRUE(std::any_of(tw().net.SentCommands.begin(), tw().net.SentCommands.end(),
                             [&](const SentCommand& c) { return c.command == "ch~<Game> " + line; }));
 

@@ -18,7 +18,7 @@ struct DiceAndKeys : test::FlowTest {
     // Takes the last log line and empties the log, so that many rolls stay cheap.
     std::string TakeLine() {
         std::string line = LastLog();
-        duel.chat.set_text("");
+        duel.Chat.chat.set_text("");
         tw.net.SentCommands.clear();
         return line;
     }
@@ -90,7 +90,7 @@ TEST_F(DiceAndKeys, EachKeyRunsItsItemOnce) {
         {123, true, 0, nullptr},          {121, false, 0, nullptr},        {'N', true, 0, nullptr},
         {'L', true, 0, nullptr},          {'A', true, 0, nullptr},
     };
-    duel.set_focus(duel.chattext);
+    duel.set_focus(duel.Chat.chattext);
     for (const Case& c : cases) {
         ran.clear();
         fx.host.set_key_down(kCtrl, c.ctrl);

@@ -71,28 +71,28 @@ TEST_F(DuelWindowLoad, GivesTheDuelItsStartValues) {
 
     EXPECT_TRUE(f.visible());
     EXPECT_EQ(f.border_style(), platform::BorderStyle::None);
-    EXPECT_TRUE(f.Timer2.running());
-    EXPECT_EQ(f.Timer2.interval(), 60000);
-    EXPECT_FALSE(f.browser.visible());
+    EXPECT_TRUE(f.Connection.Timer2.running());
+    EXPECT_EQ(f.Connection.Timer2.interval(), 60000);
+    EXPECT_FALSE(f.Connection.browser.visible());
     EXPECT_FALSE(f.Field.Label5[0].visible());
     EXPECT_FALSE(f.Field.cardstencil[0].visible());
-    EXPECT_EQ(f.chattext.text(), "");
-    EXPECT_EQ(f.chattext.insertion_format().color, 0u);
-    EXPECT_EQ(f.chat.back_color(), 16777215u);
+    EXPECT_EQ(f.Chat.chattext.text(), "");
+    EXPECT_EQ(f.Chat.chattext.insertion_format().color, 0u);
+    EXPECT_EQ(f.Chat.chat.back_color(), 16777215u);
     EXPECT_TRUE(fx.host.messages().empty());
 }
 
 TEST_F(DuelWindowLoad, FillsTheDuelModesHiddenWithTheFirstSelected) {
     auto& f = Load();
-    EXPECT_EQ(f.Combo2.items(), (std::vector<std::string>{
+    EXPECT_EQ(f.Connection.Combo2.items(), (std::vector<std::string>{
                                     "Normal Duel: Im connecting to my Opponent.",
                                     "Server Duel: Im going to be the HOST",
                                     "Server Duel: Im going to be the CLIENT",
                                     "Relay Duel: Im going to be the HOST",
                                     "Relay Duel: Im going to be the CLIENT",
                                 }));
-    EXPECT_EQ(f.Combo2.list_index(), 0);
-    EXPECT_FALSE(f.Combo2.visible());
+    EXPECT_EQ(f.Connection.Combo2.list_index(), 0);
+    EXPECT_FALSE(f.Connection.Combo2.visible());
 }
 
 TEST_F(DuelWindowLoad, LabelsThePileCounts) {
@@ -165,7 +165,7 @@ TEST_F(DuelWindowLoad, WritesTwoWelcomeLinesThatAreNotSent) {
     tw.net.conn.PlayerNumber = 2;  // whatever the seat, the lines stay local
     auto& f = Load();
     const std::string base = SiteBase(tw);
-    EXPECT_EQ(f.chat.text(), "<Game> Tablewright Version 9.1. Visit " + base +
+    EXPECT_EQ(f.Chat.chat.text(), "<Game> Tablewright Version 9.1. Visit " + base +
                                  "/index.html for updates and news.\r\n"
                                  "<Game> Cant Host a Duel? Try this page: " +
                                  SiteUrl(tw, site::kForumHelp) + "\r\n");
@@ -398,7 +398,7 @@ TEST(DuelWindowSecondCopy, EndsAtOnceAfterTheSettings) {
     auto* f = tw.FormA.peek();
     ASSERT_NE(f, nullptr);
     EXPECT_FALSE(f->visible());
-    EXPECT_EQ(f->chat.text(), "");
+    EXPECT_EQ(f->Chat.chat.text(), "");
 }
 
 TEST(DuelWindowSecondCopy, TwoTablesRunSideBySideWithTheCheckOff) {
@@ -412,8 +412,8 @@ TEST(DuelWindowSecondCopy, TwoTablesRunSideBySideWithTheCheckOff) {
     EXPECT_EQ(a.tw().prefs.UserName, "Rook");
     EXPECT_EQ(b.tw().prefs.UserName, "Kite");
     EXPECT_NE(&a.tw().FormA(), &b.tw().FormA());
-    EXPECT_NE(a.tw().FormA().chat.text().find("Cant Host a Duel?"), std::string::npos);
-    EXPECT_NE(b.tw().FormA().chat.text().find("Cant Host a Duel?"), std::string::npos);
+    EXPECT_NE(a.tw().FormA().Chat.chat.text().find("Cant Host a Duel?"), std::string::npos);
+    EXPECT_NE(b.tw().FormA().Chat.chat.text().find("Cant Host a Duel?"), std::string::npos);
 }
 
 }  // namespace

@@ -98,12 +98,12 @@ TEST_F(MenuBar, SettingsAreOfferedOnlyWithoutAConnection) {
         listener.accept(id);
     };
     listener.listen();
-    duel.Winsock1.connect("127.0.0.1", listener.bound_port());
-    ASSERT_TRUE(fx.reactor.wait_until([&] { return duel.Winsock1.state() == platform::TcpSocket::StateConnected; }, 30000));
+    duel.Connection.Winsock1.connect("127.0.0.1", listener.bound_port());
+    ASSERT_TRUE(fx.reactor.wait_until([&] { return duel.Connection.Winsock1.state() == platform::TcpSocket::StateConnected; }, 30000));
     fx.host.expect_popup(std::nullopt);
     duel.lblFile.user_click();
     EXPECT_FALSE(duel.Settings2.enabled());
-    duel.Winsock1.close();
+    duel.Connection.Winsock1.close();
 }
 
 TEST_F(MenuBar, TheYouLabelTakesTheSegmentFont) {
@@ -148,7 +148,7 @@ TEST_F(Skins, ASkinWhitensTheBoxesAndKeepsTheirTextDark) {
     EXPECT_TRUE(Notices().empty());
     EXPECT_EQ(tw.duel.ChatBackColor, 16777215u);
     EXPECT_EQ(tw.duel.ChatForeColor, 0u);
-    for (platform::Control* box : std::vector<platform::Control*>{&duel.chat, &duel.chattext,
+    for (platform::Control* box : std::vector<platform::Control*>{&duel.Chat.chat, &duel.Chat.chattext,
                                                                    &duel.CardInfo.selectedcard, &duel.Hand.hand,
                                                                    &duel.CardInfo.Combo1, &tw.Tip()})
         EXPECT_EQ(box->back_color(), 16777215u) << box->name();
@@ -169,7 +169,7 @@ TEST_F(Skins, AMissingOrStraySkinChangesNothing) {
     auto colours = [&] {
         std::vector<platform::Color> out;
         for (platform::Control* c :
-             std::vector<platform::Control*>{&duel.Hand.hand, &duel.CardInfo.Combo1, &duel.chat,
+             std::vector<platform::Control*>{&duel.Hand.hand, &duel.CardInfo.Combo1, &duel.Chat.chat,
                                              &duel.CardInfo.selectedcard, &duel.Label6, &duel.Text1})
             out.insert(out.end(), {c->fore_color(), c->back_color()});
         return out;

@@ -59,13 +59,13 @@ struct Duel : test::DuelPair {
             s->GiveDeck({"Ember Drake", "Salt Wyrm", "Grey Tide", "Ashen Golem"});
             s->duel().show();
         }
-        ann.duel().Command2.user_click();
+        ann.duel().Connection.Command2.user_click();
         bob.tw().net_config.listen_port = ann.socket().bound_port();
         auto& d = bob.duel();
-        d.Command3.user_click();
-        d.Text4.user_got_focus();
-        d.Text4.user_edit("127.0.0.1");
-        d.Command3.user_click();
+        d.Connection.Command3.user_click();
+        d.Connection.Text4.user_got_focus();
+        d.Connection.Text4.user_edit("127.0.0.1");
+        d.Connection.Command3.user_click();
         EXPECT_TRUE(PumpUntil([&] {
             return ann.CountLogged("<Game> Handshake Accepted") == 2 && bob.CountLogged("<Game> Handshake Accepted") == 2;
         }));
@@ -147,10 +147,10 @@ TEST(Reset, ClosesTheConnectionAndEmptiesTheTableInItsOrder) {
     EXPECT_FALSE(tw.piles.DeckLoaded);
     EXPECT_FALSE(tw.net.conn.ServerDuel);
     EXPECT_FALSE(d.gameplay.enabled());
-    EXPECT_TRUE(d.Command2.enabled());
-    EXPECT_TRUE(d.Command3.enabled());
-    EXPECT_TRUE(d.Check1.enabled());
-    EXPECT_EQ(d.hack.caption(), "");
+    EXPECT_TRUE(d.Connection.Command2.enabled());
+    EXPECT_TRUE(d.Connection.Command3.enabled());
+    EXPECT_TRUE(d.Connection.Check1.enabled());
+    EXPECT_EQ(d.Chat.hack.caption(), "");
     for (int row = 1; row <= 5; ++row) EXPECT_EQ(d.Counts.Stats.text_matrix(row, 2), "") << row;
     // Kept: the phase and the field's records.
     EXPECT_EQ(tw.duel.Phase, 4);

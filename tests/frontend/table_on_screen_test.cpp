@@ -146,10 +146,10 @@ TEST_F(TableOnScreen, APileViewerRowCutShortShowsItsWholeTextAsItsToolTip) {
 }
 
 TEST_F(TableOnScreen, EnteringTheAddressBoxTakesItsAddressSoTypingReplacesIt) {
-    duel().Command3.user_click();  // opens the panel
+    duel().Connection.Command3.user_click();  // opens the panel
     settle();
-    auto* box = widget_of<QLineEdit>(duel().Text4);
-    QWidget* chat = mirror.widget(duel().chattext);
+    auto* box = widget_of<QLineEdit>(duel().Connection.Text4);
+    QWidget* chat = mirror.widget(duel().Chat.chattext);
     ASSERT_NE(box, nullptr);
     ASSERT_NE(chat, nullptr);
     ASSERT_TRUE(box->isVisible());
@@ -159,12 +159,12 @@ TEST_F(TableOnScreen, EnteringTheAddressBoxTakesItsAddressSoTypingReplacesIt) {
     ASSERT_TRUE(box->hasFocus());
     type(box, "127.0.0.1");
     click(chat, QPoint(4, 4));
-    ASSERT_EQ(duel().Text4.text(), "127.0.0.1");
+    ASSERT_EQ(duel().Connection.Text4.text(), "127.0.0.1");
 
     click(box, inside);
     EXPECT_EQ(box->selectedText().toStdString(), "127.0.0.1");
     type(box, "10.0.0.2");
-    EXPECT_EQ(duel().Text4.text(), "10.0.0.2");
+    EXPECT_EQ(duel().Connection.Text4.text(), "10.0.0.2");
 
     // Once in the box, a click puts the caret where it falls, as in any text box.
     click(box, QPoint(2, inside.y()));

@@ -40,7 +40,7 @@ TEST_F(Dispatcher, CountsEveryCommandOfThePeerAndClosesThoseCarriedOut) {
     EXPECT_TRUE(Closes("rp~4|$|4"));
     EXPECT_FALSE(Closes("ig~x|$|5"));
     EXPECT_EQ(tw.net.counts.ReceivedCount, 5);
-    EXPECT_EQ(duel.hack.caption(), "0%");
+    EXPECT_EQ(duel.Chat.hack.caption(), "0%");
     // The relay's own line carries -1: shown, not counted.
     Send("ch~<Relay> both players are here|$|-1");
     EXPECT_TRUE(t.side.Logged("<Relay> both players are here"));
@@ -117,7 +117,7 @@ TEST_F(Dispatcher, OwnCommandsRunUncountedAndOnlyTheirOwnRows) {
     RunOwnCommand(tw, "ok~searchdeck");
     EXPECT_FALSE(duel.Field.Label5[0].visible());
     EXPECT_EQ(tw.net.counts.ReceivedCount, 3);
-    EXPECT_EQ(duel.hack.caption(), "");
+    EXPECT_EQ(duel.Chat.hack.caption(), "");
     // The table's own entry point runs no row the peer sends.
     RunOwnCommand(tw, "nl~100");
     EXPECT_EQ(tw.duel.OppLP, 8000);

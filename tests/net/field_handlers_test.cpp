@@ -68,7 +68,7 @@ struct Handlers : ::testing::Test {
 
     void Forget() {
         tw.net.SentCommands.clear();
-        duel.chat.set_text("");
+        duel.Chat.chat.set_text("");
     }
     std::vector<std::string> Sent() const { return t.side.Sent(); }
     int Malformed() { return t.side.CountLogged(kMalformed); }

@@ -39,7 +39,7 @@ struct FieldTable {
         }
         Send("lc~3~Jarrow Drake:BWX");
         tw.net.SentCommands.clear();
-        duel.chat.set_text("");
+        duel.Chat.chat.set_text("");
     }
 
     void Send(const std::string& command) {
@@ -193,7 +193,7 @@ TEST(HostileFieldCommands, ALongChatLineIsCutAndTheBoxStaysBounded) {
     EXPECT_EQ(f.t.side.Log().back(), "<" + std::string(4093, 'E') + "> ");
     // Line after line, the box is cut from the front and stays bounded.
     for (int i = 0; i < 40; ++i) f.Send("ch~<Eve> " + std::string(3000, 'z'));
-    EXPECT_LE(f.duel.chat.text().size(), 8192u + 4096u + 2u);
+    EXPECT_LE(f.duel.Chat.chat.text().size(), 8192u + 4096u + 2u);
     EXPECT_TRUE(f.t.side.host.messages().empty());
 }
 

@@ -324,7 +324,7 @@ TEST_F(Hostile, AClosedConnectionSaysDisconnectedOnce) {
     ASSERT_EQ(t.side.host.messages().size(), 1u);
     EXPECT_EQ(t.side.host.messages()[0].text, "Disconnected!");
     EXPECT_EQ(t.side.socket().state(), platform::TcpSocket::StateClosed);
-    tw.FormA().Winsock1_DataArrival(0);  // a late event of the same connection
+    tw.FormA().Connection.Winsock1_DataArrival(0);  // a late event of the same connection
     EXPECT_EQ(t.side.host.messages().size(), 1u);
 }
 

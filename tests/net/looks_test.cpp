@@ -44,7 +44,7 @@ struct Pair : ::testing::Test {
     }
     void Quiet() {
         for (NetSide* s : {&ann, &bob}) {
-            s->duel().chat.set_text("");
+            s->duel().Chat.chat.set_text("");
             s->tw().net.SentCommands.clear();
         }
     }
@@ -187,7 +187,7 @@ TEST(PileLists, TheRemovedPileBringsTheViewerToTheFront) {
     bob.duel().Looks.Player1GY_Click();
     ASSERT_TRUE(until("<Game> Bob has received Graveyard Data and is Viewing Opponents Graveyard"));
     EXPECT_EQ(raised.times, 1) << "shown";
-    bob.duel().chat.set_text("");
+    bob.duel().Chat.chat.set_text("");
     bob.duel().Looks.Player1GY_Click();
     ASSERT_TRUE(until("<Game> Bob has received Graveyard Data and is Viewing Opponents Graveyard"));
     EXPECT_EQ(raised.times, 1) << "refilled in place";

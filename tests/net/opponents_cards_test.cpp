@@ -29,7 +29,7 @@ using Form = win::FormA;
 struct OpponentsCards : ::testing::Test, test::FieldPair {
     void Quiet() {
         for (NetSide* side : {&ann, &bob}) {
-            side->duel().chat.set_text("");
+            side->duel().Chat.chat.set_text("");
             side->tw().net.SentCommands.clear();
         }
     }
@@ -201,10 +201,10 @@ TEST_F(OpponentsCards, TheOpponentsOwnCardsLieOnOurTableUnderTheirNames) {
         EXPECT_EQ(panel.text().substr(0, c.name.size() + 2), c.name + "\r\n");
         EXPECT_EQ(bob.duel().CardInfo.lblName.caption(), c.name);
         panel.set_text("");
-        const std::size_t at = bob.duel().chat.text().find("put down a " + c.name);
+        const std::size_t at = bob.duel().Chat.chat.text().find("put down a " + c.name);
         ASSERT_NE(at, std::string::npos);
-        bob.duel().chat.set_sel_start(static_cast<int>(at + 12));
-        bob.duel().chat_Click();
+        bob.duel().Chat.chat.set_sel_start(static_cast<int>(at + 12));
+        bob.duel().Chat.chat_Click();
         EXPECT_EQ(panel.text().substr(0, c.name.size() + 2), c.name + "\r\n");
 
         for (const Step& step : c.steps) {

@@ -107,16 +107,16 @@ struct HonestDuel {
     bool Connect(Route route, test::ProsodyServer* server, const std::string& accounts) {
         auto connect = [](NetSide& side, int mode, const std::string& address) {
             auto& duel = side.duel();
-            duel.Command3.user_click();
-            duel.Combo2.user_select(mode);
-            duel.Text4.user_got_focus();
-            duel.Text4.user_edit(address);
-            duel.Text4.user_lost_focus();
-            duel.Command3.user_click();
+            duel.Connection.Command3.user_click();
+            duel.Connection.Combo2.user_select(mode);
+            duel.Connection.Text4.user_got_focus();
+            duel.Connection.Text4.user_edit(address);
+            duel.Connection.Text4.user_lost_focus();
+            duel.Connection.Command3.user_click();
         };
         switch (route) {
             case Route::Direct:
-                ann.duel().Command2.user_click();
+                ann.duel().Connection.Command2.user_click();
                 bob.tw().net_config.listen_port = ann.socket().bound_port();
                 connect(bob, 0, "127.0.0.1");
                 break;
@@ -152,7 +152,7 @@ struct HonestDuel {
         return test::SettleTables(ann, bob, markers, [&](const std::function<bool()>& pred) { return PumpUntil(pred); });
     }
 
-    static std::string Meter(NetSide& side) { return side.duel().hack.caption(); }
+    static std::string Meter(NetSide& side) { return side.duel().Chat.hack.caption(); }
 };
 
 

@@ -65,7 +65,7 @@ TEST(TwoTables, GreetEachOtherAndStayInStep) {
     for (NetSide* s : {&ann, &bob}) {
         EXPECT_EQ(s->tw().net.counts.GarbledCount, 0);
         EXPECT_EQ(s->tw().net.counts.HackLevel, 0);
-        EXPECT_EQ(s->duel().hack.caption(), "0%");
+        EXPECT_EQ(s->duel().Chat.hack.caption(), "0%");
         EXPECT_TRUE(s->host.messages().empty());
         for (const auto& c : s->Sent()) EXPECT_NE(c.rfind("rp~", 0), 0u) << c;
     }

@@ -48,7 +48,7 @@ struct ByHandTable {
     }
     void Quiet() {
         tw.net.SentCommands.clear();
-        duel.chat.set_text("");
+        duel.Chat.chat.set_text("");
         refreshes = 0;
     }
 
