@@ -1,11 +1,14 @@
 // The die and the coin, whose outcome the peer learns only from the duel log, and the window's
 // keyboard shortcuts.
+#include "duel/dice_keys.hpp"
+
 #include <string>
 
 #include "cards/duel_log.hpp"
 #include "cards/helpers.hpp"
 #include "program/tablewright.hpp"
 #include "duel/forma.hpp"
+#include "duel/menu_bar.hpp"
 #include "platform/rt.hpp"
 
 namespace tw::win {
@@ -37,37 +40,28 @@ constexpr MenuItem FormA::*kMacroKeys[] = {
 
 }  // namespace
 
-void FormA::RollDice_Click() {
+void DiceAndCoin::RollDice_Click() {
     const std::int32_t n = RandomInt(tw_, 1, 6);
     AddChat(tw_, tw_.prefs.UserName + " has rolled a " + rt::cstr(n), "Game", true);
 }
 
-void FormA::flipcoin_Click() {
+void DiceAndCoin::flipcoin_Click() {
     AddChat(tw_, tw_.prefs.UserName + (FlipCoin(tw_) ? " flipped heads" : " flipped tails"), "Game", true);
 }
 
 // Each key runs its item's action once, whether or not the item could be reached in a menu
 // now; an item whose action is not built yet does nothing.
-MenuItem* FormA::ShortcutItem(int KeyCode, bool ctrl) {
-    if (KeyCode >= kF1 && KeyCode < kF1 + 9) return &(this->*kMacroKeys[KeyCode - kF1]);
-    if (KeyCode == kF11) return &Macro10;
+MenuItem* MenuBar::ShortcutItem(int KeyCode, bool ctrl) {
+    if (KeyCode >= kF1 && KeyCode < kF1 + 9) return &(window_.*kMacroKeys[KeyCode - kF1]);
+    if (KeyCode == kF11) return &window_.Macro10;
     if (!ctrl) return nullptr;
     for (const Shortcut& s : kCtrlShortcuts)
-        if (s.key == KeyCode) return &(this->*s.item);
+        if (s.key == KeyCode) return &(window_.*s.item);
     return nullptr;
 }
 
-void FormA::Form_KeyDown(int KeyCode, int) {
+void MenuBar::Form_KeyDown(int KeyCode, int) {
     if (MenuItem* item = ShortcutItem(KeyCode, IsCtrlDown(tw_, 3))) item->Click();
-}
-
-bool FormA::WireDiceAndKeys() {
-    RollDice.Click = [this] { RollDice_Click(); };
-    flipcoin.Click = [this] { flipcoin_Click(); };
-    // Every key pressed in the window reaches its shortcuts, whichever control has the focus.
-    set_key_preview(true);
-    KeyDown = [this](int key, int shift) { Form_KeyDown(key, shift); };
-    return true;
 }
 
 }  // namespace tw::win

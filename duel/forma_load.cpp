@@ -52,7 +52,7 @@ void FormA::Form_Load() {
     Step([&] { tw_.prefs.ClearMacros(); });
     Step([&] { chat.set_text(""); });
     tw_.duel.ChatInMainWindow = true;
-    Step([&] { StickyNoteMenu.set_visible(false); });
+    Step([&] { Notes.StickyNoteMenu.set_visible(false); });
     tw_.duel.VersionText = "Version 9.1";
     if (tw_.app.command == "-ocg") tw_.duel.VersionText += " [OCG Mode]";
 
@@ -60,7 +60,7 @@ void FormA::Form_Load() {
     Step([&] { SubmitLoss.set_visible(false); });
     Step([&] { Timer2.set_enabled(true); });
     Step([&] { lblTitle.set_caption("Tablewright " + tw_.duel.VersionText); });
-    Step([&] { PlaceMenuBar(); });
+    Step([&] { Bar.Place(lblTitle); });
     Step([&] { set_border_style(platform::BorderStyle::None); });
 
     Step([&] {
@@ -114,7 +114,7 @@ void FormA::Form_Load() {
     Step([&] { SearchOppRFG.set_enabled(false); });
 
     Step([&] { show(); });
-    Step([&] { ShowPhase(); });
+    Step([&] { Turn.ShowPhase(); });
     Step([&] { WelcomeLines(); });
     Step([&] { File.set_visible(false); });
 }
@@ -124,14 +124,6 @@ void FormA::FillDuelModes() {
     Combo2.set_visible(false);
     for (const char* mode : kDuelModes) Combo2.add_item(mode);
     Combo2.set_list_index(0);
-}
-
-void FormA::PlaceMenuBar() {
-    double left = lblTitle.left() + lblTitle.width() + 150;
-    for (platform::Label* l : {&lblFile, &lblChat, &lblGameplay, &lblMore}) {
-        l->set_left(left);
-        left = l->left() + l->width() + 100;
-    }
 }
 
 void FormA::FillMacros() {
