@@ -1,5 +1,5 @@
 // The duel window's own menu bar (four labels that open hidden menus under themselves), their
-// hover colours, and the skin.
+// hover colours, the window's keyboard shortcuts, and the skin.
 #include "duel/menu_bar.hpp"
 
 #include <filesystem>
@@ -39,6 +39,33 @@ bool EndsWithCi(std::string_view s, std::string_view suffix) {
 }  // namespace
 
 namespace win {
+
+namespace {
+
+constexpr int kF1 = 112;
+constexpr int kF11 = 122;
+
+// What a key does: the menu item whose action it runs.
+struct Shortcut {
+    int key;
+    MenuItem FormA::*item;
+};
+
+// With a Ctrl key held. The F keys work with or without it.
+constexpr Shortcut kCtrlShortcuts[] = {
+    {'Y', &FormA::Deck},        {'D', &FormA::drawcard},       {'Q', &FormA::quit},
+    {'T', &FormA::DiscardTop},  {'K', &FormA::searchdeck},     {'G', &FormA::SearchTrash},
+    {'P', &FormA::NextPhase},   {'R', &FormA::RollDice},       {'S', &FormA::Shuffle},
+    {'O', &FormA::FlipDeck},    {'I', &FormA::SearchYourRFG},  {'W', &FormA::DrawAndShow},
+    {'E', &FormA::End_Turn},    {'F', &FormA::flipcoin},       {'U', &FormA::SearchFusionDeck},
+};
+
+constexpr MenuItem FormA::*kMacroKeys[] = {
+    &FormA::Macro1, &FormA::Macro2, &FormA::Macro3, &FormA::Macro4, &FormA::Macro5,
+    &FormA::Macro6, &FormA::Macro7, &FormA::Macro8, &FormA::Macro9,
+};
+
+}  // namespace
 
 std::optional<std::string> SkinName(const Tablewright& tw, const std::string& skin_path) {
     std::string p = fs::path(rt::replace_all(skin_path, "\\", "/")).lexically_normal().generic_string();
@@ -121,6 +148,21 @@ void MenuBar::selectedcard_MouseMove(int, int, double, double) { LightBarLabel(n
 void MenuBar::playsurface_MouseMove(int, int, double, double) {
     LightBarLabel(nullptr);
     tw_.field.SelectedSlot = -1;
+}
+
+// Each key runs its item's action once, whether or not the item could be reached in a menu
+// now; an item whose action is not built yet does nothing.
+MenuItem* MenuBar::ShortcutItem(int KeyCode, bool ctrl) {
+    if (KeyCode >= kF1 && KeyCode < kF1 + 9) return &(window_.*kMacroKeys[KeyCode - kF1]);
+    if (KeyCode == kF11) return &window_.Macro10;
+    if (!ctrl) return nullptr;
+    for (const Shortcut& s : kCtrlShortcuts)
+        if (s.key == KeyCode) return &(window_.*s.item);
+    return nullptr;
+}
+
+void MenuBar::Form_KeyDown(int KeyCode, int) {
+    if (MenuItem* item = ShortcutItem(KeyCode, IsCtrlDown(tw_, 3))) item->Click();
 }
 
 void FormA::LoadSkin(std::string& SkinPath) {
