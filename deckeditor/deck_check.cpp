@@ -172,10 +172,8 @@ void DeckMaker::Command5_Click() {
     const std::string payload = DeckReportPayload(List1.items());
     tw_.piles.DeckFaceUp = false;
     win::FormA& duel = tw_.FormA();
-    for (platform::Label* l : {&duel.Label1, &duel.Label2, &duel.Label6, &duel.Label7,
-                               &duel.Text1, &duel.Text2, &duel.draw, &duel.main1, &duel.standby,
-                               &duel.main2, &duel.attack, &duel.endphase, &duel.OppTurn})
-        l->set_font_name("LCD");
+    duel.Life.SetFontName("LCD");
+    duel.Turn.SetFontName("LCD");
 
     if (const auto failed =
             CheckDeckSize(List1.list_count() == 0, NormalNum, FusionNum, SideNum)) {

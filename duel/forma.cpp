@@ -5,19 +5,18 @@
 
 #include "cards/errors.hpp"
 #include "cards/helpers.hpp"
+#include "duel/window_design.hpp"
 #include "program/tablewright.hpp"
 
 namespace tw::win {
 
 namespace {
 
-constexpr platform::Color kDarkGrey = 8421504;
-constexpr platform::Color kLightGrey = 12632256;
-constexpr platform::Color kWhite = 16777215;
-constexpr platform::Color kDimDigits = 4210752;
-// The window is dark, so that the white life points, the light-grey menu labels and the dim
-// digits behind the counts all read as designed.
-constexpr platform::Color kWindow = 2630692;  // &H282424
+using design::Caption;
+using design::kDarkGrey;
+using design::kLightGrey;
+using design::kWhite;
+using design::kWindow;
 
 constexpr double kTableLeft = 3480;
 constexpr double kSideLeft = kTableLeft + 10215 + 75;
@@ -27,25 +26,37 @@ void Place(platform::Control& c, double left, double top, double width, double h
     c.move(left, top, width, height);
 }
 
-void Caption(platform::Label& l, const char* text, platform::Color fore) {
-    l.set_caption(text);
-    l.set_fore_color(fore);
-    l.set_transparent(true);
-}
-
 }  // namespace
 
 FormA::FormA(Tablewright& tw)
     : platform::Form(tw.app, "FormA"),
+      Bar(*this, tw),
       Field(*this, tw),
+      Turn(*this, tw),
+      Life(*this, tw),
       CardInfo(*this, tw),
       Hand(*this, tw),
       Counts(*this),
       Chat(*this, tw),
       Connection(*this, tw),
+      Notes(*this, tw),
       Moves(*this, tw),
       Looks(*this, tw),
+      Launch(*this, tw),
+      Dice(tw),
       tw_(tw) {
+    // Chrome, closing, the chat input and the resets.
+    Image6.MouseDown = [this](int b, int s, double x, double y) { Image6_MouseDown(b, s, x, y); };
+    Image6.MouseMove = [this](int b, int s, double x, double y) { Image6_MouseMove(b, s, x, y); };
+    Image6.MouseUp = [this](int b, int s, double x, double y) { Image6_MouseUp(b, s, x, y); };
+    Title.carry(lblTitle, Image6, *this);
+    Image3.Click = [this] { Image3_Click(); };
+    Command16.Click = [this] { Command16_Click(); };
+    quit.Click = [this] { quit_Click(); };
+    ResetGame.Click = [this] { ResetGame_Click(); };
+    SoftReset.Click = [this] { SoftReset_Click(); };
+    Deck.Click = [this] { Deck_Click(); };
+    WireDuelPanels();
     Design();
     WireTable();
     WireNetItems(*this);
@@ -76,65 +87,10 @@ void FormA::Design() {
     Place(Command16, kWidth - 360, 60, 300, 270);
     picture(Command16, "close.gif");
     Command16.set_tool_tip_text("Close");
-    struct BarLabel {
-        platform::Label& label;
-        const char* text;
-        double width;
-    };
-    for (const BarLabel& b : {BarLabel{lblFile, "File", 285}, BarLabel{lblChat, "Chat", 375},
-                              BarLabel{lblGameplay, "Gameplay", 765}, BarLabel{lblMore, "More", 405}}) {
-        Caption(b.label, b.text, kLightGrey);
-        b.label.set_auto_size(true);
-        Place(b.label, 0, 105, b.width, 210);
-    }
 
     // The table; the slot templates lying on it are the field slots' own.
     Place(playsurface, kTableLeft, 390, 10215, 7110);
-    auto& note = StickyNote[0];
-    note.set_caption("Sticky Note");
-    note.set_back_color(8454143);
-    Place(note, 4005, 2985, 855, 855);
-    note.set_font_name("Arial");
-    note.set_font_size(8.25);
-    note.set_visible(false);
     copybox.set_visible(false);
-
-    // Phase labels, one row below the table.
-    struct PhaseLabel {
-        platform::Label& label;
-        const char* text;
-        double left, width;
-    };
-    for (const PhaseLabel& p : {PhaseLabel{draw, "Draw", 5265, 735}, PhaseLabel{standby, "Standby", 6120, 1185},
-                                PhaseLabel{main1, "Main 1", 7365, 990}, PhaseLabel{attack, "Attack", 8415, 930},
-                                PhaseLabel{main2, "Main 2", 9495, 960}, PhaseLabel{endphase, "End", 10560, 630},
-                                PhaseLabel{OppTurn, "Opp. Turn", 11265, 1650}}) {
-        Caption(p.label, p.text, kDarkGrey);
-        Place(p.label, p.left, 7560, p.width, 285);
-    }
-
-    // Life points.
-    struct LpLabel {
-        platform::Label& label;
-        const char* text;
-        platform::Color fore;
-        double left, width, height;
-    };
-    for (const LpLabel& l : {LpLabel{Label6, "you:", kWhite, 570, 615, 390},
-                             LpLabel{Label2, "0000", kDimDigits, 1215, 735, 300},
-                             LpLabel{Text1, "8000", kWhite, 1215, 735, 360},
-                             LpLabel{Label7, "opp:", kWhite, 2700, 615, 390},
-                             LpLabel{Label1, "0000", kDimDigits, 3315, 735, 300},
-                             LpLabel{Text2, "8000", kWhite, 3315, 735, 300}}) {
-        Caption(l.label, l.text, l.fore);
-        Place(l.label, l.left, 7560, l.width, l.height);
-        l.label.set_font_name("Arial");
-        l.label.set_font_size(14.25);
-        l.label.set_font_bold(true);
-        // The value lies over its dim digits: both end at the right edge.
-        l.label.set_alignment(platform::Label::Alignment::Right);
-    }
-
 
     // The designed menu entries.
     TokenRoot[0].set_caption("TokenRoot");

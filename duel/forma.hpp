@@ -9,6 +9,13 @@
 
 #include "cards/card_panel.hpp"
 #include "cards/title_drag.hpp"
+#include "duel/dice_keys.hpp"
+#include "duel/launchers.hpp"
+#include "duel/life_points.hpp"
+#include "duel/menu_bar.hpp"
+#include "duel/menu_item.hpp"
+#include "duel/phases.hpp"
+#include "duel/sticky_notes.hpp"
 #include "net/chat_box.hpp"
 #include "net/connection_panel.hpp"
 #include "platform/control_array.hpp"
@@ -31,16 +38,6 @@ inline constexpr std::string_view kDefaultPlayfield = "images\\playfield.png";
 
 namespace win {
 
-// A menu item with its design caption (and the shortcut shown beside it).
-struct MenuItem : platform::Menu {
-    MenuItem(platform::Container* parent, std::string name, std::string caption,
-             std::string shortcut = {})
-        : Menu(parent, std::move(name)) {
-        set_caption(std::move(caption));
-        set_shortcut_text(std::move(shortcut));
-    }
-};
-
 class FormA : public platform::Form {
 public:
     explicit FormA(Tablewright& tw);
@@ -54,8 +51,7 @@ public:
         if (rt::trap(std::forward<F>(procedure))) sendError(Location);
     }
 
-    // Hooks that the turn phases and the skins fill.
-    void ShowPhase();                     // repaints the phase labels from tw.duel.Phase
+    // Hooks that the skins fill.
     void LoadSkin(std::string& SkinPath);  // applies a skin; SkinPath ends up as its name
 
     // Empties a rich text box in the chat colours.
@@ -66,33 +62,16 @@ public:
     platform::Label lblTitle{this, "lblTitle"};
     platform::Image Image3{this, "Image3"};        // minimise
     platform::Image Command16{this, "Command16"};  // close
-    platform::Label lblFile{this, "lblFile"};
-    platform::Label lblChat{this, "lblChat"};
-    platform::Label lblGameplay{this, "lblGameplay"};
-    platform::Label lblMore{this, "lblMore"};
+    MenuBar Bar;
 
-    // ---- The table; the field-slot controls and sticky notes lie on it, in its twips ----
+    // ---- The table; the field-slot controls and sticky notes (Notes) lie on it, in its twips ----
     platform::PictureBox playsurface{this, "playsurface"};
     FieldSlots Field;
-    platform::ControlArray<platform::Label> StickyNote{&playsurface, "StickyNote"};
     platform::PictureBox copybox{this, "copybox"};  // hidden scratch picture
 
-    // ---- Phase labels ----
-    platform::Label draw{this, "draw"};
-    platform::Label standby{this, "standby"};
-    platform::Label main1{this, "main1"};
-    platform::Label attack{this, "attack"};
-    platform::Label main2{this, "main2"};
-    platform::Label endphase{this, "endphase"};
-    platform::Label OppTurn{this, "OppTurn"};
-
-    // ---- Life points: the values over dim "0000" digits ----
-    platform::Label Label6{this, "Label6"};  // "you:"
-    platform::Label Label2{this, "Label2"};
-    platform::Label Text1{this, "Text1"};
-    platform::Label Label7{this, "Label7"};  // "opp:"
-    platform::Label Label1{this, "Label1"};
-    platform::Label Text2{this, "Text2"};
+    // ---- Phase labels and life points ----
+    TurnPhases Turn;
+    LifePoints Life;
 
     // ---- Card panel ----
     CardPanel CardInfo;
@@ -236,13 +215,18 @@ public:
     // One entry per token name; element 0 is the designed one.
     platform::ControlArray<platform::Menu> TokenRoot{&Tokens, "TokenRoot"};
 
-    MenuItem StickyNoteMenu{this, "StickyNoteMenu", "StickyNote"};
-    MenuItem EditNote{&StickyNoteMenu, "EditNote", "Edit Note"};
-    MenuItem DeleteNote{&StickyNoteMenu, "DeleteNote", "Delete Note"};
+    // The sticky notes: declared where their menu is among the menus. Their labels lie on the
+    // table after every control declared on it above.
+    StickyNotes Notes;
 
     // What the window's menus and its table reach: they have no controls of their own.
     PileMoves Moves;
     PileLooks Looks;
+
+    // What the "More" menu's and the "Gameplay" menu's items start: the program's other windows,
+    // the die and the coin.
+    WindowLaunchers Launch;
+    DiceAndCoin Dice;
 
     // The macro items in order: Macro1 .. Macro9.
     platform::Menu* macro_item(int k);
@@ -255,7 +239,6 @@ protected:
 private:
     void Design();
     // Parts of the load, each a step or a group of steps.
-    void PlaceMenuBar();
     void FillMacros();
     void WelcomeLines();
 
@@ -266,101 +249,6 @@ public:
 private:
     // The items of the window's menus and the table's events that the table's panels handle.
     void WireTable();
-
-    // The program's other windows, from the "More" menu.
-public:
-    void editMyToken_Click();
-    void updateMySet_Click();
-    void about2_Click();
-
-    void launchChat_Click();
-    void launchScrollkeep_Click();
-    void bridgehall_Click();
-    void Help_Click();
-    void Settings2_Click();
-    void ChangePlayField_Click();
-    void ShowCalc_Click();  // both "Calculator" items
-
-private:
-    bool WireWindowItems();
-    bool window_items_wired_ = WireWindowItems();
-
-    // ---- Game flow: phases, life points, sticky notes, dice and keys, the menu bar ----
-public:
-    // Phase label colours.
-    static constexpr platform::Color kPhaseIdle = 12632256;       // light grey
-    static constexpr platform::Color kPhaseCurrent = 14529686;    // blue: red 150, green 180, blue 221
-    static constexpr platform::Color kOppTurnCurrent = 9690622;   // light orange: 254, 221, 147
-    static constexpr platform::Color kTurnHandedOver = 65535;     // yellow
-    static constexpr platform::Color kOpponentPhase = 16777215;   // white
-    // Menu-bar label colours, and the skin's white.
-    static constexpr platform::Color kBarIdle = 12632256;
-    static constexpr platform::Color kBarLit = 16777215;
-    static constexpr platform::Color kSkinWhite = 16777215;
-
-    // Turn phases. JumpPhase sets, announces, sends and shows a phase (any number).
-    void JumpPhase(const std::int32_t& Nummy);
-    void NextPhase_Click();
-    void End_Turn_Click();
-    void EndYourTurn_Click();
-    // A received phase of the opponent: its label white over our own phase; outside 1 to 7 it
-    // is taken as the opponent's turn. Our own Phase is not changed.
-    void ShowOpponentPhase(std::int32_t phase);
-    // draw .. endphase, then OppTurn.
-    std::array<platform::Label*, 7> PhaseLabels();
-
-    // Life points: row 0 to 11 of the fixed changes, in menu order ("Subtract 1000" to "Add 1000").
-    void LifePointItem_Click(int Row);
-    void HPCustom_Click();
-    void Text1_Change();
-    void Text2_Change();
-    void Text1_MouseDown(int Button, int Shift, double X, double Y);
-    void Text1_MouseMove(int Button, int Shift, double X, double Y);
-
-    // Sticky notes.
-    void MakeStickyNote_Click();
-    void StickyNote_MouseDown(int Index, int Button, int Shift, double X, double Y);
-    void StickyNote_MouseMove(int Index, int Button, int Shift, double X, double Y);
-    void StickyNote_MouseUp(int Index, int Button, int Shift, double X, double Y);
-    void EditNote_Click();
-    void DeleteNote_Click();
-    // Where a press caught a note, in its twips.
-    std::int16_t NoteGrabX = 0;
-    std::int16_t NoteGrabY = 0;
-
-    // Dice, coin and the keys.
-    void RollDice_Click();
-    void flipcoin_Click();
-    void Form_KeyDown(int KeyCode, int Shift);
-    // The item a key runs, or null.
-    MenuItem* ShortcutItem(int KeyCode, bool ctrl);
-
-    // The menu bar and the skin.
-    void lblFile_Click();
-    void lblChat_Click();
-    void lblGameplay_Click();
-    void lblMore_Click();
-    void File_Click();
-    void Form_MouseMove(int Button, int Shift, double X, double Y);
-    void selectedcard_MouseMove(int Button, int Shift, double X, double Y);
-    void playsurface_MouseMove(int Button, int Shift, double X, double Y);
-    void Label6_Click();
-    // Lights one menu-bar label white and the others grey; null greys all four.
-    void LightBarLabel(platform::Label* lit);
-    std::array<platform::Label*, 4> BarLabels();
-
-private:
-    void OpenBarMenu(platform::Label& label, platform::Menu& menu);
-    bool WirePhases();
-    bool WireLifePoints();
-    bool WireStickyNotes();
-    bool WireDiceAndKeys();
-    bool WireMenuBar();
-    bool phases_wired_ = WirePhases();
-    bool life_points_wired_ = WireLifePoints();
-    bool sticky_notes_wired_ = WireStickyNotes();
-    bool dice_and_keys_wired_ = WireDiceAndKeys();
-    bool menu_bar_wired_ = WireMenuBar();
 
     // Window chrome and closing.
 public:
@@ -384,13 +272,11 @@ protected:
 private:
     // What closing the duel window does once the player has agreed; it ends the program.
     [[noreturn]] void Shutdown();
-    bool WireChrome();
-    bool chrome_wired_ = WireChrome();
     TitleDrag Title;
     // The other windows closed, in the shutdown's order.
     void CloseOtherWindows();
-    bool WireResets();
-    bool resets_wired_ = WireResets();
+    // The window's items and events that its panels' procedures answer.
+    void WireDuelPanels();
 
 };
 

@@ -10,21 +10,16 @@
 
 namespace tw::win {
 
-bool FormA::WireChrome() {
-    Image6.MouseDown = [this](int b, int s, double x, double y) { Image6_MouseDown(b, s, x, y); };
-    Image6.MouseMove = [this](int b, int s, double x, double y) { Image6_MouseMove(b, s, x, y); };
-    Image6.MouseUp = [this](int b, int s, double x, double y) { Image6_MouseUp(b, s, x, y); };
-    Title.carry(lblTitle, Image6, *this);
-    Image3.Click = [this] { Image3_Click(); };
-    Command16.Click = [this] { Command16_Click(); };
-    quit.Click = [this] { quit_Click(); };
-    return true;
-}
+namespace {
+
+constexpr int kEnter = 13;
+
+}  // namespace
 
 void FormA::Image6_MouseDown(int, int, double X, double Y) { Title.press(X, Y); }
 
 void FormA::Image6_MouseMove(int, int, double X, double Y) {
-    LightBarLabel(nullptr);
+    Bar.LightBarLabel(nullptr);
     Title.follow(*this, X, Y);
 }
 

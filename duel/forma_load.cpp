@@ -51,14 +51,14 @@ void FormA::Form_Load() {
     Step([&] { tw_.prefs.ClearMacros(); });
     Step([&] { Chat.Empty(); });
     tw_.duel.ChatInMainWindow = true;
-    Step([&] { StickyNoteMenu.set_visible(false); });
+    Step([&] { Notes.StickyNoteMenu.set_visible(false); });
     tw_.duel.VersionText = "Version 9.1";
     if (tw_.app.command == "-ocg") tw_.duel.VersionText += " [OCG Mode]";
 
     Step([&] { SubmitLoss.set_visible(false); });
     Connection.Load();
     Step([&] { lblTitle.set_caption("Tablewright " + tw_.duel.VersionText); });
-    Step([&] { PlaceMenuBar(); });
+    Step([&] { Bar.Place(lblTitle); });
     Step([&] { set_border_style(platform::BorderStyle::None); });
 
     Step([&] {
@@ -113,17 +113,9 @@ void FormA::Form_Load() {
     Step([&] { SearchOppRFG.set_enabled(false); });
 
     Step([&] { show(); });
-    Step([&] { ShowPhase(); });
+    Step([&] { Turn.ShowPhase(); });
     Step([&] { WelcomeLines(); });
     Step([&] { File.set_visible(false); });
-}
-
-void FormA::PlaceMenuBar() {
-    double left = lblTitle.left() + lblTitle.width() + 150;
-    for (platform::Label* l : {&lblFile, &lblChat, &lblGameplay, &lblMore}) {
-        l->set_left(left);
-        left = l->left() + l->width() + 100;
-    }
 }
 
 void FormA::FillMacros() {

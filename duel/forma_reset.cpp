@@ -40,13 +40,6 @@ std::vector<platform::Control*> SearchAndSetControls(DeckMaker& dm) {
 
 }  // namespace
 
-bool FormA::WireResets() {
-    ResetGame.Click = [this] { ResetGame_Click(); };
-    SoftReset.Click = [this] { SoftReset_Click(); };
-    Deck.Click = [this] { Deck_Click(); };
-    return true;
-}
-
 void FormA::Deck_Click() {
     CardInfo.ShowPictureView();
     ResetGame.Click();
@@ -80,8 +73,8 @@ void FormA::ResetGame_Click() {
     Connection.Close();
     tw_.duel.MyLP = 8000;
     tw_.duel.OppLP = 8000;
-    Text1.set_caption("8000");
-    Text2.set_caption("8000");
+    Life.ShowMine();
+    Life.ShowOpponent();
     tw_.piles.Reset();
     ResetFrameNumbers(tw_);
 
@@ -145,7 +138,7 @@ void FormA::SoftReset_Click() {
         SendCommand(tw_, cmd::LifePoints(tw_.duel.MyLP));
     });
     Step([&] { AddChat(tw_, tw_.prefs.UserName + " is now at 8000 LP)", "Game", true); });
-    Step([&] { Text1.set_caption("8000"); });
+    Step([&] { Life.ShowMine(); });
     Step([&] { tw_.piles.EmptyTrash(); });
     Field.HideTemplateSlot();
     CardInfo.Clear();

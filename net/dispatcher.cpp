@@ -85,25 +85,18 @@ bool PileCounts(Tablewright& tw, ReceivedCommand& c) {
 
 bool MoveNote(Tablewright& tw, ReceivedCommand& c) {
     const auto f = *SplitFields<3>(c.args, ':');
-    auto& duel = tw.FormA();
+    auto& notes = tw.FormA().Notes;
     const std::int32_t n = *ParseWhole(f[0]);
-    if (!IsControlLoaded(duel.StickyNote, n)) return false;
+    if (!notes.Exists(n)) return false;
     tw.errors.LineMarker = "620";
-    auto& note = duel.StickyNote[n];
-    // The opponent's table is ours upside down.
-    note.set_top(duel.playsurface.height() - rt::to_double(f[1]) - note.height());
-    note.set_left(rt::to_double(f[2]));
+    notes.PlaceAsOpponents(n, rt::to_double(f[1]), rt::to_double(f[2]));
     tw.errors.LineMarker = "625A";
     return true;
 }
 
 bool NewNote(Tablewright& tw, ReceivedCommand&) {
-    auto& duel = tw.FormA();
     // A full table would answer with a box; the opponent's note is simply not made.
-    int made = 0;
-    for (int k = 1; k <= kMaxStickyNotes; ++k)
-        if (IsControlLoaded(duel.StickyNote, k)) ++made;
-    if (made >= kMaxStickyNotes) return false;
+    if (tw.FormA().Notes.Count() >= kMaxStickyNotes) return false;
     MakeStickyNote(tw);
     return true;
 }
@@ -126,7 +119,7 @@ bool OpponentError(Tablewright& tw, ReceivedCommand& c) {
 
 bool OpponentLifePoints(Tablewright& tw, ReceivedCommand& c) {
     tw.duel.OppLP = *ParseWhole(c.args);
-    tw.FormA().Text2.set_caption(rt::cstr(tw.duel.OppLP));
+    tw.FormA().Life.ShowOpponent();
     return true;
 }
 

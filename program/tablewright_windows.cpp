@@ -60,7 +60,7 @@ void PointHooksAtWindows(Tablewright& tw) {
     };
     duel.FitLifePoints = [&tw](double value) { return tw::FitLifePoints(tw, value); };
     duel.SendMyLifePoints = [&tw] { tw::SendMyLifePoints(tw); };
-    duel.ShowMyLifePoints = [&tw] { tw.FormA().Text1.set_caption(rt::cstr(tw.duel.MyLP)); };
+    duel.ShowMyLifePoints = [&tw] { tw.FormA().Life.ShowMine(); };
     duel.TokensChanged = [&tw] {
         if (auto* window = tw.FormA.peek()) window->FillTokenMenu();
     };

@@ -54,7 +54,7 @@ TEST_F(ChatInput, LifePointCommandsSetTheLifePointsAndAnnounceThem) {
         Clear();
         SubmitChatInput(tw, s.typed);
         EXPECT_EQ(tw.duel.MyLP, s.lp);
-        EXPECT_EQ(duel().Text1.caption(), rt::cstr(s.lp));
+        EXPECT_EQ(duel().Life.Text1.caption(), rt::cstr(s.lp));
         EXPECT_EQ(duel().Chat.chat.text(), "<Game> " + s.line + "\r\n");
         const std::vector<std::string> sent{"nl~" + rt::cstr(s.lp), "ch~<Game> " + s.line, "us~0:0:0:0:0"};
         EXPECT_EQ(Sent(), sent);

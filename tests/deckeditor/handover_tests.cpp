@@ -247,8 +247,8 @@ TEST_F(HandOverTest, ALegalDeckGoesToTheTableShuffled) {
     EXPECT_TRUE(duel().SearchFusionDeck.enabled());
     EXPECT_FALSE(duel().HP.enabled());
     EXPECT_EQ(duel().height(), 10065);
-    EXPECT_EQ(duel().main1.font_name(), "LCD");
-    EXPECT_EQ(duel().OppTurn.font_name(), "LCD");
+    EXPECT_EQ(duel().Turn.main1.font_name(), "LCD");
+    EXPECT_EQ(duel().Turn.OppTurn.font_name(), "LCD");
 
     // The deck report carries every line, encoded, to the site.
     std::string payload;

@@ -31,7 +31,7 @@ TEST_F(DiceAndKeys, TheDieIsFairOverManyRolls) {
     std::array<int, 7> faces{};
     const std::string prefix = "<Game> Tester has rolled a ";
     for (int i = 0; i < kRolls; ++i) {
-        duel.RollDice_Click();
+        duel.Dice.RollDice_Click();
         const std::string line = TakeLine();
         ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
         const std::string n = line.substr(prefix.size());
@@ -47,7 +47,7 @@ TEST_F(DiceAndKeys, TheCoinIsFairOverManyFlips) {
     tw.piles.DeckCards.redim(0);
     int heads = 0;
     for (int i = 0; i < kFlips; ++i) {
-        duel.flipcoin_Click();
+        duel.Dice.flipcoin_Click();
         const std::string line = TakeLine();
         if (line == "<Game> Tester flipped heads") ++heads;
         else ASSERT_EQ(line, "<Game> Tester flipped tails");

@@ -15,9 +15,9 @@ namespace tw::test {
 // The phase labels' colours, one letter each: g light grey, b blue, o light orange, y yellow,
 // w white.
 inline std::string PhaseColours(win::FormA& duel) {
-    using F = win::FormA;
+    using F = win::TurnPhases;
     std::string out;
-    for (platform::Label* l : duel.PhaseLabels()) {
+    for (platform::Label* l : duel.Turn.PhaseLabels()) {
         const platform::Color c = l->fore_color();
         out += c == F::kPhaseIdle        ? 'g'
                : c == F::kPhaseCurrent   ? 'b'

@@ -44,8 +44,8 @@ TEST_F(DuelWindowLoad, GivesTheDuelItsStartValues) {
 
     EXPECT_EQ(tw.duel.MyLP, 8000);
     EXPECT_EQ(tw.duel.OppLP, 8000);
-    EXPECT_EQ(f.Text1.caption(), "8000");
-    EXPECT_EQ(f.Text2.caption(), "8000");
+    EXPECT_EQ(f.Life.Text1.caption(), "8000");
+    EXPECT_EQ(f.Life.Text2.caption(), "8000");
     EXPECT_EQ(tw.duel.VersionText, "Version 9.1");
     EXPECT_EQ(f.lblTitle.caption(), "Tablewright Version 9.1");
     EXPECT_EQ(tw.net.handshake.ProtocolVersion, 20);
@@ -125,7 +125,7 @@ TEST_F(DuelWindowLoad, SetsTheMenusAsNoDuelIsOn) {
     };
     const State states[] = {
         {"File", f.File, false, true},
-        {"StickyNoteMenu", f.StickyNoteMenu, false, true},
+        {"StickyNoteMenu", f.Notes.StickyNoteMenu, false, true},
         {"HP", f.HP, false, false},
         {"cardinhand", f.Hand.cardinhand, false, true},
         {"CardInPlay", f.Field.CardInPlay, false, true},
@@ -155,10 +155,10 @@ TEST_F(DuelWindowLoad, SetsTheMenusAsNoDuelIsOn) {
 TEST_F(DuelWindowLoad, PlacesTheLabelMenuBarAfterTheTitle) {
     auto& f = Load();
     auto right = [](const platform::Control& c) { return c.left() + c.width(); };
-    EXPECT_EQ(f.lblFile.left(), right(f.lblTitle) + 150);
-    EXPECT_EQ(f.lblChat.left(), right(f.lblFile) + 100);
-    EXPECT_EQ(f.lblGameplay.left(), right(f.lblChat) + 100);
-    EXPECT_EQ(f.lblMore.left(), right(f.lblGameplay) + 100);
+    EXPECT_EQ(f.Bar.lblFile.left(), right(f.lblTitle) + 150);
+    EXPECT_EQ(f.Bar.lblChat.left(), right(f.Bar.lblFile) + 100);
+    EXPECT_EQ(f.Bar.lblGameplay.left(), right(f.Bar.lblChat) + 100);
+    EXPECT_EQ(f.Bar.lblMore.left(), right(f.Bar.lblGameplay) + 100);
 }
 
 TEST_F(DuelWindowLoad, WritesTwoWelcomeLinesThatAreNotSent) {

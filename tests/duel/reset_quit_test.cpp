@@ -131,8 +131,8 @@ TEST(Reset, ClosesTheConnectionAndEmptiesTheTableInItsOrder) {
     EXPECT_EQ(tw.net.conn.PlayerNumber, 0);
     EXPECT_EQ(tw.duel.MyLP, 8000);
     EXPECT_EQ(tw.duel.OppLP, 8000);
-    EXPECT_EQ(d.Text1.caption(), "8000");
-    EXPECT_EQ(d.Text2.caption(), "8000");
+    EXPECT_EQ(d.Life.Text1.caption(), "8000");
+    EXPECT_EQ(d.Life.Text2.caption(), "8000");
     EXPECT_EQ(tw.net.conn.SendSeq, 0);
     EXPECT_EQ(tw.net.conn.ReceiveSeq, 0);
     EXPECT_EQ(tw.piles.DeckCards.ubound(), 60);
@@ -235,9 +235,9 @@ TEST(SoftReset, KeepsTheConnectionAndTheCountsAndLocksTheEditor) {
     EXPECT_TRUE(tw.log.LoggingOn);
     EXPECT_GT(tw.net.conn.SendSeq, send_seq);
     EXPECT_EQ(tw.duel.OppLP, 2500);
-    EXPECT_EQ(d.Text2.caption(), "2500");
+    EXPECT_EQ(d.Life.Text2.caption(), "2500");
     EXPECT_EQ(tw.duel.MyLP, 8000);
-    EXPECT_EQ(d.Text1.caption(), "8000");
+    EXPECT_EQ(d.Life.Text1.caption(), "8000");
     EXPECT_FALSE(d.Field.cardstencil.exists(1));
     EXPECT_EQ(tw.piles.DeckCards.ubound(), 60);
     // The shuffle of the emptied deck shows no box.

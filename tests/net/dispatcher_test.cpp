@@ -70,7 +70,7 @@ TEST_F(Dispatcher, PileCountsFillTheOpponentsColumnOnlyWhenAllFiveCome) {
 TEST_F(Dispatcher, LifePointsTakeOnlyAWholeNumber) {
     Send("nl~7200|$|1");
     EXPECT_EQ(tw.duel.OppLP, 7200);
-    EXPECT_EQ(duel.Text2.caption(), "7200");
+    EXPECT_EQ(duel.Life.Text2.caption(), "7200");
     for (const char* bad : {"nl~abc|$|2", "nl~7 000|$|3", "nl~|$|4", "nl~1e3|$|5"}) {
         Send(bad);
         EXPECT_EQ(tw.duel.OppLP, 7200) << bad;
@@ -100,7 +100,7 @@ TEST_F(Dispatcher, PingInAnyCaseIsAnsweredWithTheOwnCount) {
 }
 
 TEST_F(Dispatcher, NotesMoveMirroredOnlyWhenTheyExist) {
-    auto& note = duel.StickyNote.load(1);
+    auto& note = duel.Notes.StickyNote.load(1);
     note.move(4005, 2985, 855, 855);
     duel.Field.Label5[0].set_visible(true);
     Send("sl~2:100:200|$|1");  // no such note: nothing, not even the closing step

@@ -96,7 +96,7 @@ TEST(HostilePeer, NoCaseCrashesOpensABoxWritesOutsideOrMovesACard) {
          [](PeerTable& p) { p.Write("garbage!!" + Frame("nl~7200", 1, 0)); },
          [](PeerTable& p) {
              EXPECT_EQ(p.tw().duel.OppLP, 7200);
-             EXPECT_EQ(p.tw().FormA().Text2.caption(), "7200");
+             EXPECT_EQ(p.tw().FormA().Life.Text2.caption(), "7200");
              EXPECT_EQ(p.tw().net.counts.GarbledCount, 0);
          }},
         {"a frame split at every byte",
@@ -200,10 +200,10 @@ TEST(HostilePeer, NoCaseCrashesOpensABoxWritesOutsideOrMovesACard) {
          [](PeerTable& p) { EXPECT_TRUE(p.side.Logged(kMalformed)); }},
         {"mn when 25 notes exist",
          [](PeerTable& p) {
-             for (int k = 1; k <= 25; ++k) p.tw().FormA().StickyNote.load(k);
+             for (int k = 1; k <= 25; ++k) p.tw().FormA().Notes.StickyNote.load(k);
              p.Write(Frame("mn~26", 1, 0));
          },
-         [](PeerTable& p) { EXPECT_FALSE(p.tw().FormA().StickyNote.exists(26)); }},
+         [](PeerTable& p) { EXPECT_FALSE(p.tw().FormA().Notes.StickyNote.exists(26)); }},
         {"hs~12",
          [](PeerTable& p) { p.Write(Frame("hs~12", 1, 0)); },
          [](PeerTable& p) {

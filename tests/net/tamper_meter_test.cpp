@@ -190,9 +190,9 @@ const std::vector<Action>& Actions() {
         // Last round's card leaves first, so that the opponent's card lies there for a click.
         {"a card to the graveyard", [](NetSide& s) { return OnOwnCard(s, &FieldSlots::putintrash_Click); }},
         {"a chat line", [](NetSide& s) { return SubmitChatInput(s.tw(), "good move"), true; }},
-        {"life points", [](NetSide& s) { return s.duel().LifePointItem_Click(3), true; }},
-        {"the next phase", [](NetSide& s) { return s.duel().NextPhase_Click(), true; }},
-        {"a die", [](NetSide& s) { return s.duel().RollDice_Click(), true; }},
+        {"life points", [](NetSide& s) { return s.duel().Life.LifePointItem_Click(3), true; }},
+        {"the next phase", [](NetSide& s) { return s.duel().Turn.NextPhase_Click(), true; }},
+        {"a die", [](NetSide& s) { return s.duel().Dice.RollDice_Click(), true; }},
         {"a draw", [](NetSide& s) { return s.duel().Hand.drawcard_Click(), true; }},
         {"a card put down",
          [](NetSide& s) {

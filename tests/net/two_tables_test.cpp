@@ -43,7 +43,7 @@ TEST(TwoTables, GreetEachOtherAndStayInStep) {
     // Life points.
     Send(ann, "nl~7200");
     ASSERT_TRUE(pair.PumpUntil([&] { return bob.tw().duel.OppLP == 7200; }));
-    EXPECT_EQ(bob.duel().Text2.caption(), "7200");
+    EXPECT_EQ(bob.duel().Life.Text2.caption(), "7200");
 
     // Pile counts fill the opponent's column.
     ann.GiveDeck({"Ember Drake", "Salt Wyrm", "Grey Tide"});

@@ -337,11 +337,11 @@ TEST_F(Table, AViewerRowDroppedOnTheTableGoesIntoPlayFaceUp) {
 }
 
 TEST_F(Table, ThePointerOverTheTableEndsTheSelectionAndDimsTheMenuBar) {
-    duel.lblGameplay.set_fore_color(16777215);
+    duel.Bar.lblGameplay.set_fore_color(16777215);
     tw.field.SelectedSlot = 4;
     duel.playsurface.user_mouse_move(0, 0, 100, 100);
     EXPECT_EQ(tw.field.SelectedSlot, -1);
-    for (platform::Label* l : {&duel.lblChat, &duel.lblGameplay, &duel.lblMore, &duel.lblFile})
+    for (platform::Label* l : {&duel.Bar.lblChat, &duel.Bar.lblGameplay, &duel.Bar.lblMore, &duel.Bar.lblFile})
         EXPECT_EQ(l->fore_color(), 12632256u) << l->name();
 }
 

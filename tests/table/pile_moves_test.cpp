@@ -277,10 +277,10 @@ TEST_F(Deck, CtrlKeysShuffleDiscardAndFlip) {
 
 TEST_F(ByHand, APersonReachesTheMovesFromTheGameplayLabel) {
     GiveHand({"H1"});
-    duel.lblGameplay.user_click();  // no deck in play: the menu stays shut
+    duel.Bar.lblGameplay.user_click();  // no deck in play: the menu stays shut
     duel.gameplay.set_enabled(true);
     fx.host.expect_popup("Hand2GY");
-    duel.lblGameplay.user_click();
+    duel.Bar.lblGameplay.user_click();
     EXPECT_EQ(fx.host.expectations_left(), 0u);
     EXPECT_EQ(Where()["H1"], Lines{"graveyard"});
 }
