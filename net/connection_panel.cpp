@@ -174,7 +174,7 @@ void FormA::game_Click() {
 }
 
 void FormA::connect2_Click() {
-    Hand.hand.clear();
+    Hand.Clear();
     Winsock1.close();
     if (tw_.piles.PlayedOffline) {
         ShowMessage(tw_, kPlayedOffline);
@@ -194,7 +194,7 @@ void FormA::Listenwindow2_Click() {
                     "Goto File | Reset Game to reset the playing field");
         return;
     }
-    Hand.hand.clear();
+    Hand.Clear();
     Winsock1.close();
     if (tw_.piles.DeckLoaded) {
         gameplay.set_enabled(false);
