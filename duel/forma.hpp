@@ -81,7 +81,7 @@ public:
 
     // ---- The table; the field-slot controls and sticky notes lie on it, in its twips ----
     platform::PictureBox playsurface{this, "playsurface"};
-    FieldSlots Field;
+    FieldSlots Field;  // the slots' controls, and the card menu a right click on a card opens
     platform::ControlArray<platform::Label> StickyNote{&playsurface, "StickyNote"};
     platform::PictureBox copybox{this, "copybox"};  // hidden scratch picture
 
@@ -106,7 +106,7 @@ public:
     CardPanel CardInfo;
 
     // ---- Hand, pile counts, duel log and chat input ----
-    HandPanel Hand;
+    HandPanel Hand;  // the list, and the menu a right click on a hand card opens
     PileCounts Counts;
     platform::RichTextBox chat{this, "chat"};
     platform::RichTextBox chattext{this, "chattext"};
