@@ -66,7 +66,7 @@ public:
 
     // ---- The table; the field-slot controls and sticky notes (Notes) lie on it, in its twips ----
     platform::PictureBox playsurface{this, "playsurface"};
-    FieldSlots Field;
+    FieldSlots Field;  // the slots' controls, and the card menu a right click on a card opens
     platform::PictureBox copybox{this, "copybox"};  // hidden scratch picture
 
     // ---- Phase labels and life points ----
@@ -77,7 +77,7 @@ public:
     CardPanel CardInfo;
 
     // ---- Hand, pile counts, duel log and chat input ----
-    HandPanel Hand;
+    HandPanel Hand;  // the list, and the menu a right click on a hand card opens
     PileCounts Counts;
     // The duel log, the chat input and the tamper meter.
     ChatBox Chat;

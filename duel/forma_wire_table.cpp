@@ -4,7 +4,6 @@
 #include <functional>
 
 #include "duel/forma.hpp"
-#include "program/tablewright.hpp"
 
 namespace tw::win {
 

@@ -182,8 +182,7 @@ void FormA::LoadSkin(std::string& SkinPath) {
     // The labels lie on the window's dark ground, which stands for its picture: a skin's
     // back colour never shows through a picture, so the ground stays and they are white.
     Life.Skin(kSkinWhite);
-    Hand.hand.set_fore_color(ink);
-    Hand.hand.set_back_color(tw_.duel.ChatBackColor);
+    Hand.Skin(ink, tw_.duel.ChatBackColor);
     Chat.Skin(tw_.duel.ChatBackColor);
     // The phase labels keep their colours: they tell both players' phases, which a new look
     // must not wipe mid-duel.

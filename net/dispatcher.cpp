@@ -70,14 +70,14 @@ bool Close(Tablewright&, ReceivedCommand&) { return true; }
 bool Ignore(Tablewright&, ReceivedCommand&) { return false; }
 
 bool PileCounts(Tablewright& tw, ReceivedCommand& c) {
-    auto& stats = tw.FormA().Counts.Stats;
+    auto& counts = tw.FormA().Counts;
     // The row checked that five fields stand here; each goes to its pile as it is found.
     const std::string_view args = c.args;
     int pile = 1;
     std::size_t from = 0;
     for (std::size_t i = 0; i <= args.size() && pile <= 5; ++i) {
         if (i < args.size() && args[i] != ':') continue;
-        stats.set_text_matrix(pile++, 2, args.substr(from, i - from));
+        counts.ShowOpponentCount(pile++, args.substr(from, i - from));
         from = i + 1;
     }
     return true;
@@ -219,10 +219,7 @@ void Run(Tablewright& tw, const CommandRow& row, ReceivedCommand& c) {
 
 void DispatchClosingStep(Tablewright& tw) {
     tw.errors.LineMarker = "925A";
-    auto& duel = tw.FormA();
-    rt::try_step([&] { duel.Field.Label5[0].set_visible(false); });
-    rt::try_step([&] { duel.Field.Shape1[0].set_visible(false); });
-    rt::try_step([&] { duel.Field.cardstencil[0].set_visible(false); });
+    tw.FormA().Field.HideTemplatePicture();
 }
 
 void NoteMalformedCommand(Tablewright& tw) {

@@ -124,6 +124,77 @@ void FieldSlots::HideTemplateName() { Label5[0].set_visible(false); }
 
 void FieldSlots::HideCardMenu() { CardInPlay.set_visible(false); }
 
+void FieldSlots::HideTemplatePicture() {
+    rt::try_step([&] { Label5[0].set_visible(false); });
+    rt::try_step([&] { Shape1[0].set_visible(false); });
+    rt::try_step([&] { cardstencil[0].set_visible(false); });
+}
+
+bool FieldSlots::CompanionsLoaded(int slot) const {
+    return Label4.exists(slot) && Label5.exists(slot) && Shape1.exists(slot);
+}
+
+void FieldSlots::HideSlot(int slot) {
+    auto& picture = cardstencil[slot];
+    picture.set_picture(nullptr);
+    picture.cls();
+    picture.set_visible(false);
+    Label4[slot].set_visible(false);
+    Label5[slot].set_visible(false);
+    Shape1[slot].set_visible(false);
+}
+
+void FieldSlots::ShowFace(int slot, const Card& card, bool show_face_up) {
+    auto& label = Label5[slot];
+    if (card.Flipped) {
+        label.set_caption(kFaceDownCard);
+        label.set_visible(false);
+    } else {
+        label.set_caption(card.Name);
+        if (show_face_up) label.set_visible(true);
+    }
+}
+
+void FieldSlots::ShowAtkDef(int slot, const Card& card) {
+    auto& label = Label5[slot];
+    if (label.caption() != card.Name) label.set_caption(card.CurrentAtk + "/" + card.CurrentDef);
+}
+
+void FieldSlots::ShowCounters(int slot, std::int64_t count) {
+    auto& label = Label4[slot];
+    label.set_caption("Counters: " + rt::cstr(count));
+    CounterLabelBelow(tw_, slot);
+    label.bring_to_front();
+    label.set_visible(true);
+}
+
+void FieldSlots::ShowCountersLeft(int slot, std::int64_t count, bool none_left) {
+    Label4[slot].set_caption("Counters: " + rt::cstr(count));
+    if (none_left) Label4[slot].set_visible(false);
+}
+
+void FieldSlots::PlaceOpponentsCard(int slot, double left, double top) {
+    auto& picture = cardstencil[slot];
+    picture.set_top(window_.playsurface.height() - top - picture.height());
+    picture.set_left(left);
+    tw_.errors.LineMarker = "116C";
+    CounterLabelBelow(tw_, slot);
+    FollowPicture(tw_, slot);
+    Label5[slot].bring_to_front();
+    tw_.errors.LineMarker = "133C";
+    Label4[slot].bring_to_front();
+}
+
+void FieldSlots::TurnAboutBottom(int slot, double width, double height) {
+    auto& picture = cardstencil[slot];
+    const double bottom = picture.top() + picture.height();
+    picture.move(picture.left(), bottom - height, width, height);
+    Shape1[slot].move(picture.left(), picture.top(), width, height);
+    FollowPicture(tw_, slot);
+}
+
+void FieldSlots::ColourBorder(int slot, platform::Color colour) { Shape1[slot].set_border_color(colour); }
+
 void FieldSlots::UnloadSlot(int slot) {
     rt::try_step([&] { cardstencil.unload(slot); });
     rt::try_step([&] { Label4.unload(slot); });

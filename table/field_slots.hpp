@@ -91,6 +91,30 @@ public:
     void HideCardMenu();
     // The slot's four controls unloaded, each step skipped when it cannot be done.
     void UnloadSlot(int slot);
+    // The template's name label, border and picture hidden, as the receive loop's closing step
+    // leaves them.
+    void HideTemplatePicture();
+
+    // ---- A slot's controls as a card on it changes (the opponent's commands included) ----
+    // Whether the counter label, the name label and the border are loaded: the four are loaded
+    // and unloaded together, so a slot missing one holds no card to act on.
+    bool CompanionsLoaded(int slot) const;
+    // The slot's picture cleared and its four controls hidden.
+    void HideSlot(int slot);
+    // The name label as the card lies: a face-down card's hidden under kFaceDownCard, a face-up
+    // card's with its name (and shown again when `show_face_up`).
+    void ShowFace(int slot, const Card& card, bool show_face_up);
+    // A name label that shows ATK/DEF shows the card's current values; one showing the name
+    // keeps it.
+    void ShowAtkDef(int slot, const Card& card);
+    // "Counters: <count>" shown below the picture, in front; or, once none are left, hidden.
+    void ShowCounters(int slot, std::int64_t count);
+    void ShowCountersLeft(int slot, std::int64_t count, bool none_left);
+    // The card moved to where the opponent put it on their table, which is this one upside down.
+    void PlaceOpponentsCard(int slot, double left, double top);
+    // The picture and its border take the size given, keeping their bottom edge (the owner's top).
+    void TurnAboutBottom(int slot, double width, double height);
+    void ColourBorder(int slot, platform::Color colour);
 
 private:
     void Design();

@@ -190,6 +190,11 @@ void HandPanel::HideCardMenu() { cardinhand.set_visible(false); }
 
 void HandPanel::Clear() { hand.clear(); }
 
+void HandPanel::Skin(platform::Color ink, platform::Color ground) {
+    hand.set_fore_color(ink);
+    hand.set_back_color(ground);
+}
+
 void HandPanel::hand_Click() {
     const int i = hand.list_index() + 1;
     if (i >= 1 && i <= tw_.piles.HandCards.ubound()) window_.CardInfo.Show(tw_.piles.HandCards[i]);

@@ -65,6 +65,8 @@ public:
     void HideCardMenu();
     // The list emptied, as the resets leave it (the piles are the resets' to empty).
     void Clear();
+    // A skin's colours: the list in the boxes' ink on their ground.
+    void Skin(platform::Color ink, platform::Color ground);
 
 private:
     void Design();

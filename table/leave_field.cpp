@@ -40,17 +40,6 @@ void FreePlace(Tablewright& tw, int s) {
     FreeGridPlace(tw, s);
 }
 
-// H: the slot's picture cleared and its controls hidden.
-void HideSlot(FieldSlots& d, int s) {
-    auto& picture = d.cardstencil[s];
-    picture.set_picture(nullptr);
-    picture.cls();
-    picture.set_visible(false);
-    d.Label4[s].set_visible(false);
-    d.Label5[s].set_visible(false);
-    d.Shape1[s].set_visible(false);
-}
-
 // X: the table's flags cleared.
 void ClearTableFlags(Tablewright& tw, int s) {
     tw.field.FieldCards[s].Flipped = false;
@@ -75,7 +64,7 @@ void FieldSlots::field2deck_Click() {
         // A deck with no free place grows: the bottom card is never pushed out.
         PutCardInDeck(tw_, IntoPile(r), DeckEnd::Top);
         FreePlace(tw_, s);
-        HideSlot(*this, s);
+        HideSlot(s);
         TellPeer(tw_, s);
         Say(tw_, r.Flipped ? std::string(" put a face down card from their field to the top of the deck.")
                            : " put " + CardMarkup(r) + " from their field to the top of the deck.");
@@ -94,7 +83,7 @@ void FieldSlots::putintrash_Click() {
     if (IsToken(tw_.field.FieldCards[s])) return ShowMessage(tw_, kTokenRefused);
     Card& r = tw_.field.FieldCards[s];
     rt::try_step([&] { FreePlace(tw_, s); });
-    rt::try_step([&] { HideSlot(*this, s); });
+    rt::try_step([&] { HideSlot(s); });
     rt::try_step([&] { ClearTableFlags(tw_, s); });
     rt::try_step([&] { TellPeer(tw_, s); });
     rt::try_step([&] { Say(tw_, " put " + CardMarkup(r) + " into the graveyard"); });
@@ -133,7 +122,7 @@ void FieldSlots::ReturnToHand2_Click() {
         }
         Say(tw_, face_down ? " returned a Face Down card to " + destination
                            : " returned " + CardMarkup(r) + destination);
-        HideSlot(*this, s);
+        HideSlot(s);
         TellPeer(tw_, s);
         RemoveFieldCard(tw_, static_cast<std::int16_t>(s));
         const bool to_extra_deck = r.Fusion;
@@ -161,7 +150,7 @@ void FieldSlots::RemoveFromGameFromPlay_Click() {
         }
         Card& r = tw_.field.FieldCards[s];
         FreePlace(tw_, s);
-        HideSlot(*this, s);
+        HideSlot(s);
         ClearTableFlags(tw_, s);
         TellPeer(tw_, s);
         RemoveFieldCard(tw_, static_cast<std::int16_t>(s));
