@@ -81,7 +81,7 @@ void BM_ReceiverThroughput(benchmark::State& state) {
         bob.net.counts.ReceivedCount = 0;
         state.ResumeTiming();
         bob.net.conn.ReceiveBuffer.append(buffer);
-        bob.FormA().Winsock1_DataArrival(0);
+        bob.FormA().Connection.Winsock1_DataArrival(0);
         if (bob.net.counts.ReceivedCount != kFrames) state.SkipWithError("not every frame was dispatched");
     }
     if (pile_counts && bob.FormA().Counts.Stats.text_matrix(1, 2) != std::to_string(40 - (kFrames - 1) % 40))
