@@ -31,7 +31,7 @@ void Place(platform::Control& c, double left, double top, double width, double h
 FormA::FormA(Tablewright& tw)
     : platform::Form(tw.app, "FormA"),
       Bar(*this, tw),
-      Field(*this, tw),
+      Field(*this, playsurface, tw),
       Turn(*this, tw),
       Life(*this, tw),
       CardInfo(*this, tw),
@@ -90,7 +90,6 @@ void FormA::Design() {
 
     // The table; the slot templates lying on it are the field slots' own.
     Place(playsurface, kTableLeft, 390, 10215, 7110);
-    copybox.set_visible(false);
 
     // The designed menu entries.
     TokenRoot[0].set_caption("TokenRoot");
@@ -105,13 +104,43 @@ platform::Menu* FormA::macro_item(int k) {
     return k >= 1 && k <= 9 ? items[k - 1] : nullptr;
 }
 
-void FormA::ClearRichText(platform::RichTextBox& Texx) {
-    Texx.set_text("");
-    Texx.set_sel_start(0);
-    Texx.set_sel_length(0);
-    Texx.set_sel_color(tw_.duel.ChatForeColor);
-    if (tw_.duel.ChatForeColor != tw_.duel.ChatBackColor) Texx.set_back_color(tw_.duel.ChatBackColor);
+void FormA::EnableGameplay(bool on) { gameplay.set_enabled(on); }
+bool FormA::GameplayEnabled() const { return gameplay.enabled(); }
+void FormA::EnableLifePoints(bool on) { HP.set_enabled(on); }
+void FormA::EnableSettings(bool on) { Settings2.set_enabled(on); }
+void FormA::EnableExtraDeckSearch(bool on) { SearchFusionDeck.set_enabled(on); }
+
+void FormA::EnableOpponentsPileSearch() {
+    SearchOppGraveyard.set_enabled(true);
+    SearchOppRFG.set_enabled(true);
 }
+
+void FormA::NameOpponentsPiles(std::int32_t seat, const std::string& name) {
+    if (seat == 1) {
+        Player1GY.set_caption("Search " + name + " GY (Yellow)");
+        Player1RFG.set_caption("Search " + name + " RFG (Yellow)");
+        Player1GY.set_enabled(true);
+        Player1RFG.set_enabled(true);
+    } else if (seat == 2) {
+        Player2GY.set_caption("Search " + name + " GY (Blue)");
+        Player2RFG.set_caption("Search " + name + " RFG (Blue)");
+        Player2GY.set_enabled(true);
+        Player2RFG.set_enabled(true);
+    }
+}
+
+platform::PointTw FormA::TableOnScreen() const {
+    if (const auto shown = tw_.app.host().screen_origin_px(playsurface)) {
+        const auto screen = tw_.app.screen();
+        return {static_cast<double>(screen.twips_per_pixel_x) * shown->x,
+                static_cast<double>(screen.twips_per_pixel_y) * shown->y};
+    }
+    return {left() + playsurface.left(), top() + playsurface.top()};
+}
+
+void FormA::LoadPlayfield(const std::string& file) { playsurface.load_picture(file); }
+void FormA::LoadPlayfieldIfExists(const std::filesystem::path& file) { LoadPictureIfExists(playsurface, file); }
+
 
 
 }  // namespace tw::win

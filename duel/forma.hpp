@@ -2,6 +2,7 @@
 // The duel window: the table.
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,8 +55,20 @@ public:
     // Hooks that the skins fill.
     void LoadSkin(std::string& SkinPath);  // applies a skin; SkinPath ends up as its name
 
-    // Empties a rich text box in the chat colours.
-    void ClearRichText(platform::RichTextBox& Texx);
+    // What the rest of the program may change of the window's menus and its table.
+    void EnableGameplay(bool on);  // the "Gameplay" menu
+    bool GameplayEnabled() const;
+    void EnableLifePoints(bool on);    // the "HP" menu
+    void EnableSettings(bool on);      // File, Settings
+    void EnableExtraDeckSearch(bool on);
+    // The opponent's piles offered for a search once their seat is known: the two menus, then
+    // the seat's items under their name.
+    void EnableOpponentsPileSearch();
+    void NameOpponentsPiles(std::int32_t seat, const std::string& name);
+    // The table's top-left corner on the screen, in twips (its design place when not shown).
+    platform::PointTw TableOnScreen() const;
+    void LoadPlayfield(const std::string& file);
+    void LoadPlayfieldIfExists(const std::filesystem::path& file);
 
     // ---- Window chrome: title, minimise, close, the label menu bar ----
     platform::Image Image6{this, "Image6"};  // title picture; dragging it moves the window
@@ -67,7 +80,6 @@ public:
     // ---- The table; the field-slot controls and sticky notes (Notes) lie on it, in its twips ----
     platform::PictureBox playsurface{this, "playsurface"};
     FieldSlots Field;  // the slots' controls, and the card menu a right click on a card opens
-    platform::PictureBox copybox{this, "copybox"};  // hidden scratch picture
 
     // ---- Phase labels and life points ----
     TurnPhases Turn;

@@ -80,9 +80,8 @@ void FormA::Form_Load() {
 
     tw_.duel.ChatForeColor = 0;
     tw_.duel.ChatBackColor = 16777215;
-    Step([&] { SetClickThrough(CardInfo.selectedcard); });
     Chat.ClearInColours();
-    Step([&] { ClearRichText(CardInfo.selectedcard); });
+    CardInfo.PrepareTextView();
     Step([&] { SearchFusionDeck.set_enabled(false); });
 
     Step([&] {

@@ -39,9 +39,8 @@ void FormA::WireDuelPanels() {
 
     File.Click = [this] { Bar.File_Click(); };
     MouseMove = [this](int b, int s, double x, double y) { Bar.Form_MouseMove(b, s, x, y); };
-    CardInfo.selectedcard.MouseMove = [this](int b, int s, double x, double y) {
-        Bar.selectedcard_MouseMove(b, s, x, y);
-    };
+    CardInfo.OnTextViewMouseMove(
+        [this](int b, int s, double x, double y) { Bar.selectedcard_MouseMove(b, s, x, y); });
     playsurface.MouseMove = [this](int b, int s, double x, double y) { Bar.playsurface_MouseMove(b, s, x, y); };
 
     editMyToken.Click = [this] { Launch.editMyToken_Click(); };

@@ -126,7 +126,7 @@ void StickyNotes::StickyNote_MouseDown(int Index, int Button, int, double X, dou
 void StickyNotes::StickyNote_MouseMove(int Index, int Button, int, double, double) {
     if (Button != 1 || !StickyNote.exists(Index)) return;
     const platform::PointPx cursor = tw_.app.host().cursor_pos_px();
-    const platform::PointTw surface = PlaySurfaceOnScreen(tw_);
+    const platform::PointTw surface = window_.TableOnScreen();
     const auto screen = tw_.app.screen();
     auto& note = StickyNote[Index];
     note.set_left(static_cast<double>(screen.twips_per_pixel_x) * cursor.x - surface.x - NoteGrabX);

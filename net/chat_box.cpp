@@ -142,8 +142,8 @@ void ChatBox::Empty() { chat.set_text(""); }
 void ChatBox::ClearInput() { chattext.set_text(""); }
 
 void ChatBox::ClearInColours() {
-    rt::try_step([&] { window_.ClearRichText(chattext); });
-    rt::try_step([&] { window_.ClearRichText(chat); });
+    rt::try_step([&] { ClearRichText(tw_, chattext); });
+    rt::try_step([&] { ClearRichText(tw_, chat); });
 }
 
 void ChatBox::Skin(platform::Color ground) {

@@ -116,7 +116,7 @@ void Connect3::Form_Unload(bool&) {
     if (tw_.net.conn.ServerDuel && socket.state() == platform::TcpSocket::StateConnected)
         rt::try_step([&] { socket.send_data(XmppStreamEnd()); });
     socket.close();
-    rt::try_step([&] { duel.gameplay.set_enabled(true); });
+    rt::try_step([&] { duel.EnableGameplay(true); });
 }
 
 // The unload above has done all of this already; the line is not written twice.
@@ -124,7 +124,7 @@ void Connect3::Form_Terminate() {
     Timer1.set_enabled(false);
     tw_.net.conn.PlayerNumber = 0;
     auto& duel = tw_.FormA();
-    rt::try_step([&] { duel.gameplay.set_enabled(true); });
+    rt::try_step([&] { duel.EnableGameplay(true); });
     if (unloaded_ || duel.Connection.Winsock1.state() == platform::TcpSocket::StateConnected) return;
     rt::try_step([&] { AddChat(tw_, "Disconnected", "Game", true); });
     duel.Connection.Winsock1.close();

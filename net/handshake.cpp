@@ -76,20 +76,9 @@ void DI_MI(Tablewright& tw, const std::string& info) {
         }
         tw.net.conn.PlayerNames.at(static_cast<std::size_t>(seat)) = name;
 
-        duel.SearchOppGraveyard.set_enabled(true);
-        duel.SearchOppRFG.set_enabled(true);
+        duel.EnableOpponentsPileSearch();
         tw.errors.LineMarker = "19C";
-        if (seat == 1) {
-            duel.Player1GY.set_caption("Search " + name + " GY (Yellow)");
-            duel.Player1RFG.set_caption("Search " + name + " RFG (Yellow)");
-            duel.Player1GY.set_enabled(true);
-            duel.Player1RFG.set_enabled(true);
-        } else if (seat == 2) {
-            duel.Player2GY.set_caption("Search " + name + " GY (Blue)");
-            duel.Player2RFG.set_caption("Search " + name + " RFG (Blue)");
-            duel.Player2GY.set_enabled(true);
-            duel.Player2RFG.set_enabled(true);
-        }
+        duel.NameOpponentsPiles(seat, name);
         tw.errors.LineMarker = "43C";
         AddChat(tw, "Your Opponent is " + name, "Game", false);
         // The name is the peer's: it is made one harmless file-name component.

@@ -90,7 +90,7 @@ void ListenWindow::Closed() {
     auto& duel = tw_.FormA();
     duel.Connection.Winsock1.close();
     EndProbation(tw_);
-    rt::try_step([&] { duel.gameplay.set_enabled(true); });
+    rt::try_step([&] { duel.EnableGameplay(true); });
     rt::try_step([&] { Label3.set_caption("Quit listen"); });
 }
 

@@ -31,7 +31,7 @@ void NoteListenState(Tablewright& tw) {
     p.listen_left = duel.Connection.Command2.left();
     p.listen_picture = duel.Connection.Command2.picture();
     p.log_box_enabled = duel.Connection.Check1.enabled();
-    p.gameplay_enabled = duel.gameplay.enabled();
+    p.gameplay_enabled = duel.GameplayEnabled();
     auto* dialog = tw.listenwindow.peek();
     p.dialog_shown = dialog && dialog->visible();
     p.dialog_status = dialog ? dialog->Label3.caption() : std::string();
@@ -146,7 +146,7 @@ void ProbationFailed(Tablewright& tw) {
     rt::try_step([&] { duel.Connection.Command2.set_left(p.listen_left); });
     rt::try_step([&] { duel.Connection.Command2.set_picture(p.listen_picture); });
     rt::try_step([&] { duel.Connection.Check1.set_enabled(p.log_box_enabled); });
-    rt::try_step([&] { duel.gameplay.set_enabled(p.gameplay_enabled); });
+    rt::try_step([&] { duel.EnableGameplay(p.gameplay_enabled); });
     if (auto* dialog = tw.listenwindow.peek()) {
         rt::try_step([&] { dialog->Label3.set_caption(p.dialog_status); });
         if (p.dialog_shown) rt::try_step([&] { dialog->show(); });

@@ -76,8 +76,8 @@ void ReceiveDuelData(Tablewright& tw) {
     });
     DialogsDone(tw);
     rt::try_step([&] { duel.Connection.Timer2.set_enabled(true); });
-    rt::try_step([&] { duel.gameplay.set_enabled(true); });
-    rt::try_step([&] { duel.HP.set_enabled(true); });
+    rt::try_step([&] { duel.EnableGameplay(true); });
+    rt::try_step([&] { duel.EnableLifePoints(true); });
 
     // Reused from frame to frame. A frame opens as a view into the reader's buffer (or into
     // scratch) and is copied into message before anything runs that might read more.

@@ -43,7 +43,7 @@ void PanelColour(Tablewright& tw, const Card& c) {
     if (attribute == "magic" || attribute == "spell") colour = kPanelSpell;
     if (rt::contains_ci(c.Group, "fusion")) colour = kPanelFusion;
     if (rt::contains_ci(c.Group, "effect")) colour = kPanelEffect;
-    tw.FormA().CardInfo.selectedcard.set_back_color(colour);
+    tw.FormA().CardInfo.Tint(colour);
 }
 
 bool Malformed(Tablewright& tw) {

@@ -45,8 +45,8 @@ void EndUnreadableServerStream(Tablewright& tw) {
     socket.close();
     rt::try_step([&] { AddChat(tw, "Disconnected", "Game", true); });
     if (tw.log.LoggingOn) rt::try_step([&] { SaveLogNow(tw); });
-    rt::try_step([&] { tw.FormA().Settings2.set_enabled(true); });
-    rt::try_step([&] { tw.FormA().gameplay.set_enabled(false); });
+    rt::try_step([&] { tw.FormA().EnableSettings(true); });
+    rt::try_step([&] { tw.FormA().EnableGameplay(false); });
 }
 
 std::string TakeServerDuelFrames(Tablewright& tw, std::string_view bytes) {

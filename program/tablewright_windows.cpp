@@ -64,7 +64,7 @@ void PointHooksAtWindows(Tablewright& tw) {
     duel.TokensChanged = [&tw] {
         if (auto* window = tw.FormA.peek()) window->FillTokenMenu();
     };
-    duel.LoadPlayfield = [&tw](const std::string& file) { tw.FormA().playsurface.load_picture(file); };
+    duel.LoadPlayfield = [&tw](const std::string& file) { tw.FormA().LoadPlayfield(file); };
     duel.LoadSkin = [&tw](std::string& skin_path) { tw.FormA().LoadSkin(skin_path); };
 
     tw.hooks.ShowDeckEditor = [&tw] { tw.DeckMaker().show(); };

@@ -143,17 +143,6 @@ void PrepareCardInPlay(Tablewright& tw, int slot) {
     }
 }
 
-platform::PointTw PlaySurfaceOnScreen(Tablewright& tw) {
-    auto& duel = tw.FormA();
-    const auto& surface = duel.playsurface;
-    if (const auto shown = tw.app.host().screen_origin_px(surface)) {
-        const auto screen = tw.app.screen();
-        return {static_cast<double>(screen.twips_per_pixel_x) * shown->x,
-                static_cast<double>(screen.twips_per_pixel_y) * shown->y};
-    }
-    return {duel.left() + surface.left(), duel.top() + surface.top()};
-}
-
 void FieldSlots::cardstencil_MouseDown(int Index, int Button, int /*Shift*/, double X, double Y) {
     if (Index < 0 || Index > tw_.field.FieldCards.ubound()) return;
     // The card menu's actions run inside the press; one that fails must not end the program.
@@ -213,7 +202,7 @@ void FieldSlots::cardstencil_MouseMove(int Index, int Button, int /*Shift*/, dou
         if (!IsOwnCard(tw_, card) || Index == RefusedDragSlot) return;
 
         const platform::PointPx cursor = tw_.app.host().cursor_pos_px();
-        const platform::PointTw surface = PlaySurfaceOnScreen(tw_);
+        const platform::PointTw surface = window_.TableOnScreen();
         const auto screen = tw_.app.screen();
         picture.set_left(static_cast<double>(screen.twips_per_pixel_x) * cursor.x - surface.x - GrabX);
         picture.set_top(static_cast<double>(screen.twips_per_pixel_y) * cursor.y - surface.y - GrabY);

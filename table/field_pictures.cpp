@@ -179,12 +179,12 @@ void DrawFieldCard(Tablewright& tw, Card& card) {
         const platform::PicturePtr art = decode_if_exists(*art_path);
         if (!art) return;
         if (sideways)
-            paint_art_block(duel.copybox, *art);
+            paint_art_block(duel.Field.copybox, *art);
         else if (has_art_window(rec))
             stencil.paint_picture(art, 125, 277, 600, 660);
     }
 
-    if (sideways && !rec.Flipped) RotateCardPicture(tw, stencil, duel.copybox, s);
+    if (sideways && !rec.Flipped) RotateCardPicture(tw, stencil, duel.Field.copybox, s);
     set_sizes(tw, s, sideways);
 
     rec.PictureDrawn = true;

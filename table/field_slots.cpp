@@ -15,11 +15,12 @@ constexpr platform::Color kTableLabelBacking = 0xE6EEF2;  // a pale grey
 
 }  // namespace
 
-FieldSlots::FieldSlots(win::FormA& window, Tablewright& tw)
-    : cardstencil(&window.playsurface, "cardstencil"),
-      Shape1(&window.playsurface, "Shape1"),
-      Label4(&window.playsurface, "Label4"),
-      Label5(&window.playsurface, "Label5"),
+FieldSlots::FieldSlots(win::FormA& window, platform::PictureBox& table, Tablewright& tw)
+    : cardstencil(&table, "cardstencil"),
+      Shape1(&table, "Shape1"),
+      Label4(&table, "Label4"),
+      Label5(&table, "Label5"),
+      copybox(&window, "copybox"),
       CardInPlay(&window, "CardInPlay"),
       putintrash(&CardInPlay, "putintrash"),
       ReturnToHand2(&CardInPlay, "ReturnToHand2"),
@@ -76,6 +77,7 @@ void FieldSlots::Design() {
     cardstencil[0].set_visible(false);
     Shape1[0].move(0, 0, 1065, 1440);
     Shape1[0].set_visible(false);
+    copybox.set_visible(false);
     // A card's counter and name labels: a card wide and a line high, black on a pale backing
     // of their own, since the table's picture (the player's own, perhaps) may be dark.
     Label4[0].move(0, 0, 855, 195);

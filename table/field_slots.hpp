@@ -22,13 +22,15 @@ class FormA;
 // card menu is one of the window's popups.
 class FieldSlots {
 public:
-    FieldSlots(win::FormA& window, Tablewright& tw);
+    // The slots lie on `table`, the window's picture of the table.
+    FieldSlots(win::FormA& window, platform::PictureBox& table, Tablewright& tw);
 
     // Element 0 of each is the design template of a slot and stays loaded.
     platform::ControlArray<platform::PictureBox> cardstencil;
     platform::ControlArray<platform::Shape> Shape1;
     platform::ControlArray<platform::Label> Label4;  // counters
     platform::ControlArray<platform::Label> Label5;  // name or ATK/DEF
+    platform::PictureBox copybox;  // hidden scratch picture for turning a card's art
 
     // The card menu.
     platform::Menu CardInPlay;

@@ -215,7 +215,7 @@ void PileLooks::playsurface_MouseDown(int Button, int /*Shift*/, double /*X*/, d
     if (!tw_.piles.DeckLoaded) return;
     window_.Trapped("playsurface_MouseDown", [&] {
         const platform::PointPx cursor = tw_.app.host().cursor_pos_px();
-        const platform::PointTw surface = PlaySurfaceOnScreen(tw_);
+        const platform::PointTw surface = tw_.FormA().TableOnScreen();
         const auto screen = tw_.app.screen();
         const double x = rt::round_half_even(static_cast<double>(screen.twips_per_pixel_x) * cursor.x - surface.x);
         const double y = rt::round_half_even(static_cast<double>(screen.twips_per_pixel_y) * cursor.y - surface.y);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cards/helpers.hpp"
 #include "cards/card_lookup.hpp"
 #include "cards/duel_log.hpp"
 #include "cards/set_file.hpp"
@@ -155,13 +156,13 @@ TEST_F(ChatBox, ClearingARichTextBoxUsesTheChatColours) {
     tw.duel.ChatForeColor = 0xFFFFFF;
     tw.duel.ChatBackColor = 0x202020;
     duel.Chat.chattext.set_text("left over");
-    duel.ClearRichText(duel.Chat.chattext);
+    ClearRichText(tw, duel.Chat.chattext);
     EXPECT_EQ(duel.Chat.chattext.text(), "");
     EXPECT_EQ(duel.Chat.chattext.insertion_format().color, 0xFFFFFFu);
     EXPECT_EQ(duel.Chat.chattext.back_color(), 0x202020u);
     // Equal colours would hide the text: the back colour stays as it was.
     tw.duel.ChatBackColor = 0xFFFFFF;
-    duel.ClearRichText(duel.Chat.chattext);
+    ClearRichText(tw, duel.Chat.chattext);
     EXPECT_EQ(duel.Chat.chattext.back_color(), 0x202020u);
 }
 

@@ -265,7 +265,7 @@ TEST(DrawFieldCard, TurnsTheArtOfASidewaysCard) {
     EXPECT_FALSE(other_event_ran);
 
     EXPECT_EQ(FrameOf(duel, s), "hmonster.gif");
-    const auto& scratch = duel.copybox.picture();
+    const auto& scratch = duel.Field.copybox.picture();
     ASSERT_TRUE(scratch);
     ASSERT_GE(scratch->width, 91);
     ASSERT_GE(scratch->height, 41);

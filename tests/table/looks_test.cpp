@@ -208,7 +208,7 @@ struct TableSetup : test::LooksTable {
     }
     // A press with the pointer at (x, y) on the table.
     void Press(double x, double y, int button = 1) {
-        const auto origin = PlaySurfaceOnScreen(tw);
+        const auto origin = tw.FormA().TableOnScreen();
         fx.host.set_cursor_pos({static_cast<int>(origin.x + x), static_cast<int>(origin.y + y)});
         duel.playsurface.user_mouse_down(button, 0, x, y);
     }
