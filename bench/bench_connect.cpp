@@ -56,7 +56,7 @@ struct Side {
         table->FormA();
         tw::ResetFrameNumbers(*table);
     }
-    platform::TcpSocket& socket() { return table->FormA().Winsock1; }
+    platform::TcpSocket& socket() { return table->FormA().Connection.Winsock1; }
 };
 
 bool WriteAll(int fd, const void* data, std::size_t size) {
@@ -94,7 +94,7 @@ void Receiver(int port_out, int stamps_out) {
         socket.listen();
         const int port = socket.bound_port();
         WriteAll(port_out, &port, sizeof port);
-        auto& chat = tw.FormA().chat;
+        auto& chat = tw.FormA().Chat.chat;
         std::string last;
         chat.Change = [&] {
             const std::int64_t now = MonotonicNs();

@@ -81,10 +81,10 @@ void BM_ReceiverThroughput(benchmark::State& state) {
         bob.net.counts.ReceivedCount = 0;
         state.ResumeTiming();
         bob.net.conn.ReceiveBuffer.append(buffer);
-        bob.FormA().Winsock1_DataArrival(0);
+        bob.FormA().Connection.Winsock1_DataArrival(0);
         if (bob.net.counts.ReceivedCount != kFrames) state.SkipWithError("not every frame was dispatched");
     }
-    if (pile_counts && bob.FormA().Stats.text_matrix(1, 2) != std::to_string(40 - (kFrames - 1) % 40))
+    if (pile_counts && bob.FormA().Counts.Stats.text_matrix(1, 2) != std::to_string(40 - (kFrames - 1) % 40))
         state.SkipWithError("the pile counts were not shown");
     state.SetItemsProcessed(state.iterations() * kFrames);
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(buffer.size()));

@@ -34,7 +34,7 @@ struct TableSide {
         table->FormA();
         ResetFrameNumbers(*table);
     }
-    platform::TcpSocket& socket() { return table->FormA().Winsock1; }
+    platform::TcpSocket& socket() { return table->FormA().Connection.Winsock1; }
 };
 
 struct TablePair {

@@ -8,6 +8,7 @@
 #include "cards/card.hpp"
 #include "cards/card_info.hpp"
 #include "cards/card_lookup.hpp"
+#include "cards/helpers.hpp"
 #include "program/tablewright.hpp"
 #include "platform/form.hpp"
 #include "platform/rt.hpp"
@@ -119,6 +120,15 @@ void CardPanel::ShowPictureView() {
         c->set_visible(true);
     Image1.cls();
 }
+
+void CardPanel::PrepareTextView() {
+    rt::try_step([&] { SetClickThrough(selectedcard); });
+    rt::try_step([&] { ClearRichText(tw_, selectedcard); });
+}
+
+void CardPanel::Tint(platform::Color ground) { selectedcard.set_back_color(ground); }
+
+void CardPanel::OnTextViewMouseMove(platform::MouseEvent<>::Handler handler) { selectedcard.MouseMove = std::move(handler); }
 
 void CardPanel::Clear() {
     rt::try_step([&] {

@@ -43,6 +43,13 @@ public:
     // A skin's colours: the list in the boxes' ink on their ground, the text view on that ground,
     // the rulings link white on the window's dark ground.
     void Skin(platform::Color ink, platform::Color ground);
+    // The text view as the duel window's load leaves it: clicks pass through, and it is empty in
+    // the chat colours.
+    void PrepareTextView();
+    // The text view's ground in a card kind's colour.
+    void Tint(platform::Color ground);
+    // What a pointer moving over the text view runs besides the panel's own handling.
+    void OnTextViewMouseMove(platform::MouseEvent<>::Handler handler);
 
     void Combo1_Click();
     void Label32_Click();

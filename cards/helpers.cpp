@@ -248,6 +248,14 @@ bool IsNumber(const std::string& text) {
 void SetWindowAlpha(platform::Form&, std::uint8_t) {}
 void SetClickThrough(platform::Control&) {}
 
+void ClearRichText(Tablewright& tw, platform::RichTextBox& Texx) {
+    Texx.set_text("");
+    Texx.set_sel_start(0);
+    Texx.set_sel_length(0);
+    Texx.set_sel_color(tw.duel.ChatForeColor);
+    if (tw.duel.ChatForeColor != tw.duel.ChatBackColor) Texx.set_back_color(tw.duel.ChatBackColor);
+}
+
 bool FlipCoin(Tablewright& tw) {
     const auto v = RandomInt(tw, 0, 4);
     return v == 1 || v == 3;

@@ -18,6 +18,7 @@ class Form;
 class Image;
 class ListBox;
 class PictureBox;
+class RichTextBox;
 class Random;
 class Clock;
 }  // namespace platform
@@ -112,6 +113,9 @@ bool IsNumber(const std::string& text);
 // Translucent windows and click-through panels are not offered: these do nothing.
 void SetWindowAlpha(platform::Form& form, std::uint8_t alpha);
 void SetClickThrough(platform::Control& control);
+
+// Empties a rich text box in the chat colours.
+void ClearRichText(Tablewright& tw, platform::RichTextBox& Texx);
 
 // Heads (true) or tails, each with chance one half.
 bool FlipCoin(Tablewright& tw);

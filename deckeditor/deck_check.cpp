@@ -150,7 +150,7 @@ void DeckMaker::LoadDeckIntoQ() {
     }
     const int deck = static_cast<int>(piles.deck.size());
     const int extra = static_cast<int>(piles.extra.size());
-    if (extra > 0) rt::try_step([&] { tw_.FormA().SearchFusionDeck.set_enabled(true); });
+    if (extra > 0) rt::try_step([&] { tw_.FormA().EnableExtraDeckSearch(true); });
     tw_.piles.TakeDeck(std::move(piles.deck), std::move(piles.extra));
     WriteSetting(tw_, std::string(setting_key::lastdeck), tw_.editor.LastDeckPath);
     AddChat(tw_,
@@ -172,10 +172,8 @@ void DeckMaker::Command5_Click() {
     const std::string payload = DeckReportPayload(List1.items());
     tw_.piles.DeckFaceUp = false;
     win::FormA& duel = tw_.FormA();
-    for (platform::Label* l : {&duel.Label1, &duel.Label2, &duel.Label6, &duel.Label7,
-                               &duel.Text1, &duel.Text2, &duel.draw, &duel.main1, &duel.standby,
-                               &duel.main2, &duel.attack, &duel.endphase, &duel.OppTurn})
-        l->set_font_name("LCD");
+    duel.Life.SetFontName("LCD");
+    duel.Turn.SetFontName("LCD");
 
     if (const auto failed =
             CheckDeckSize(List1.list_count() == 0, NormalNum, FusionNum, SideNum)) {
@@ -206,8 +204,8 @@ void DeckMaker::Command5_Click() {
     ShuffleDeck(tw_);
     tw_.piles.DrawnCount = 0;
     hide();
-    duel.gameplay.set_enabled(true);
-    duel.HP.set_enabled(false);
+    duel.EnableGameplay(true);
+    duel.EnableLifePoints(false);
     // The window grows by the connection panel's rows about its middle: one that opened in the
     // middle of the screen stays there.
     const double grown = kDuelHeight - duel.height();
@@ -216,7 +214,7 @@ void DeckMaker::Command5_Click() {
         const std::string wallpaper = ReadSetting(tw_, std::string(setting_key::wallpaper));
         if (wallpaper.empty()) return;
         const auto file = platform::resolve(tw_.folder(), std::filesystem::path(wallpaper));
-        if (FileExists(file)) LoadPictureIfExists(duel.playsurface, file);
+        if (FileExists(file)) duel.LoadPlayfieldIfExists(file);
     });
     duel.set_visible(true);
 }

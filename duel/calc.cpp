@@ -255,7 +255,7 @@ void Calc::Command10_Click() {
     tw_.duel.MyLP = *lp;
     SendMyLifePoints(tw_);
     AddChat(tw_, tw_.prefs.UserName + " loses " + answer + " LP (" + rt::cstr(tw_.duel.MyLP) + " LP)", "Game", true);
-    tw_.FormA().Text1.set_caption(rt::cstr(tw_.duel.MyLP));
+    tw_.FormA().Life.ShowMine();
 }
 
 void Calc::Command11_Click() {
@@ -264,7 +264,7 @@ void Calc::Command11_Click() {
     const auto lp = FitLifePoints(tw_, *value);
     if (!lp) return;
     tw_.duel.MyLP = *lp;
-    tw_.FormA().Text1.set_caption(rt::cstr(tw_.duel.MyLP));
+    tw_.FormA().Life.ShowMine();
     SendMyLifePoints(tw_);
     AddChat(tw_, tw_.prefs.UserName + " LP is now " + rt::cstr(tw_.duel.MyLP) + " LP", "Game", true);
 }
@@ -281,7 +281,7 @@ void Calc::Command12_Click() {
     AddChat(tw_,
             tw_.prefs.UserName + " gains " + rt::cstr(static_cast<long long>(added)) + " LP (" + rt::cstr(tw_.duel.MyLP) + " LP)",
             "Game", true);
-    tw_.FormA().Text1.set_caption(rt::cstr(tw_.duel.MyLP));
+    tw_.FormA().Life.ShowMine();
 }
 
 }  // namespace win

@@ -2,6 +2,7 @@
 // The duel window: the table.
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,16 +10,26 @@
 
 #include "cards/card_panel.hpp"
 #include "cards/title_drag.hpp"
+#include "duel/dice_keys.hpp"
+#include "duel/launchers.hpp"
+#include "duel/life_points.hpp"
+#include "duel/menu_bar.hpp"
+#include "duel/menu_item.hpp"
+#include "duel/phases.hpp"
+#include "duel/sticky_notes.hpp"
+#include "net/chat_box.hpp"
+#include "net/connection_panel.hpp"
 #include "platform/control_array.hpp"
 #include "platform/controls.hpp"
 #include "platform/form.hpp"
 #include "platform/grid.hpp"
 #include "platform/menu.hpp"
 #include "platform/rt.hpp"
-#include "platform/tcp.hpp"
-#include "platform/tcp_lobby.hpp"
-#include "platform/timer.hpp"
-#include "platform/web.hpp"
+#include "table/field_slots.hpp"
+#include "table/hand.hpp"
+#include "table/looks.hpp"
+#include "table/pile_counts.hpp"
+#include "table/pile_moves.hpp"
 
 namespace tw {
 class Tablewright;
@@ -27,16 +38,6 @@ class Tablewright;
 inline constexpr std::string_view kDefaultPlayfield = "images\\playfield.png";
 
 namespace win {
-
-// A menu item with its design caption (and the shortcut shown beside it).
-struct MenuItem : platform::Menu {
-    MenuItem(platform::Container* parent, std::string name, std::string caption,
-             std::string shortcut = {})
-        : Menu(parent, std::move(name)) {
-        set_caption(std::move(caption));
-        set_shortcut_text(std::move(shortcut));
-    }
-};
 
 class FormA : public platform::Form {
 public:
@@ -51,90 +52,50 @@ public:
         if (rt::trap(std::forward<F>(procedure))) sendError(Location);
     }
 
-    // Hooks that the turn phases, the chat, the connection panel, the network timer and the
-    // skins fill.
-    void ShowPhase();                     // repaints the phase labels from tw.duel.Phase
-    void Combo2_Click();                  // a duel mode was chosen
-    void Command2_Click();                // Listen
-    void Command3_Click();                // Connect
-    void Timer2_Timer();                  // the 60-second online-users tick
-    void Winsock1_DataArrival(long bytesTotal);  // frames from the peer
+    // Hooks that the skins fill.
     void LoadSkin(std::string& SkinPath);  // applies a skin; SkinPath ends up as its name
 
-    // Empties a rich text box in the chat colours.
-    void ClearRichText(platform::RichTextBox& Texx);
+    // What the rest of the program may change of the window's menus and its table.
+    void EnableGameplay(bool on);  // the "Gameplay" menu
+    bool GameplayEnabled() const;
+    void EnableLifePoints(bool on);    // the "HP" menu
+    void EnableSettings(bool on);      // File, Settings
+    void EnableExtraDeckSearch(bool on);
+    // The opponent's piles offered for a search once their seat is known: the two menus, then
+    // the seat's items under their name.
+    void EnableOpponentsPileSearch();
+    void NameOpponentsPiles(std::int32_t seat, const std::string& name);
+    // The table's top-left corner on the screen, in twips (its design place when not shown).
+    platform::PointTw TableOnScreen() const;
+    void LoadPlayfield(const std::string& file);
+    void LoadPlayfieldIfExists(const std::filesystem::path& file);
 
     // ---- Window chrome: title, minimise, close, the label menu bar ----
     platform::Image Image6{this, "Image6"};  // title picture; dragging it moves the window
     platform::Label lblTitle{this, "lblTitle"};
     platform::Image Image3{this, "Image3"};        // minimise
     platform::Image Command16{this, "Command16"};  // close
-    platform::Label lblFile{this, "lblFile"};
-    platform::Label lblChat{this, "lblChat"};
-    platform::Label lblGameplay{this, "lblGameplay"};
-    platform::Label lblMore{this, "lblMore"};
+    MenuBar Bar;
 
-    // ---- The table; the field-slot controls and sticky notes lie on it, in its twips ----
+    // ---- The table; the field-slot controls and sticky notes (Notes) lie on it, in its twips ----
     platform::PictureBox playsurface{this, "playsurface"};
-    // Element 0 of each is the design template of a slot and stays loaded.
-    platform::ControlArray<platform::PictureBox> cardstencil{&playsurface, "cardstencil"};
-    platform::ControlArray<platform::Shape> Shape1{&playsurface, "Shape1"};
-    platform::ControlArray<platform::Label> Label4{&playsurface, "Label4"};  // counters
-    platform::ControlArray<platform::Label> Label5{&playsurface, "Label5"};  // name or ATK/DEF
-    platform::ControlArray<platform::Label> StickyNote{&playsurface, "StickyNote"};
-    platform::PictureBox copybox{this, "copybox"};  // hidden scratch picture
+    FieldSlots Field;  // the slots' controls, and the card menu a right click on a card opens
 
-    // ---- Phase labels ----
-    platform::Label draw{this, "draw"};
-    platform::Label standby{this, "standby"};
-    platform::Label main1{this, "main1"};
-    platform::Label attack{this, "attack"};
-    platform::Label main2{this, "main2"};
-    platform::Label endphase{this, "endphase"};
-    platform::Label OppTurn{this, "OppTurn"};
-
-    // ---- Life points: the values over dim "0000" digits ----
-    platform::Label Label6{this, "Label6"};  // "you:"
-    platform::Label Label2{this, "Label2"};
-    platform::Label Text1{this, "Text1"};
-    platform::Label Label7{this, "Label7"};  // "opp:"
-    platform::Label Label1{this, "Label1"};
-    platform::Label Text2{this, "Text2"};
+    // ---- Phase labels and life points ----
+    TurnPhases Turn;
+    LifePoints Life;
 
     // ---- Card panel ----
     CardPanel CardInfo;
 
     // ---- Hand, pile counts, duel log and chat input ----
-    platform::ListBox hand{this, "hand"};
-    // The pile counts: a header row and column, then five piles by "You" and "Opp".
-    struct StatsGrid : platform::Grid {
-        explicit StatsGrid(platform::Container* parent) : Grid(parent, "Stats") {
-            set_rows(6);
-            set_cols(3);
-        }
-    };
-    StatsGrid Stats{this};
-    platform::RichTextBox chat{this, "chat"};
-    platform::RichTextBox chattext{this, "chattext"};
-    platform::CommandButton chatsend{this, "chatsend"};
-    platform::Image Image2{this, "Image2"};  // the tamper meter's light, under its label
-    platform::Label hack{this, "hack"};      // the tamper meter
+    HandPanel Hand;  // the list, and the menu a right click on a hand card opens
+    PileCounts Counts;
+    // The duel log, the chat input and the tamper meter.
+    ChatBox Chat;
 
-    // ---- Connection panel ----
-    platform::Image Command3{this, "Command3"};  // Connect
-    platform::Image Command2{this, "Command2"};  // Listen / stop listening
-    platform::ComboBox Combo2{this, "Combo2"};   // the five duel modes
-    platform::TextBox Text4{this, "Text4"};      // opponent address or login
-    platform::Image cmdCancel{this, "cmdCancel"};
-    platform::TextBox Text3{this, "Text3"};  // own address while listening
-    platform::Label Label3{this, "Label3"};
-    platform::CheckBox Check1{this, "Check1"};  // "Log Duel"
-
-    platform::Timer Timer2{this, "Timer2"};  // the online-users page, every 60 s while on
-    platform::WebBrowser browser;            // the online-users page, never shown
-    platform::TcpSocket Winsock1;
-    // Connections to the listening port that have not greeted as a table yet.
-    platform::TcpLobby Candidates;
+    // ---- Connection panel, with the duel socket ----
+    ConnectionPanel Connection;
 
     // ---- Menus (all hidden from the menu bar; the label bar and right clicks open them) ----
     MenuItem File{this, "File", "File"};
@@ -266,40 +227,18 @@ public:
     // One entry per token name; element 0 is the designed one.
     platform::ControlArray<platform::Menu> TokenRoot{&Tokens, "TokenRoot"};
 
-    MenuItem StickyNoteMenu{this, "StickyNoteMenu", "StickyNote"};
-    MenuItem EditNote{&StickyNoteMenu, "EditNote", "Edit Note"};
-    MenuItem DeleteNote{&StickyNoteMenu, "DeleteNote", "Delete Note"};
+    // The sticky notes: declared where their menu is among the menus. Their labels lie on the
+    // table after every control declared on it above.
+    StickyNotes Notes;
 
-    MenuItem CardInPlay{this, "CardInPlay", "CardInPlay"};
-    MenuItem putintrash{&CardInPlay, "putintrash", "Put in Graveyard"};
-    MenuItem ReturnToHand2{&CardInPlay, "ReturnToHand2", "Return to Hand"};
-    MenuItem field2deck{&CardInPlay, "field2deck", "Put on top of Deck"};
-    MenuItem activateEffect{&CardInPlay, "activateEffect", "Activate Card Effect"};
-    MenuItem AddCounter{&CardInPlay, "AddCounter", "Add Counter"};
-    MenuItem RemoveCounter{&CardInPlay, "RemoveCounter", "Remove Counter"};
-    MenuItem FlipCardOver{&CardInPlay, "FlipCardOver", "Flip Card Over"};
-    MenuItem TurnCardHorizontal{&CardInPlay, "TurnCardHorizontal", "Turn Card Horiz/Vert"};
-    MenuItem flipNturn{&CardInPlay, "flipNturn", "Flip To Face Down Defense"};
-    MenuItem RemoveFromGameFromPlay{&CardInPlay, "RemoveFromGameFromPlay", "Remove from Game (RFG)"};
-    MenuItem ChangeOwnership{&CardInPlay, "ChangeOwnership", "Change Ownership"};
-    MenuItem GiveToPlayer1{&ChangeOwnership, "GiveToPlayer1", "Give to Player 1 (Yellow)"};
-    MenuItem GiveToPlayer2{&ChangeOwnership, "GiveToPlayer2", "Give to Player 2 (Blue)"};
-    MenuItem AttackMenu{&CardInPlay, "AttackMenu", "Attack"};
-    MenuItem AttackLP{&AttackMenu, "AttackLP", "Opponents`s LP"};
-    platform::ControlArray<platform::Menu> Slot1{&AttackMenu, "Slot1", 5};  // attack targets
+    // What the window's menus and its table reach: they have no controls of their own.
+    PileMoves Moves;
+    PileLooks Looks;
 
-    MenuItem cardinhand{this, "cardinhand", "CardInHand"};
-    MenuItem PutIntoPlay{&cardinhand, "PutIntoPlay", "Put into Play"};
-    MenuItem putintoplayfacedown{&cardinhand, "putintoplayfacedown", "Put into Play (Face Down)"};
-    MenuItem putintoplayfacedownhoriz{&cardinhand, "putintoplayfacedownhoriz",
-                                      "Put into Play (Face Down/Horiz)"};
-    MenuItem putintrash2{&cardinhand, "putintrash2", "Put in Graveyard"};
-    MenuItem putontopofdeck{&cardinhand, "putontopofdeck", "Put on Top of Deck"};
-    MenuItem BottomOfDeck{&cardinhand, "BottomOfDeck", "Put on Bottom of Deck"};
-    MenuItem ShuffleIntoDeckFaceUp{&cardinhand, "ShuffleIntoDeckFaceUp", "Shuffle into Deck Face Up"};
-    MenuItem RemoveFromGameFromHand{&cardinhand, "RemoveFromGameFromHand", "Remove from Game (RFG)"};
-    MenuItem ShowHand{&cardinhand, "ShowHand", "Show Hand "};
-    MenuItem showLastCard{&cardinhand, "showLastCard", "Show Last Drawn Card"};
+    // What the "More" menu's and the "Gameplay" menu's items start: the program's other windows,
+    // the die and the coin.
+    WindowLaunchers Launch;
+    DiceAndCoin Dice;
 
     // The macro items in order: Macro1 .. Macro9.
     platform::Menu* macro_item(int k);
@@ -312,194 +251,18 @@ protected:
 private:
     void Design();
     // Parts of the load, each a step or a group of steps.
-    void FillDuelModes();
-    void PlaceMenuBar();
     void FillMacros();
-    void LabelStats();
     void WelcomeLines();
 
 public:
     // The Tokens menu from the token files as they are now: at load, and when they change.
     void FillTokenMenu();
 
-    // Piles and the hand.
-    void hand_Click();
-    void hand_DblClick();
-    void hand_MouseDown(int Button, int Shift, double X, double Y);
-    void hand_OLEStartDrag(platform::DataObject& Data, int& AllowedEffects);
-    void hand_OLEDragDrop(platform::DataObject& Data, int& Effect, int Button, int Shift, double X, double Y);
-    void PutIntoPlay_Click();
-    void putintoplayfacedown_Click();
-    void putintoplayfacedownhoriz_Click();
-    void putintrash2_Click();
-    void putontopofdeck_Click();
-    void BottomOfDeck_Click();
-    void ShuffleIntoDeckFaceUp_Click();
-    void RemoveFromGameFromHand_Click();
-    void DiscardRandom_Click();
-    void drawcard_Click();
-    void DrawAndShow_Click();
-
 private:
-    bool WirePilesAndHand();
-    bool piles_and_hand_wired_ = WirePilesAndHand();
+    // The items of the window's menus and the table's events that the table's panels handle.
+    void WireTable();
 
-    // The program's other windows, from the "More" menu.
-public:
-    void editMyToken_Click();
-    void updateMySet_Click();
-    void about2_Click();
-
-    void launchChat_Click();
-    void launchScrollkeep_Click();
-    void bridgehall_Click();
-    void Help_Click();
-    void Settings2_Click();
-    void ChangePlayField_Click();
-    void ShowCalc_Click();  // both "Calculator" items
-
-private:
-    bool WireWindowItems();
-    bool window_items_wired_ = WireWindowItems();
-
-    // ---- The table by hand: what a person does to field cards and whole piles ----
-public:
-    // Where a press on an own field card caught it, in its twips.
-    std::int16_t GrabX = 0;
-    std::int16_t GrabY = 0;
-    // Where that card lay when pressed: a drag that ends in a refusal puts it back there.
-    platform::PointTw DragFrom;
-    // The slot whose drag was refused: the pointer moves it no more until it is pressed again.
-    int RefusedDragSlot = -1;
-
-    // Selection, the card menu, dragging, the name label.
-    void cardstencil_MouseDown(int Index, int Button, int Shift, double X, double Y);
-    void cardstencil_MouseMove(int Index, int Button, int Shift, double X, double Y);
-    void cardstencil_MouseUp(int Index, int Button, int Shift, double X, double Y);
-    void Label5_MouseDown(int Index, int Button, int Shift, double X, double Y);
-    void Label5_MouseMove(int Index, int Button, int Shift, double X, double Y);
-
-    // The card menu's actions on a card that stays on the table.
-    void AddCounter_Click();
-    void RemoveCounter_Click();
-    void FlipCardOver_Click();
-    void TurnCardHorizontal_Click();
-    void flipNturn_Click();
-    void GiveToPlayer1_Click();
-    void GiveToPlayer2_Click();
-    void activateEffect_Click();
-    void AttackLP_Click();
-    void Slot1_Click(int Index);
-    void TokenRoot_Click(int Index);
-
-    // The card menu's ways off the table.
-    void field2deck_Click();
-    void putintrash_Click();
-    void ReturnToHand2_Click();
-    void RemoveFromGameFromPlay_Click();
-
-    // Whole-pile moves and deck operations.
-    void Hand2Deck_Click();
-    void Hand2GY_Click();
-    void Hand2RFG_Click();
-    void Deck2Hand_Click();
-    void Deck2GY_Click();
-    void Deck2RFG_Click();
-    void GY2Hand_Click();
-    void GY2Deck_Click();
-    void GY2RFG_Click();
-    void RFG2Hand_Click();
-    void RFG2Deck_Click();
-    void RFG2GY_Click();
-    void DiscardTop_Click();
-    void Shuffle_Click();
-    void FlipDeck_Click();
-
-    // Where a person reaches them (with the keys and the "Gameplay" label): the table's own menu.
-    void playsurface_MouseDown(int Button, int Shift, double X, double Y);
-
-private:
-    bool WireTableByHand();
-    bool table_by_hand_wired_ = WireTableByHand();
-
-    // ---- Game flow: phases, life points, sticky notes, dice and keys, the menu bar ----
-public:
-    // Phase label colours.
-    static constexpr platform::Color kPhaseIdle = 12632256;       // light grey
-    static constexpr platform::Color kPhaseCurrent = 14529686;    // blue: red 150, green 180, blue 221
-    static constexpr platform::Color kOppTurnCurrent = 9690622;   // light orange: 254, 221, 147
-    static constexpr platform::Color kTurnHandedOver = 65535;     // yellow
-    static constexpr platform::Color kOpponentPhase = 16777215;   // white
-    // Menu-bar label colours, and the skin's white.
-    static constexpr platform::Color kBarIdle = 12632256;
-    static constexpr platform::Color kBarLit = 16777215;
-    static constexpr platform::Color kSkinWhite = platform::kWhite;
-
-    // Turn phases. JumpPhase sets, announces, sends and shows a phase (any number).
-    void JumpPhase(const std::int32_t& Nummy);
-    void NextPhase_Click();
-    void End_Turn_Click();
-    void EndYourTurn_Click();
-    // A received phase of the opponent: its label white over our own phase; outside 1 to 7 it
-    // is taken as the opponent's turn. Our own Phase is not changed.
-    void ShowOpponentPhase(std::int32_t phase);
-    // draw .. endphase, then OppTurn.
-    std::array<platform::Label*, 7> PhaseLabels();
-
-    // Life points: row 0 to 11 of the fixed changes, in menu order ("Subtract 1000" to "Add 1000").
-    void LifePointItem_Click(int Row);
-    void HPCustom_Click();
-    void Text1_Change();
-    void Text2_Change();
-    void Text1_MouseDown(int Button, int Shift, double X, double Y);
-    void Text1_MouseMove(int Button, int Shift, double X, double Y);
-
-    // Sticky notes.
-    void MakeStickyNote_Click();
-    void StickyNote_MouseDown(int Index, int Button, int Shift, double X, double Y);
-    void StickyNote_MouseMove(int Index, int Button, int Shift, double X, double Y);
-    void StickyNote_MouseUp(int Index, int Button, int Shift, double X, double Y);
-    void EditNote_Click();
-    void DeleteNote_Click();
-    // Where a press caught a note, in its twips.
-    std::int16_t NoteGrabX = 0;
-    std::int16_t NoteGrabY = 0;
-
-    // Dice, coin and the keys.
-    void RollDice_Click();
-    void flipcoin_Click();
-    void Form_KeyDown(int KeyCode, int Shift);
-    // The item a key runs, or null.
-    MenuItem* ShortcutItem(int KeyCode, bool ctrl);
-
-    // The menu bar and the skin.
-    void lblFile_Click();
-    void lblChat_Click();
-    void lblGameplay_Click();
-    void lblMore_Click();
-    void File_Click();
-    void Form_MouseMove(int Button, int Shift, double X, double Y);
-    void selectedcard_MouseMove(int Button, int Shift, double X, double Y);
-    void playsurface_MouseMove(int Button, int Shift, double X, double Y);
-    void Label6_Click();
-    // Lights one menu-bar label white and the others grey; null greys all four.
-    void LightBarLabel(platform::Label* lit);
-    std::array<platform::Label*, 4> BarLabels();
-
-private:
-    void OpenBarMenu(platform::Label& label, platform::Menu& menu);
-    bool WirePhases();
-    bool WireLifePoints();
-    bool WireStickyNotes();
-    bool WireDiceAndKeys();
-    bool WireMenuBar();
-    bool phases_wired_ = WirePhases();
-    bool life_points_wired_ = WireLifePoints();
-    bool sticky_notes_wired_ = WireStickyNotes();
-    bool dice_and_keys_wired_ = WireDiceAndKeys();
-    bool menu_bar_wired_ = WireMenuBar();
-
-    // Window chrome, closing and the chat input.
+    // Window chrome and closing.
 public:
     void Image6_MouseDown(int Button, int Shift, double X, double Y);
     void Image6_MouseMove(int Button, int Shift, double X, double Y);
@@ -507,32 +270,6 @@ public:
     void Image3_Click();
     void Command16_Click();
     void quit_Click();
-    void chatsend_Click();
-    void chattext_KeyDown(int KeyCode, int Shift);
-
-    // ---- Network play: the connection panel, its menu commands and the socket's events ----
-public:
-    void Text4_GotFocus();
-    void Text4_LostFocus();
-    void cmdCancel_Click();
-    void Text3_DblClick();
-    void game_Click();
-    void connect2_Click();
-    void Listenwindow2_Click();
-    void Winsock1_Connect();
-    void Winsock1_ConnectionRequest(long requestID);
-    void Candidates_Shown();
-    // The connection request's steps, once a candidate greeted and was taken as the connection.
-    void ConnectionTaken();
-    void Winsock1_Close();
-    void Winsock1_Error(int Number, const std::string& Description);
-
-private:
-    // True while the Listen button waits for the own address; a second press ends the wait.
-    bool WaitingForAddress = false;
-    bool ListenCancelled = false;
-    bool WireConnection();
-    bool connection_wired_ = WireConnection();
 
     // ---- Reset and soft reset (the quit's steps are Shutdown's) ----
 public:
@@ -547,66 +284,17 @@ protected:
 private:
     // What closing the duel window does once the player has agreed; it ends the program.
     [[noreturn]] void Shutdown();
-    bool WireChrome();
-    bool chrome_wired_ = WireChrome();
     TitleDrag Title;
-    // The template slot's controls hidden and its picture gone.
-    void HideTemplateSlot();
     // The other windows closed, in the shutdown's order.
     void CloseOtherWindows();
-    bool WireResets();
-    bool resets_wired_ = WireResets();
+    // The window's items and events that its panels' procedures answer.
+    void WireDuelPanels();
 
-    // ---- Looks at piles, reveals, and the table's piles and drops ----
-public:
-    // Own looks in the pile viewer.
-    void searchdeck_Click();
-    void ViewXCards_Click();
-    void ViewXCards2();  // asks how many top cards, then shows them
-    void SearchFusionDeck_Click();
-    void SearchTrash_Click();
-    void SearchYourRFG_Click();
-    // Asking the opponent for a look at their piles.
-    void Player1GY_Click();
-    void Player2GY_Click();
-    void Player1RFG_Click();
-    void Player2RFG_Click();
-    void ViewOppDeck_Click();
-    // Reveals.
-    void ShowHand_Click();
-    void ShowHand2_Click();
-    void showLastCard_Click();
-    void ShowTopCardOfDeck_Click();
-    void ShowRandomCard_Click();
-    // The table: a card dropped on it (a press on a pile's place is playsurface_MouseDown).
-    void playsurface_OLEDragDrop(platform::DataObject& Data, int& Effect, int Button, int Shift, double X,
-                                 double Y);
-
-private:
-    bool WireLooks();
-    bool looks_wired_ = WireLooks();
-
-    // ---- The chat box: card references and links in it, the input's colour, the macros ----
-public:
-    void chat_Click();
-    void chat_DblClick();
-    void chattext_Change();
-    void Macro1_Click();
-    void Macro2_Click();
-    void Macro3_Click();
-    void Macro4_Click();
-    void Macro5_Click();
-    void Macro6_Click();
-    void Macro7_Click();
-    void Macro8_Click();
-    void Macro9_Click();
-    void Macro10_Click();
-
-private:
-    void SendMacro(int k);
-    bool WireChatBox();
-    bool chat_box_wired_ = WireChatBox();
 };
+
+// The shared menus' items whose procedures the chat box and the connection panel hold (the Chat
+// menu's macros, the Game menu): each hands its event to its panel.
+void WireNetItems(FormA& window);
 
 // A skin's folder name (lower case) from the path of its settings file under the program's
 // skins folder; nullopt for a path that leads anywhere else.

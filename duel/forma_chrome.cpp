@@ -1,5 +1,4 @@
-// The duel window's own chrome (it has no system title bar), its closing, and the chat input's
-// Send button and Enter key.
+// The duel window's own chrome (it has no system title bar) and its closing.
 #include <string>
 
 #include "cards/duel_log.hpp"
@@ -7,7 +6,6 @@
 #include "cards/hax.hpp"
 #include "program/tablewright.hpp"
 #include "duel/forma.hpp"
-#include "net/chat_box.hpp"
 #include "platform/rt.hpp"
 
 namespace tw::win {
@@ -18,23 +16,10 @@ constexpr int kEnter = 13;
 
 }  // namespace
 
-bool FormA::WireChrome() {
-    Image6.MouseDown = [this](int b, int s, double x, double y) { Image6_MouseDown(b, s, x, y); };
-    Image6.MouseMove = [this](int b, int s, double x, double y) { Image6_MouseMove(b, s, x, y); };
-    Image6.MouseUp = [this](int b, int s, double x, double y) { Image6_MouseUp(b, s, x, y); };
-    Title.carry(lblTitle, Image6, *this);
-    Image3.Click = [this] { Image3_Click(); };
-    Command16.Click = [this] { Command16_Click(); };
-    quit.Click = [this] { quit_Click(); };
-    chatsend.Click = [this] { chatsend_Click(); };
-    chattext.KeyDown = [this](int key, int shift) { chattext_KeyDown(key, shift); };
-    return true;
-}
-
 void FormA::Image6_MouseDown(int, int, double X, double Y) { Title.press(X, Y); }
 
 void FormA::Image6_MouseMove(int, int, double X, double Y) {
-    LightBarLabel(nullptr);
+    Bar.LightBarLabel(nullptr);
     Title.follow(*this, X, Y);
 }
 
@@ -61,14 +46,6 @@ void FormA::Form_Unload(bool& cancel) {
         return;
     }
     Shutdown();
-}
-
-void FormA::chatsend_Click() {
-    if (!rt::try_step([&] { SubmitChatBox(tw_); })) sendError("chatsend_click");
-}
-
-void FormA::chattext_KeyDown(int KeyCode, int) {
-    if (KeyCode == kEnter) SubmitChatBox(tw_);
 }
 
 }  // namespace tw::win

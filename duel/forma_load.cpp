@@ -13,7 +13,6 @@
 #include "program/tablewright.hpp"
 #include "cards/token_files.hpp"
 #include "duel/forma.hpp"
-#include "net/connection.hpp"
 #include "cards/site.hpp"
 #include "platform/files.hpp"
 #include "platform/rt.hpp"
@@ -47,20 +46,19 @@ void FormA::Form_Load() {
                                              ? tw_.path_of(kDefaultPlayfield)
                                              : platform::resolve(tw_.folder(), std::filesystem::path(wallpaper)));
     });
-    Step([&] { FillDuelModes(); });
+    Step([&] { Connection.FillDuelModes(); });
     Step([&] { tw_.net.Start(); });
     Step([&] { tw_.prefs.ClearMacros(); });
-    Step([&] { chat.set_text(""); });
+    Step([&] { Chat.Empty(); });
     tw_.duel.ChatInMainWindow = true;
-    Step([&] { StickyNoteMenu.set_visible(false); });
+    Step([&] { Notes.StickyNoteMenu.set_visible(false); });
     tw_.duel.VersionText = "Version 9.1";
     if (tw_.app.command == "-ocg") tw_.duel.VersionText += " [OCG Mode]";
 
-    Step([&] { browser.set_visible(false); });
     Step([&] { SubmitLoss.set_visible(false); });
-    Step([&] { Timer2.set_enabled(true); });
+    Connection.Load();
     Step([&] { lblTitle.set_caption("Tablewright " + tw_.duel.VersionText); });
-    Step([&] { PlaceMenuBar(); });
+    Step([&] { Bar.Place(lblTitle); });
     Step([&] { set_border_style(platform::BorderStyle::None); });
 
     Step([&] {
@@ -78,14 +76,12 @@ void FormA::Form_Load() {
 
     Step([&] { FillMacros(); });
     Step([&] { FillTokenMenu(); });
-    Step([&] { LabelStats(); });
+    Step([&] { Counts.LabelStats(); });
 
     tw_.duel.ChatForeColor = 0;
     tw_.duel.ChatBackColor = 16777215;
-    Step([&] { SetClickThrough(CardInfo.selectedcard); });
-    Step([&] { ClearRichText(chattext); });
-    Step([&] { ClearRichText(chat); });
-    Step([&] { ClearRichText(CardInfo.selectedcard); });
+    Chat.ClearInColours();
+    CardInfo.PrepareTextView();
     Step([&] { SearchFusionDeck.set_enabled(false); });
 
     Step([&] {
@@ -93,12 +89,14 @@ void FormA::Form_Load() {
         tw_.field.EmptyGrid();
     });
 
-    Step([&] { Label5[0].set_visible(false); });
+    Step([&] { Field.HideTemplateName(); });
     Step([&] { gameplay.set_enabled(false); });
     Step([&] { HP.set_enabled(false); });
     tw_.duel.Phase = 1;
 
-    for (platform::Menu* m : {&cardinhand, &CardInPlay, &PlayField}) Step([&] { m->set_visible(false); });
+    Step([&] { Hand.HideCardMenu(); });
+    Step([&] { Field.HideCardMenu(); });
+    Step([&] { PlayField.set_visible(false); });
 
     Step([&] {
         Player1GY.set_caption("Search...");
@@ -114,24 +112,9 @@ void FormA::Form_Load() {
     Step([&] { SearchOppRFG.set_enabled(false); });
 
     Step([&] { show(); });
-    Step([&] { ShowPhase(); });
+    Step([&] { Turn.ShowPhase(); });
     Step([&] { WelcomeLines(); });
     Step([&] { File.set_visible(false); });
-}
-
-void FormA::FillDuelModes() {
-    Combo2.clear();
-    Combo2.set_visible(false);
-    for (const char* mode : kDuelModes) Combo2.add_item(mode);
-    Combo2.set_list_index(0);
-}
-
-void FormA::PlaceMenuBar() {
-    double left = lblTitle.left() + lblTitle.width() + 150;
-    for (platform::Label* l : {&lblFile, &lblChat, &lblGameplay, &lblMore}) {
-        l->set_left(left);
-        left = l->left() + l->width() + 100;
-    }
 }
 
 void FormA::FillMacros() {
@@ -164,24 +147,6 @@ void FormA::FillTokenMenu() {
         item.set_enabled(true);
         item.set_visible(true);
     }
-}
-
-void FormA::LabelStats() {
-    Stats.set_col_width(0, 950);
-    Stats.set_col_width(1, 450);
-    Stats.set_col_width(2, 450);
-    Stats.set_col_alignment(1, platform::Align::CenterCenter);
-    Stats.set_col_alignment(2, platform::Align::CenterCenter);
-    auto caption = [&](int r, int c, const char* text) {
-        Stats.set_text_matrix(r, c, text);
-        Stats.set_col(c);
-        Stats.set_row(r);
-        Stats.set_cell_font_bold(true);
-    };
-    caption(0, 1, "You");
-    caption(0, 2, "Opp");
-    const char* piles[] = {"Hand", "Deck", "Graveyard", "RFG", "Extra"};
-    for (int r = 1; r <= 5; ++r) caption(r, 0, piles[r - 1]);
 }
 
 void FormA::WelcomeLines() {

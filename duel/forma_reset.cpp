@@ -14,7 +14,6 @@
 #include "net/receiver.hpp"
 #include "net/send_command.hpp"
 #include "platform/rt.hpp"
-#include "platform/tcp.hpp"
 #include "table/field_pictures.hpp"
 #include "table/piles.hpp"
 
@@ -41,29 +40,14 @@ std::vector<platform::Control*> SearchAndSetControls(DeckMaker& dm) {
 
 }  // namespace
 
-bool FormA::WireResets() {
-    ResetGame.Click = [this] { ResetGame_Click(); };
-    SoftReset.Click = [this] { SoftReset_Click(); };
-    Deck.Click = [this] { Deck_Click(); };
-    return true;
-}
-
 void FormA::Deck_Click() {
     CardInfo.ShowPictureView();
     ResetGame.Click();
 }
 
-void FormA::HideTemplateSlot() {
-    Step([&] { Label5[0].set_visible(false); });
-    Step([&] { Label4[0].set_visible(false); });
-    Step([&] { Shape1[0].set_visible(false); });
-    Step([&] { cardstencil[0].set_picture(nullptr); });
-    Step([&] { cardstencil[0].set_visible(false); });
-}
-
 void FormA::ResetGame_Click() {
     rt::try_step([&] { tw_.hax().hide(); });
-    const bool connected = Winsock1.state() == platform::TcpSocket::StateConnected;
+    const bool connected = Connection.Connected();
     const auto answer =
         connected ? tw_.app.msg_box("You are currently playing a game, resetting will disconnect you, Do you want to reset?",
                                     platform::MsgButtons::YesNo, platform::MsgIcon::None,
@@ -83,38 +67,31 @@ void FormA::ResetGame_Click() {
     tw_.net.counts.Reset();
     IdleListenPanel(tw_);
     AddChat(tw_, tw_.prefs.UserName + " stopped waiting for a connection", "Game", true);
-    hack.set_caption("");
+    Chat.ClearMeter();
     tw_.log.ClearCardLinks();
     AddChat(tw_, "Disconnected", "Game", true);
-    Winsock1.close();
+    Connection.Close();
     tw_.duel.MyLP = 8000;
     tw_.duel.OppLP = 8000;
-    Text1.set_caption("8000");
-    Text2.set_caption("8000");
+    Life.ShowMine();
+    Life.ShowOpponent();
     tw_.piles.Reset();
     ResetFrameNumbers(tw_);
 
-    for (int slot = 1; slot <= kLastSlot; ++slot) {
-        Step([&] { cardstencil.unload(slot); });
-        Step([&] { Label4.unload(slot); });
-        Step([&] { Label5.unload(slot); });
-        Step([&] { Shape1.unload(slot); });
-    }
+    for (int slot = 1; slot <= kLastSlot; ++slot) Field.UnloadSlot(slot);
     Step([&] { tw_.field.EmptyGrid(); });
     // The next opponent may never send counts: the last one's must not stand for theirs.
-    Step([&] {
-        for (int row = 1; row <= 5; ++row) Stats.set_text_matrix(row, 2, "");
-    });
-    Step([&] { Winsock1.close(); });
-    HideTemplateSlot();
+    Step([&] { Counts.ClearOpponentCounts(); });
+    Step([&] { Connection.Close(); });
+    Field.HideTemplateSlot();
     tw_.net.conn.LeaveSeat();
     rt::try_step([&] { SaveLogNow(tw_); });
     StopLogging(tw_);
     CardInfo.Clear();
     Step([&] { gameplay.set_enabled(false); });
     Step([&] { HP.set_enabled(false); });
-    Step([&] { hand.clear(); });
-    Step([&] { chat.set_text(""); });
+    Step([&] { Hand.Clear(); });
+    Step([&] { Chat.Empty(); });
     Step([&] { AddChat(tw_, "Game Reset!", "Game", false); });
 
     Step([&] {
@@ -124,11 +101,7 @@ void FormA::ResetGame_Click() {
         Step([&] { dm.set_caption("Deck Shop"); });
         Step([&] { dm.Label4.set_caption("Tablewright " + tw_.duel.VersionText); });
     });
-    Step([&] {
-        Command2.set_enabled(true);
-        Command3.set_enabled(true);
-        Check1.set_enabled(true);
-    });
+    Step([&] { Connection.EnableButtons(); });
     Step([&] { hide(); });
     Step([&] { tw_.DeckMaker().show(); });
 }
@@ -155,7 +128,7 @@ void FormA::SoftReset_Click() {
     tw_.log.ClearCardLinks();
     // The graveyard goes only after the life-point line below, whose counts still show it.
     Step([&] { tw_.piles.EmptyDecksAndHand(); });
-    Step([&] { hack.set_caption(""); });
+    Step([&] { Chat.ClearMeter(); });
     // The running counts stay: the peer's table goes on counting this connection's commands,
     // and counts set back on one side only would show the honest player as tampering.
     tw_.net.counts.ClearMeter();
@@ -165,14 +138,14 @@ void FormA::SoftReset_Click() {
         SendCommand(tw_, cmd::LifePoints(tw_.duel.MyLP));
     });
     Step([&] { AddChat(tw_, tw_.prefs.UserName + " is now at 8000 LP)", "Game", true); });
-    Step([&] { Text1.set_caption("8000"); });
+    Step([&] { Life.ShowMine(); });
     Step([&] { tw_.piles.EmptyTrash(); });
-    HideTemplateSlot();
+    Field.HideTemplateSlot();
     CardInfo.Clear();
-    Step([&] { hand.clear(); });
+    Step([&] { Hand.Clear(); });
     Step([&] { SaveLogNow(tw_); });
     // The duel goes on, and so does its game log: what the box showed stays part of it.
-    Step([&] { CutChatBoxStart(tw_, chat, rt::len(chat.text()) + 1); });
+    Step([&] { Chat.CutStart(rt::len(Chat.Text()) + 1); });
     Step([&] { AddChat(tw_, tw_.prefs.UserName + "`s Game was Soft Reset!", "Game", true); });
 
     Step([&] {

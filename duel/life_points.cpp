@@ -11,6 +11,7 @@
 #include "cards/helpers.hpp"
 #include "program/tablewright.hpp"
 #include "duel/forma.hpp"
+#include "duel/window_design.hpp"
 #include "net/commands.hpp"
 #include "net/send_command.hpp"
 #include "platform/rt.hpp"
@@ -36,10 +37,8 @@ namespace {
 
 enum class LpChange { Subtract, Halve, Double, Add };
 
-// One row of both life-point menus: the "HP" item, its twin in "LP", and what it does.
+// One row of both life-point menus: what its items do.
 struct LifePointAction {
-    MenuItem FormA::*hp;
-    MenuItem FormA::*lp;
     LpChange change;
     std::int32_t amount;
     const char* log_text;  // after the user name, before the new value
@@ -47,19 +46,20 @@ struct LifePointAction {
 
 // The items named 200 change by 800: their captions say so, and so do they.
 constexpr LifePointAction kLifePointActions[] = {
-    {&FormA::Sub1000, &FormA::LPSub1000, LpChange::Subtract, 1000, " loses 1000 LP ("},
-    {&FormA::sub200, &FormA::LPSub200, LpChange::Subtract, 800, " loses 800 LP ("},
-    {&FormA::sub500, &FormA::LPSub500, LpChange::Subtract, 500, " loses 500 LP ("},
-    {&FormA::Sub100, &FormA::LPSub100, LpChange::Subtract, 100, " loses 100 LP ("},
-    {&FormA::Sub50, &FormA::LPSub50, LpChange::Subtract, 50, " loses 50 LP ("},
-    {&FormA::Subtract25, &FormA::LPHalve, LpChange::Halve, 0, " loses half their LP ("},
-    {&FormA::Add25, &FormA::LPDouble, LpChange::Double, 0, " doubles their LP ("},
-    {&FormA::add50, &FormA::LPAdd50, LpChange::Add, 50, " gains 50 LP ("},
-    {&FormA::add100, &FormA::LPAdd100, LpChange::Add, 100, " gains 100 LP ("},
-    {&FormA::add500, &FormA::LPAdd500, LpChange::Add, 500, " gains 500 LP ("},
-    {&FormA::add200, &FormA::LPAdd200, LpChange::Add, 800, " gains 800 LP ("},
-    {&FormA::add1000, &FormA::LPAdd1000, LpChange::Add, 1000, " gains 1000 LP ("},
+    {LpChange::Subtract, 1000, " loses 1000 LP ("},
+    {LpChange::Subtract, 800, " loses 800 LP ("},
+    {LpChange::Subtract, 500, " loses 500 LP ("},
+    {LpChange::Subtract, 100, " loses 100 LP ("},
+    {LpChange::Subtract, 50, " loses 50 LP ("},
+    {LpChange::Halve, 0, " loses half their LP ("},
+    {LpChange::Double, 0, " doubles their LP ("},
+    {LpChange::Add, 50, " gains 50 LP ("},
+    {LpChange::Add, 100, " gains 100 LP ("},
+    {LpChange::Add, 500, " gains 500 LP ("},
+    {LpChange::Add, 800, " gains 800 LP ("},
+    {LpChange::Add, 1000, " gains 1000 LP ("},
 };
+static_assert(std::size(kLifePointActions) == LifePoints::kRows);
 
 double Changed(std::int32_t lp, const LifePointAction& a) {
     const double v = lp;
@@ -74,17 +74,71 @@ double Changed(std::int32_t lp, const LifePointAction& a) {
 
 }  // namespace
 
-void FormA::LifePointItem_Click(int Row) {
+LifePoints::LifePoints(FormA& window, Tablewright& tw)
+    : Label6(&window, "Label6"),
+      Label2(&window, "Label2"),
+      Text1(&window, "Text1"),
+      Label7(&window, "Label7"),
+      Label1(&window, "Label1"),
+      Text2(&window, "Text2"),
+      window_(window),
+      tw_(tw) {
+    // Wired before the design: the values' colours follow their designed captions.
+    Text1.Change = [this] { Text1_Change(); };
+    Text2.Change = [this] { Text2_Change(); };
+    Text1.MouseDown = [this](int b, int s, double x, double y) { Text1_MouseDown(b, s, x, y); };
+    Text1.MouseMove = [this](int b, int s, double x, double y) { Text1_MouseMove(b, s, x, y); };
+    Label6.Click = [this] { Label6_Click(); };
+    Design();
+}
+
+// One row below the table, left of the phases.
+void LifePoints::Design() {
+    struct LpLabel {
+        platform::Label& label;
+        const char* text;
+        platform::Color fore;
+        double left, width, height;
+    };
+    for (const LpLabel& l : {LpLabel{Label6, "you:", design::kWhite, 570, 615, 390},
+                             LpLabel{Label2, "0000", design::kDimDigits, 1215, 735, 300},
+                             LpLabel{Text1, "8000", design::kWhite, 1215, 735, 360},
+                             LpLabel{Label7, "opp:", design::kWhite, 2700, 615, 390},
+                             LpLabel{Label1, "0000", design::kDimDigits, 3315, 735, 300},
+                             LpLabel{Text2, "8000", design::kWhite, 3315, 735, 300}}) {
+        design::Caption(l.label, l.text, l.fore);
+        l.label.move(l.left, 7560, l.width, l.height);
+        l.label.set_font_name("Arial");
+        l.label.set_font_size(14.25);
+        l.label.set_font_bold(true);
+        // The value lies over its dim digits: both end at the right edge.
+        l.label.set_alignment(platform::Label::Alignment::Right);
+    }
+}
+
+void LifePoints::ShowMine() { Text1.set_caption(rt::cstr(tw_.duel.MyLP)); }
+
+void LifePoints::ShowOpponent() { Text2.set_caption(rt::cstr(tw_.duel.OppLP)); }
+
+void LifePoints::SetFontName(const std::string& name) {
+    for (platform::Label* l : {&Label1, &Label2, &Label6, &Label7, &Text1, &Text2}) l->set_font_name(name);
+}
+
+void LifePoints::Skin(platform::Color fore) {
+    for (platform::Label* l : {&Label6, &Label7, &Text1, &Text2}) l->set_fore_color(fore);
+}
+
+void LifePoints::LifePointItem_Click(int Row) {
     const LifePointAction& a = kLifePointActions[Row];
     const auto lp = FitLifePoints(tw_, Changed(tw_.duel.MyLP, a));
     if (!lp) return;
     tw_.duel.MyLP = *lp;
     SendMyLifePoints(tw_);
     AddChat(tw_, tw_.prefs.UserName + a.log_text + rt::cstr(tw_.duel.MyLP) + " LP)", "Game", true);
-    Text1.set_caption(rt::cstr(tw_.duel.MyLP));
+    ShowMine();
 }
 
-void FormA::HPCustom_Click() {
+void LifePoints::HPCustom_Click() {
     const std::string answer = tw_.app.input_box("How much LP do you have now?", "Tablewright " + tw_.duel.VersionText,
                                                  rt::cstr(tw_.duel.MyLP));
     if (!IsNumber(answer)) {
@@ -100,10 +154,10 @@ void FormA::HPCustom_Click() {
     tw_.duel.MyLP = rt::to_long(answer);
     SendMyLifePoints(tw_);
     AddChat(tw_, tw_.prefs.UserName + "`s LP is now " + rt::cstr(tw_.duel.MyLP), "Game", true);
-    Text1.set_caption(rt::cstr(tw_.duel.MyLP));
+    ShowMine();
 }
 
-void FormA::Text1_Change() {
+void LifePoints::Text1_Change() {
     rt::try_step([&] { Text1.set_back_color(LifePointColour(rt::to_long(Text1.caption()))); });
     // Only the display stops at 0; MyLP keeps the negative value. Setting the caption runs this
     // again, which colours for 0.
@@ -112,34 +166,21 @@ void FormA::Text1_Change() {
     });
 }
 
-void FormA::Text2_Change() {
+void LifePoints::Text2_Change() {
     rt::try_step([&] { Text2.set_back_color(LifePointColour(rt::to_long(Text2.caption()))); });
 }
 
 // Either button pressed on the own value opens the menu, and so does moving over it with one
 // held; the menu is disabled while no opponent is connected.
-void FormA::Text1_MouseDown(int Button, int, double, double) {
-    if (Button == 1 || Button == 2) popup_menu(HP);
+void LifePoints::Text1_MouseDown(int Button, int, double, double) {
+    if (Button == 1 || Button == 2) window_.popup_menu(window_.HP);
 }
 
-void FormA::Text1_MouseMove(int Button, int, double, double) {
-    if (Button == 1 || Button == 2) popup_menu(HP);
+void LifePoints::Text1_MouseMove(int Button, int, double, double) {
+    if (Button == 1 || Button == 2) window_.popup_menu(window_.HP);
 }
 
-bool FormA::WireLifePoints() {
-    for (int row = 0; row < static_cast<int>(std::size(kLifePointActions)); ++row) {
-        const LifePointAction& a = kLifePointActions[row];
-        (this->*a.hp).Click = [this, row] { LifePointItem_Click(row); };
-        (this->*a.lp).Click = [this, row] { LifePointItem_Click(row); };
-    }
-    HPCustom.Click = [this] { HPCustom_Click(); };
-    LPCustom.Click = [this] { HPCustom_Click(); };
-    Text1.Change = [this] { Text1_Change(); };
-    Text2.Change = [this] { Text2_Change(); };
-    Text1.MouseDown = [this](int b, int s, double x, double y) { Text1_MouseDown(b, s, x, y); };
-    Text1.MouseMove = [this](int b, int s, double x, double y) { Text1_MouseMove(b, s, x, y); };
-    return true;
-}
+void LifePoints::Label6_Click() { Label6.set_font_name("LCD"); }
 
 }  // namespace win
 }  // namespace tw

@@ -1,5 +1,7 @@
 // The duel window's own menu bar (four labels that open hidden menus under themselves), their
-// hover colours, and the skin.
+// hover colours, the window's keyboard shortcuts, and the skin.
+#include "duel/menu_bar.hpp"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -10,14 +12,17 @@
 #include "program/tablewright.hpp"
 #include "cards/tip.hpp"
 #include "duel/forma.hpp"
+#include "duel/window_design.hpp"
 #include "platform/rt.hpp"
-#include "platform/tcp.hpp"
 
 namespace tw {
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// A skin's white: the labels' and values' ink on the window's ground, and the boxes' ground.
+constexpr platform::Color kSkinWhite = platform::kWhite;
 
 constexpr std::string_view kSkinFile = "settings.ini";
 constexpr std::string_view kSkinsFolder = "skins";
@@ -34,6 +39,33 @@ bool EndsWithCi(std::string_view s, std::string_view suffix) {
 
 namespace win {
 
+namespace {
+
+constexpr int kF1 = 112;
+constexpr int kF11 = 122;
+
+// What a key does: the menu item whose action it runs.
+struct Shortcut {
+    int key;
+    MenuItem FormA::*item;
+};
+
+// With a Ctrl key held. The F keys work with or without it.
+constexpr Shortcut kCtrlShortcuts[] = {
+    {'Y', &FormA::Deck},        {'D', &FormA::drawcard},       {'Q', &FormA::quit},
+    {'T', &FormA::DiscardTop},  {'K', &FormA::searchdeck},     {'G', &FormA::SearchTrash},
+    {'P', &FormA::NextPhase},   {'R', &FormA::RollDice},       {'S', &FormA::Shuffle},
+    {'O', &FormA::FlipDeck},    {'I', &FormA::SearchYourRFG},  {'W', &FormA::DrawAndShow},
+    {'E', &FormA::End_Turn},    {'F', &FormA::flipcoin},       {'U', &FormA::SearchFusionDeck},
+};
+
+constexpr MenuItem FormA::*kMacroKeys[] = {
+    &FormA::Macro1, &FormA::Macro2, &FormA::Macro3, &FormA::Macro4, &FormA::Macro5,
+    &FormA::Macro6, &FormA::Macro7, &FormA::Macro8, &FormA::Macro9,
+};
+
+}  // namespace
+
 std::optional<std::string> SkinName(const Tablewright& tw, const std::string& skin_path) {
     std::string p = fs::path(rt::replace_all(skin_path, "\\", "/")).lexically_normal().generic_string();
     if (EndsWithCi(p, kSkinFile)) p.resize(p.size() - kSkinFile.size());
@@ -46,38 +78,89 @@ std::optional<std::string> SkinName(const Tablewright& tw, const std::string& sk
     return rt::lcase(p);
 }
 
-std::array<platform::Label*, 4> FormA::BarLabels() { return {&lblFile, &lblChat, &lblGameplay, &lblMore}; }
+MenuBar::MenuBar(FormA& window, Tablewright& tw)
+    : lblFile(&window, "lblFile"),
+      lblChat(&window, "lblChat"),
+      lblGameplay(&window, "lblGameplay"),
+      lblMore(&window, "lblMore"),
+      window_(window),
+      tw_(tw) {
+    lblFile.Click = [this] { lblFile_Click(); };
+    lblChat.Click = [this] { lblChat_Click(); };
+    lblGameplay.Click = [this] { lblGameplay_Click(); };
+    lblMore.Click = [this] { lblMore_Click(); };
+    for (platform::Label* l : BarLabels())
+        l->MouseMove = [this, l](int, int, double, double) { LightBarLabel(l); };
+    Design();
+}
+
+void MenuBar::Design() {
+    struct BarLabel {
+        platform::Label& label;
+        const char* text;
+        double width;
+    };
+    for (const BarLabel& b : {BarLabel{lblFile, "File", 285}, BarLabel{lblChat, "Chat", 375},
+                              BarLabel{lblGameplay, "Gameplay", 765}, BarLabel{lblMore, "More", 405}}) {
+        design::Caption(b.label, b.text, design::kLightGrey);
+        b.label.set_auto_size(true);
+        b.label.move(0, 105, b.width, 210);
+    }
+}
+
+void MenuBar::Place(const platform::Label& title) {
+    double left = title.left() + title.width() + 150;
+    for (platform::Label* l : BarLabels()) {
+        l->set_left(left);
+        left = l->left() + l->width() + 100;
+    }
+}
+
+std::array<platform::Label*, 4> MenuBar::BarLabels() { return {&lblFile, &lblChat, &lblGameplay, &lblMore}; }
 
 // The menu opens under its label: at the label's left and the title picture's bottom, wherever
 // the label was clicked.
-void FormA::OpenBarMenu(platform::Label& label, platform::Menu& menu) {
-    popup_menu(menu, platform::PointTw{label.left(), Image6.height()});
+void MenuBar::OpenBarMenu(platform::Label& label, platform::Menu& menu) {
+    window_.popup_menu(menu, platform::PointTw{label.left(), window_.Image6.height()});
     // The pointer has left the label for the menu, and perhaps for a window the menu opened:
     // no move over the bar may come to put the label out.
     LightBarLabel(nullptr);
 }
 
-void FormA::lblFile_Click() { OpenBarMenu(lblFile, File); }
-void FormA::lblChat_Click() { OpenBarMenu(lblChat, ChatCommands); }
-void FormA::lblGameplay_Click() { OpenBarMenu(lblGameplay, gameplay); }
-void FormA::lblMore_Click() { OpenBarMenu(lblMore, More); }
+void MenuBar::lblFile_Click() { OpenBarMenu(lblFile, window_.File); }
+void MenuBar::lblChat_Click() { OpenBarMenu(lblChat, window_.ChatCommands); }
+void MenuBar::lblGameplay_Click() { OpenBarMenu(lblGameplay, window_.gameplay); }
+void MenuBar::lblMore_Click() { OpenBarMenu(lblMore, window_.More); }
 
 // Settings are changed only while no opponent is connected.
-void FormA::File_Click() { Settings2.set_enabled(Winsock1.state() != platform::TcpSocket::StateConnected); }
+void MenuBar::File_Click() { window_.Settings2.set_enabled(!window_.Connection.Connected()); }
 
-void FormA::LightBarLabel(platform::Label* lit) {
+void MenuBar::LightBarLabel(platform::Label* lit) {
     for (platform::Label* l : BarLabels()) l->set_fore_color(l == lit ? kBarLit : kBarIdle);
 }
 
-void FormA::Form_MouseMove(int, int, double, double) { LightBarLabel(nullptr); }
-void FormA::selectedcard_MouseMove(int, int, double, double) { LightBarLabel(nullptr); }
+void MenuBar::Form_MouseMove(int, int, double, double) { LightBarLabel(nullptr); }
+void MenuBar::selectedcard_MouseMove(int, int, double, double) { LightBarLabel(nullptr); }
 // Passing over the table also forgets the card last placed, so a later drop moves only its own.
-void FormA::playsurface_MouseMove(int, int, double, double) {
+void MenuBar::playsurface_MouseMove(int, int, double, double) {
     LightBarLabel(nullptr);
     tw_.field.SelectedSlot = -1;
 }
 
-void FormA::Label6_Click() { Label6.set_font_name("LCD"); }
+// Each key runs its item's action once, whether or not the item could be reached in a menu
+// now; an item whose action is not built yet does nothing.
+MenuItem* MenuBar::ShortcutItem(int KeyCode, bool ctrl) {
+    if (KeyCode >= kF1 && KeyCode < kF1 + 9) return &(window_.*kMacroKeys[KeyCode - kF1]);
+    if (KeyCode == kF11) return &window_.Macro10;
+    if (!ctrl) return nullptr;
+    for (const Shortcut& s : kCtrlShortcuts)
+        if (s.key == KeyCode) return &(window_.*s.item);
+    return nullptr;
+}
+
+void MenuBar::Form_KeyDown(int KeyCode, int) {
+    if (MenuItem* item = ShortcutItem(KeyCode, IsCtrlDown(tw_, 3))) item->Click();
+}
 
 void FormA::LoadSkin(std::string& SkinPath) {
     const auto name = SkinName(tw_, SkinPath);
@@ -98,34 +181,15 @@ void FormA::LoadSkin(std::string& SkinPath) {
     CardInfo.Skin(ink, tw_.duel.ChatBackColor);
     // The labels lie on the window's dark ground, which stands for its picture: a skin's
     // back colour never shows through a picture, so the ground stays and they are white.
-    for (platform::Label* l : {&Label6, &Label7}) l->set_fore_color(kSkinWhite);
-    hand.set_fore_color(ink);
-    chattext.set_back_color(tw_.duel.ChatBackColor);
-    hand.set_back_color(tw_.duel.ChatBackColor);
-    chat.set_back_color(tw_.duel.ChatBackColor);
+    Life.Skin(kSkinWhite);
+    Hand.Skin(ink, tw_.duel.ChatBackColor);
+    Chat.Skin(tw_.duel.ChatBackColor);
     // The phase labels keep their colours: they tell both players' phases, which a new look
     // must not wipe mid-duel.
-    Text1.set_fore_color(kSkinWhite);
-    Text2.set_fore_color(kSkinWhite);
     auto& tip = tw_.Tip();
     tip.set_back_color(tw_.duel.ChatBackColor);
     tip.Shape1.set_border_color(ink);
     tip.Label1.set_fore_color(ink);
-}
-
-bool FormA::WireMenuBar() {
-    lblFile.Click = [this] { lblFile_Click(); };
-    lblChat.Click = [this] { lblChat_Click(); };
-    lblGameplay.Click = [this] { lblGameplay_Click(); };
-    lblMore.Click = [this] { lblMore_Click(); };
-    for (platform::Label* l : BarLabels())
-        l->MouseMove = [this, l](int, int, double, double) { LightBarLabel(l); };
-    File.Click = [this] { File_Click(); };
-    MouseMove = [this](int b, int s, double x, double y) { Form_MouseMove(b, s, x, y); };
-    CardInfo.selectedcard.MouseMove = [this](int b, int s, double x, double y) { selectedcard_MouseMove(b, s, x, y); };
-    playsurface.MouseMove = [this](int b, int s, double x, double y) { playsurface_MouseMove(b, s, x, y); };
-    Label6.Click = [this] { Label6_Click(); };
-    return true;
 }
 
 }  // namespace win

@@ -3,6 +3,7 @@
 #include "duel/sticky_notes.hpp"
 
 #include "cards/errors.hpp"
+#include "cards/helpers.hpp"
 #include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "net/commands.hpp"
@@ -23,7 +24,7 @@ bool IsNoteNumber(std::int32_t index) { return index >= 1 && index <= kMaxSticky
 }  // namespace
 
 std::int32_t MakeStickyNote(Tablewright& tw) {
-    auto& notes = tw.FormA().StickyNote;
+    auto& notes = tw.FormA().Notes.StickyNote;
     for (std::int32_t k = 1; k <= kMaxStickyNotes; ++k) {
         if (notes.exists(k)) continue;
         notes.load(k).set_visible(true);
@@ -36,14 +37,14 @@ std::int32_t MakeStickyNote(Tablewright& tw) {
 void DeleteStickyNote(Tablewright& tw, std::int32_t index) {
     // The template (0) cannot go, and a missing note is nothing to do.
     if (!IsNoteNumber(index)) return;
-    rt::try_step([&] { tw.FormA().StickyNote.unload(index); });
+    rt::try_step([&] { tw.FormA().Notes.StickyNote.unload(index); });
 }
 
 void EditStickyNote(Tablewright& tw, const std::string& text, std::int32_t index) {
     // The template keeps its caption, which every new note copies.
     if (text.empty() || !IsNoteNumber(index)) return;
     rt::try_step([&] {
-        auto& notes = tw.FormA().StickyNote;
+        auto& notes = tw.FormA().Notes.StickyNote;
         if (!notes.exists(index)) notes.load(index).set_visible(true);
         notes[index].set_caption(text);
     });
@@ -59,7 +60,49 @@ std::string CleanNoteText(const std::string& text) {
 
 namespace win {
 
-void FormA::MakeStickyNote_Click() {
+StickyNotes::StickyNotes(FormA& window, Tablewright& tw)
+    : StickyNote(&window.playsurface, "StickyNote"),
+      StickyNoteMenu(&window, "StickyNoteMenu", "StickyNote"),
+      EditNote(&StickyNoteMenu, "EditNote", "Edit Note"),
+      DeleteNote(&StickyNoteMenu, "DeleteNote", "Delete Note"),
+      window_(window),
+      tw_(tw) {
+    // Wired before the design: a front end that mirrors a control on its first change sees
+    // then which events it has.
+    StickyNote.MouseDown = [this](int i, int b, int s, double x, double y) { StickyNote_MouseDown(i, b, s, x, y); };
+    StickyNote.MouseMove = [this](int i, int b, int s, double x, double y) { StickyNote_MouseMove(i, b, s, x, y); };
+    StickyNote.MouseUp = [this](int i, int b, int s, double x, double y) { StickyNote_MouseUp(i, b, s, x, y); };
+    EditNote.Click = [this] { EditNote_Click(); };
+    DeleteNote.Click = [this] { DeleteNote_Click(); };
+    Design();
+}
+
+void StickyNotes::Design() {
+    auto& note = StickyNote[0];
+    note.set_caption("Sticky Note");
+    note.set_back_color(8454143);
+    note.move(4005, 2985, 855, 855);
+    note.set_font_name("Arial");
+    note.set_font_size(8.25);
+    note.set_visible(false);
+}
+
+bool StickyNotes::Exists(std::int32_t n) const { return IsControlLoaded(StickyNote, n); }
+
+int StickyNotes::Count() const {
+    int made = 0;
+    for (int k = 1; k <= kMaxStickyNotes; ++k)
+        if (Exists(k)) ++made;
+    return made;
+}
+
+void StickyNotes::PlaceAsOpponents(std::int32_t n, double top, double left) {
+    auto& note = StickyNote[n];
+    note.set_top(window_.playsurface.height() - top - note.height());
+    note.set_left(left);
+}
+
+void StickyNotes::MakeStickyNote_Click() {
     const std::int32_t n = tw::MakeStickyNote(tw_);
     if (n < 0) return;
     SendCommand(tw_, cmd::NewNote(n));
@@ -71,31 +114,31 @@ void FormA::MakeStickyNote_Click() {
     SendCommand(tw_, cmd::EditNote(text, n));
 }
 
-void FormA::StickyNote_MouseDown(int Index, int Button, int, double X, double Y) {
+void StickyNotes::StickyNote_MouseDown(int Index, int Button, int, double X, double Y) {
     tw_.duel.SelectedNote = Index;
     rt::try_step([&] {
         NoteGrabX = rt::cint16(X);
         NoteGrabY = rt::cint16(Y);
     });
-    if (Button == 2) popup_menu(StickyNoteMenu);
+    if (Button == 2) window_.popup_menu(StickyNoteMenu);
 }
 
-void FormA::StickyNote_MouseMove(int Index, int Button, int, double, double) {
+void StickyNotes::StickyNote_MouseMove(int Index, int Button, int, double, double) {
     if (Button != 1 || !StickyNote.exists(Index)) return;
     const platform::PointPx cursor = tw_.app.host().cursor_pos_px();
-    const platform::PointTw surface = PlaySurfaceOnScreen(tw_);
+    const platform::PointTw surface = window_.TableOnScreen();
     const auto screen = tw_.app.screen();
     auto& note = StickyNote[Index];
     note.set_left(static_cast<double>(screen.twips_per_pixel_x) * cursor.x - surface.x - NoteGrabX);
     note.set_top(static_cast<double>(screen.twips_per_pixel_y) * cursor.y - surface.y - NoteGrabY);
 }
 
-void FormA::StickyNote_MouseUp(int Index, int, int, double, double) {
+void StickyNotes::StickyNote_MouseUp(int Index, int, int, double, double) {
     if (!StickyNote.exists(Index)) return;
     SendCommand(tw_, cmd::MoveNote(Index, StickyNote[Index].top(), StickyNote[Index].left()));
 }
 
-void FormA::EditNote_Click() {
+void StickyNotes::EditNote_Click() {
     std::string current;
     if (StickyNote.exists(tw_.duel.SelectedNote)) current = StickyNote[tw_.duel.SelectedNote].caption();
     const std::string answer = tw_.app.input_box("Change Note Text to what?", "Tablewright", current);
@@ -105,19 +148,9 @@ void FormA::EditNote_Click() {
     SendCommand(tw_, cmd::EditNote(text, tw_.duel.SelectedNote));
 }
 
-void FormA::DeleteNote_Click() {
+void StickyNotes::DeleteNote_Click() {
     DeleteStickyNote(tw_, tw_.duel.SelectedNote);
     SendCommand(tw_, cmd::DropNote(tw_.duel.SelectedNote));
-}
-
-bool FormA::WireStickyNotes() {
-    MakeStickyNote.Click = [this] { MakeStickyNote_Click(); };
-    StickyNote.MouseDown = [this](int i, int b, int s, double x, double y) { StickyNote_MouseDown(i, b, s, x, y); };
-    StickyNote.MouseMove = [this](int i, int b, int s, double x, double y) { StickyNote_MouseMove(i, b, s, x, y); };
-    StickyNote.MouseUp = [this](int i, int b, int s, double x, double y) { StickyNote_MouseUp(i, b, s, x, y); };
-    EditNote.Click = [this] { EditNote_Click(); };
-    DeleteNote.Click = [this] { DeleteNote_Click(); };
-    return true;
 }
 
 }  // namespace win

@@ -49,7 +49,7 @@ struct LoopbackTable : ProgramFixture {
         taken.Install(socket());
     }
 
-    platform::TcpSocket& socket() { return table->FormA().Winsock1; }
+    platform::TcpSocket& socket() { return table->FormA().Connection.Winsock1; }
     bool connected() { return socket().state() == platform::TcpSocket::StateConnected; }
 
     // The duel socket takes the loopback connection on itself, as the listening dialog does.
@@ -129,7 +129,7 @@ public:
         tw.net.OutOfStepNotedMs = -1;
         tw.log.LoggingOn = true;
         tw.log.LogFileName = kLogName;
-        tw.FormA().chat.set_text("");
+        tw.FormA().Chat.chat.set_text("");
         tw.net.SentCommands.clear();
         DealField(tw);
         DealPiles(tw);

@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tw.net.MalformedNotedMs = -1;
     tw.net.OutOfStepNotedMs = -1;
     tw.log.ChatCardLinks.assign(1, std::string());
-    duel.chat.set_text("");
+    duel.Chat.chat.set_text("");
     // Every input so far left the player's own cards as dealt (the run stops at one that did not),
     // so they are as dealt now; only a field of another size is dealt anew, and looked at again.
     const bool dealt_anew = tw.field.FieldCards.ubound() != 24;
@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tw::fuzz::Require(host.failure_count == failures);
     tw::fuzz::Require(tw::fuzz::OwnFieldCards(tw) == own_before);
     for (int s = tw::kFirstFieldSlot; s <= tw::kLastFieldSlot; ++s)
-        if (tw::SlotInUse(tw, s)) tw::fuzz::Require(duel.Label4.exists(s) && duel.Label5.exists(s) && duel.Shape1.exists(s));
+        if (tw::SlotInUse(tw, s)) tw::fuzz::Require(duel.Field.Label4.exists(s) && duel.Field.Label5.exists(s) && duel.Field.Shape1.exists(s));
     for (int row = 0; row <= 3; ++row)
         for (int col = 0; col <= 6; ++col) {
             const int s = tw.field.FieldGrid(row, col);
@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             tw::fuzz::Require(tw.field.FieldCards[s].GridRow == row && tw.field.FieldCards[s].GridCol == col);
         }
 
-    for (int pos : ClickPlaces(duel.chat)) duel.chat.user_click(pos);
+    for (int pos : ClickPlaces(duel.Chat.chat)) duel.Chat.chat.user_click(pos);
     for (std::size_t i = urls; i < host.urls().size(); ++i) {
         std::string scheme = host.urls()[i].substr(0, 8);
         for (char& c : scheme) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);

@@ -57,7 +57,7 @@ void Deal(tw::Tablewright& tw) {
     tw.piles.ExtraDeckCards = pile({"X1"});
     tw.piles.ExtraDeckCards[1].Fusion = true;
     tw.piles.HandCards = pile({"H1"});
-    auto& hand = tw.FormA().hand;
+    auto& hand = tw.FormA().Hand.hand;
     hand.clear();
     hand.add_item("H1");
     tw.piles.DeckLoaded = true;
@@ -71,7 +71,7 @@ std::vector<std::string> Piles(tw::Tablewright& tw) {
         for (int i = 0; i <= pile->ubound(); ++i)
             out.push_back((*pile)[i].Name + ((*pile)[i].RemovedFromGame ? "*" : ""));
     }
-    for (const auto& item : tw.FormA().hand.items()) out.push_back("list:" + item);
+    for (const auto& item : tw.FormA().Hand.hand.items()) out.push_back("list:" + item);
     out.push_back(tw::fuzz::OwnFieldCards(tw));
     return out;
 }
@@ -95,7 +95,7 @@ void HandleRows(tw::Tablewright& tw) {
         v->List2.OLEStartDrag(data, allowed);
         int effect = 1;
         duel.playsurface.OLEDragDrop(data, effect, 1, 1, 500, 500);
-        duel.hand.OLEDragDrop(data, effect, 1, 0, 10, 10);
+        duel.Hand.hand.OLEDragDrop(data, effect, 1, 0, 10, 10);
     }
 }
 
@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto* f = &tw::fuzz::Kept<Fixture>(2000);
     auto& tw = *f->table;
     tw.view.unload();
-    tw.FormA().chat.set_text("");
+    tw.FormA().Chat.chat.set_text("");
     tw.net.SentCommands.clear();
     tw.net.MalformedNotedMs = -1;
     Deal(tw);

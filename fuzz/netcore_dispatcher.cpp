@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         program = std::make_unique<Program>(Folder());
     }
     auto& tw = *program->table;
-    tw.FormA().chat.set_text("");
+    tw.FormA().Chat.chat.set_text("");
     tw.net.SentCommands.clear();
     tw.net.counts.ReceivedCount = tw.net.counts.SentCount = tw.net.counts.GarbledCount = 0;
     tw.duel.OppLP = 8000;

@@ -37,7 +37,7 @@ inline void LoadFuzzSet(Tablewright& tw) {
 inline void DealField(Tablewright& tw) {
     auto& duel = tw.FormA();
     for (int s = kFirstFieldSlot; s <= kLastFieldSlot; ++s)
-        if (duel.cardstencil.exists(s)) RemoveFieldCard(tw, static_cast<std::int16_t>(s));
+        if (duel.Field.cardstencil.exists(s)) RemoveFieldCard(tw, static_cast<std::int16_t>(s));
     tw.field.FieldCards = rt::Array<Card>(24);
     tw.field.FieldGrid.redim(3, 6);
     for (bool face_down : {false, true}) {
@@ -59,11 +59,11 @@ inline std::string OwnFieldCards(Tablewright& tw) {
             continue;
         }
         const Card& c = tw.field.FieldCards[s];
-        const auto& p = duel.cardstencil[s];
+        const auto& p = duel.Field.cardstencil[s];
         out += std::to_string(s) + c.Name + "|" + c.SetCode + std::to_string(c.Flipped) + std::to_string(c.Horizontal) +
                std::to_string(c.Counters) + "|" + std::to_string(c.GridRow) + std::to_string(c.GridCol) + c.CurrentAtk +
                "/" + c.CurrentDef + std::to_string(p.left()) + std::to_string(p.top()) + std::to_string(p.width()) +
-               duel.Label5[s].caption() + duel.Label4[s].caption() + std::to_string(duel.Shape1[s].border_color()) +
+               duel.Field.Label5[s].caption() + duel.Field.Label4[s].caption() + std::to_string(duel.Field.Shape1[s].border_color()) +
                "\n";
     }
     return out;
@@ -79,7 +79,7 @@ inline void RestoreField(Tablewright& tw, const std::string& dealt) {
     }
     auto& duel = tw.FormA();
     for (int s = 3; s <= kLastFieldSlot; ++s) {
-        if (duel.cardstencil.exists(s)) RemoveFieldCard(tw, static_cast<std::int16_t>(s));
+        if (duel.Field.cardstencil.exists(s)) RemoveFieldCard(tw, static_cast<std::int16_t>(s));
         tw.field.FieldCards[s] = Card{};
     }
     tw.field.FieldGrid.redim(3, 6);

@@ -9,6 +9,7 @@
 
 #include "cards/card_lookup.hpp"
 #include "cards/chat_input.hpp"
+#include "cards/game_log.hpp"
 #include "cards/duel_log.hpp"
 #include "cards/helpers.hpp"
 #include "program/tablewright.hpp"
@@ -20,6 +21,10 @@
 namespace tw {
 
 namespace {
+
+constexpr int kEnter = 13;
+using platform::kWhite;
+constexpr double kSideLeft = 13770;  // the duel window's right-hand column
 
 // A run of the chat box that a click opens: its colour and its first and last character.
 struct Reference {
@@ -87,17 +92,69 @@ void AddReceivedChat(Tablewright& tw, const std::string& text, const std::string
 }
 
 void SubmitChatBox(Tablewright& tw) {
-    auto& duel = tw.FormA();
-    const std::string typed = duel.chattext.text();
+    auto& input = tw.FormA().Chat.chattext;
+    const std::string typed = input.text();
     SubmitChatInput(tw, typed);
-    duel.chattext.set_text("");
-    duel.chattext.set_sel_color(tw.duel.ChatForeColor);
+    input.set_text("");
+    input.set_sel_color(tw.duel.ChatForeColor);
 }
 
-namespace win {
+ChatBox::ChatBox(win::FormA& window, Tablewright& tw)
+    : chat(&window, "chat"),
+      chattext(&window, "chattext"),
+      chatsend(&window, "chatsend"),
+      Image2(&window, "Image2"),
+      hack(&window, "hack"),
+      window_(window),
+      tw_(tw) {
+    Design();
+    chat.Click = [this] { chat_Click(); };
+    chat.DblClick = [this] { chat_DblClick(); };
+    chattext.Change = [this] { chattext_Change(); };
+    chatsend.Click = [this] { chatsend_Click(); };
+    chattext.KeyDown = [this](int key, int shift) { chattext_KeyDown(key, shift); };
+}
 
-void FormA::chat_Click() {
-    Trapped("chat_click", [&] {
+// In the window's twips: below the hand and the counts, the input and the meter under the log.
+void ChatBox::Design() {
+    chat.move(kSideLeft, 3225, 4935, 3915);
+    chattext.move(kSideLeft, 7170, 4215, 330);
+    chatsend.set_caption("Send");
+    chatsend.move(kSideLeft + 4260, 7170, 675, 330);
+    // The meter's percentage stands on its light.
+    Image2.move(kSideLeft + 3000, 7620, 1935, 255);
+    hack.move(kSideLeft + 3000, 7620, 1935, 255);
+    hack.set_transparent(true);
+    hack.set_fore_color(kWhite);
+    hack.set_alignment(platform::Label::Alignment::Center);
+}
+
+void ChatBox::Append(const std::string& line) { AppendChatLine(tw_, chat, line); }
+
+void ChatBox::CaretToEnd() { ChatBoxCaretToEnd(chat); }
+
+const std::string& ChatBox::Text() const { return chat.text(); }
+
+void ChatBox::CutStart(int keep_from) { CutChatBoxStart(tw_, chat, keep_from); }
+
+void ChatBox::Empty() { chat.set_text(""); }
+
+void ChatBox::ClearInput() { chattext.set_text(""); }
+
+void ChatBox::ClearInColours() {
+    rt::try_step([&] { ClearRichText(tw_, chattext); });
+    rt::try_step([&] { ClearRichText(tw_, chat); });
+}
+
+void ChatBox::Skin(platform::Color ground) {
+    chattext.set_back_color(ground);
+    chat.set_back_color(ground);
+}
+
+void ChatBox::ClearMeter() { hack.set_caption(""); }
+
+void ChatBox::chat_Click() {
+    window_.Trapped("chat_click", [&] {
         const auto ref = ReferenceAt(chat, chat.sel_start());
         if (!ref) return;
         const std::string run = chat.text().substr(static_cast<std::size_t>(ref->first),
@@ -111,10 +168,10 @@ void FormA::chat_Click() {
     });
 }
 
-void FormA::chat_DblClick() {}
+void ChatBox::chat_DblClick() {}
 
 // Typed or pasted, the input shows in the plain chat style, and so does what is typed next.
-void FormA::chattext_Change() {
+void ChatBox::chattext_Change() {
     const int caret = chattext.sel_start();
     const int length = rt::len(chattext.text());
     chattext.set_sel_start(0);
@@ -128,34 +185,26 @@ void FormA::chattext_Change() {
     chattext.set_sel_start(caret);
 }
 
-void FormA::SendMacro(int k) { AddChat(tw_, tw_.prefs.Macros[static_cast<std::size_t>(k)], tw_.prefs.UserName, true); }
-
-void FormA::Macro1_Click() { SendMacro(1); }
-void FormA::Macro2_Click() { SendMacro(2); }
-void FormA::Macro3_Click() { SendMacro(3); }
-void FormA::Macro4_Click() { SendMacro(4); }
-void FormA::Macro5_Click() { SendMacro(5); }
-void FormA::Macro6_Click() { SendMacro(6); }
-void FormA::Macro7_Click() { SendMacro(7); }
-void FormA::Macro8_Click() { SendMacro(8); }
-void FormA::Macro9_Click() { SendMacro(9); }
-
-void FormA::Macro10_Click() { tw_.MacroWindow().show(this); }
-
-bool FormA::WireChatBox() {
-    chat.Click = [this] { chat_Click(); };
-    chat.DblClick = [this] { chat_DblClick(); };
-    chattext.Change = [this] { chattext_Change(); };
-    void (FormA::*const clicks[])() = {&FormA::Macro1_Click, &FormA::Macro2_Click, &FormA::Macro3_Click,
-                                       &FormA::Macro4_Click, &FormA::Macro5_Click, &FormA::Macro6_Click,
-                                       &FormA::Macro7_Click, &FormA::Macro8_Click, &FormA::Macro9_Click};
-    for (int k = 1; k <= 9; ++k) {
-        auto click = clicks[k - 1];
-        macro_item(k)->Click = [this, click] { (this->*click)(); };
-    }
-    Macro10.Click = [this] { Macro10_Click(); };
-    return true;
+void ChatBox::chatsend_Click() {
+    if (!rt::try_step([&] { SubmitChatBox(tw_); })) window_.sendError("chatsend_click");
 }
 
-}  // namespace win
+void ChatBox::chattext_KeyDown(int KeyCode, int) {
+    if (KeyCode == kEnter) SubmitChatBox(tw_);
+}
+
+void ChatBox::SendMacro(int k) { AddChat(tw_, tw_.prefs.Macros[static_cast<std::size_t>(k)], tw_.prefs.UserName, true); }
+
+void ChatBox::Macro1_Click() { SendMacro(1); }
+void ChatBox::Macro2_Click() { SendMacro(2); }
+void ChatBox::Macro3_Click() { SendMacro(3); }
+void ChatBox::Macro4_Click() { SendMacro(4); }
+void ChatBox::Macro5_Click() { SendMacro(5); }
+void ChatBox::Macro6_Click() { SendMacro(6); }
+void ChatBox::Macro7_Click() { SendMacro(7); }
+void ChatBox::Macro8_Click() { SendMacro(8); }
+void ChatBox::Macro9_Click() { SendMacro(9); }
+
+void ChatBox::Macro10_Click() { tw_.MacroWindow().show(&window_); }
+
 }  // namespace tw

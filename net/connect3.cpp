@@ -58,7 +58,7 @@ void Connect3::Form_Load() {
 
 void Connect3::Command1_Click() {
     auto& duel = tw_.FormA();
-    auto& socket = duel.Winsock1;
+    auto& socket = duel.Connection.Winsock1;
     const bool started = !rt::trap([&] {
         status.set_caption("Connecting to " + oct1.text());
         StartConnectionState(tw_);
@@ -87,7 +87,7 @@ void Connect3::Command1_Click() {
 
 // The attempt is given up after its time: the player sees why, and may try again at once.
 void Connect3::Timer1_Timer() {
-    auto& socket = tw_.FormA().Winsock1;
+    auto& socket = tw_.FormA().Connection.Winsock1;
     if (socket.state() != platform::TcpSocket::StateConnecting) {
         Timer1.set_enabled(false);
         return;
@@ -109,14 +109,14 @@ void Connect3::Label1_Click() { Check1.set_value(Check1.value() == 1 ? 0 : 1); }
 void Connect3::Form_Unload(bool&) {
     unloaded_ = true;
     auto& duel = tw_.FormA();
-    auto& socket = duel.Winsock1;
+    auto& socket = duel.Connection.Winsock1;
     Timer1.set_enabled(false);
     tw_.net.conn.PlayerNumber = 0;
     rt::try_step([&] { AddChat(tw_, "Disconnected", "Game", true); });
     if (tw_.net.conn.ServerDuel && socket.state() == platform::TcpSocket::StateConnected)
         rt::try_step([&] { socket.send_data(XmppStreamEnd()); });
     socket.close();
-    rt::try_step([&] { duel.gameplay.set_enabled(true); });
+    rt::try_step([&] { duel.EnableGameplay(true); });
 }
 
 // The unload above has done all of this already; the line is not written twice.
@@ -124,10 +124,10 @@ void Connect3::Form_Terminate() {
     Timer1.set_enabled(false);
     tw_.net.conn.PlayerNumber = 0;
     auto& duel = tw_.FormA();
-    rt::try_step([&] { duel.gameplay.set_enabled(true); });
-    if (unloaded_ || duel.Winsock1.state() == platform::TcpSocket::StateConnected) return;
+    rt::try_step([&] { duel.EnableGameplay(true); });
+    if (unloaded_ || duel.Connection.Winsock1.state() == platform::TcpSocket::StateConnected) return;
     rt::try_step([&] { AddChat(tw_, "Disconnected", "Game", true); });
-    duel.Winsock1.close();
+    duel.Connection.Winsock1.close();
 }
 
 }  // namespace tw::win

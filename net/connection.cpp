@@ -128,19 +128,19 @@ void CopyAddressRow(Tablewright& tw, platform::ListBox& list) {
 
 void ConnectingPanel(Tablewright& tw) {
     auto& duel = tw.FormA();
-    rt::try_step([&] { duel.Label3.set_caption("Connecting..."); });
-    for (platform::Control* c : std::initializer_list<platform::Control*>{&duel.Command3, &duel.Command2})
+    rt::try_step([&] { duel.Connection.Label3.set_caption("Connecting..."); });
+    for (platform::Control* c : std::initializer_list<platform::Control*>{&duel.Connection.Command3, &duel.Connection.Command2})
         rt::try_step([&] { c->set_enabled(false); });
 }
 
 void RestoreConnectPanel(Tablewright& tw) {
     auto& duel = tw.FormA();
-    rt::try_step([&] { duel.Label3.set_caption(kIdleStatus); });
-    for (platform::Control* c : std::initializer_list<platform::Control*>{&duel.Combo2, &duel.Text4, &duel.cmdCancel})
+    rt::try_step([&] { duel.Connection.Label3.set_caption(kIdleStatus); });
+    for (platform::Control* c : std::initializer_list<platform::Control*>{&duel.Connection.Combo2, &duel.Connection.Text4, &duel.Connection.cmdCancel})
         rt::try_step([&] { c->set_visible(true); });
-    rt::try_step([&] { duel.Command3.set_visible(true); });
+    rt::try_step([&] { duel.Connection.Command3.set_visible(true); });
     for (platform::Control* c :
-         std::initializer_list<platform::Control*>{&duel.Command3, &duel.Command2, &duel.Check1})
+         std::initializer_list<platform::Control*>{&duel.Connection.Command3, &duel.Connection.Command2, &duel.Connection.Check1})
         rt::try_step([&] { c->set_enabled(true); });
 }
 
@@ -154,11 +154,11 @@ void DialogsDone(Tablewright& tw) {
 
 void IdleListenPanel(Tablewright& tw) {
     auto& duel = tw.FormA();
-    rt::try_step([&] { duel.Label3.set_caption(kIdleStatus); });
-    rt::try_step([&] { duel.Text3.set_visible(false); });
-    rt::try_step([&] { duel.Command3.set_visible(true); });
-    rt::try_step([&] { LoadWindowPicture(tw, duel.Command2, "listen normal.jpg"); });
-    rt::try_step([&] { duel.Command2.set_left(390); });
+    rt::try_step([&] { duel.Connection.Label3.set_caption(kIdleStatus); });
+    rt::try_step([&] { duel.Connection.Text3.set_visible(false); });
+    rt::try_step([&] { duel.Connection.Command3.set_visible(true); });
+    rt::try_step([&] { LoadWindowPicture(tw, duel.Connection.Command2, "listen normal.jpg"); });
+    rt::try_step([&] { duel.Connection.Command2.set_left(390); });
 }
 
 }  // namespace tw

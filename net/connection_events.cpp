@@ -1,5 +1,7 @@
 // The duel socket's events that open and end a connection, and the online-users timer. Each step
 // that fails is passed over and the next one runs.
+#include "net/connection_panel.hpp"
+
 #include <string>
 
 #include "cards/duel_log.hpp"
@@ -12,13 +14,14 @@
 #include "net/connect3.hpp"
 #include "net/connection.hpp"
 #include "net/handshake.hpp"
+#include "net/receiver.hpp"
 #include "net/probation.hpp"
 #include "cards/site.hpp"
 #include "platform/rt.hpp"
 #include "platform/tcp.hpp"
 #include "table/piles.hpp"
 
-namespace tw::win {
+namespace tw {
 
 namespace {
 
@@ -39,7 +42,7 @@ int LiveCards(const rt::Array<Card>& pile) {
 
 }  // namespace
 
-void FormA::Winsock1_Connect() {
+void ConnectionPanel::Winsock1_Connect() {
     if (tw_.net.conn.ServerDuel) Step([&] { tw_.net.login.SendServerLogin(); });
     Step([&] {
         Command3.set_enabled(false);
@@ -65,24 +68,26 @@ void FormA::Winsock1_Connect() {
     if (SiteIsWebHost(tw_)) Step([&] { browser.navigate(WhosOnlineUrl(tw_, tw_.prefs.UserName)); });
     Step([&] { Timer2.set_enabled(true); });
     Step([&] {
-        gameplay.set_enabled(true);
-        HP.set_enabled(true);
+        window_.gameplay.set_enabled(true);
+        window_.HP.set_enabled(true);
     });
     Step([&] { ShuffleDeck(tw_); });
     Step([&] { ShuffleDeck(tw_); });
     Step([&] { AddChat(tw_, tw_.prefs.UserName + " shuffled the deck", "Game", true); });
     if (tw_.net.conn.ServerDuel) Step([&] { AddChat(tw_, "Waiting for opponent...", "Game", false); });
     DialogsDone(tw_);
-    Step([&] { Settings2.set_enabled(false); });
+    Step([&] { window_.Settings2.set_enabled(false); });
     if (auto* window = tw_.settings.peek()) Step([&] { window->hide(); });
 }
 
+void ConnectionPanel::Winsock1_DataArrival(long) { ReceiveDuelData(tw_); }
+
 // Whoever connects is only a candidate until it greets as a table; nothing is said for it.
-void FormA::Winsock1_ConnectionRequest(long requestID) { Step([&] { Candidates.admit(Winsock1, requestID); }); }
+void ConnectionPanel::Winsock1_ConnectionRequest(long requestID) { Step([&] { Candidates.admit(Winsock1, requestID); }); }
 
-void FormA::Candidates_Shown() { TakeGreetedCandidate(tw_); }
+void ConnectionPanel::Candidates_Shown() { TakeGreetedCandidate(tw_); }
 
-void FormA::ConnectionTaken() {
+void ConnectionPanel::ConnectionTaken() {
     tw_.net.conn.AttentionSent = false;
     Step([&] { StartLogging(tw_); });
     Step([&] { AddChat(tw_, "Connected!", "Game", false); });
@@ -107,11 +112,11 @@ void FormA::ConnectionTaken() {
     for (int i = 0; i < 3; ++i) Step([&] { ShuffleDeck(tw_); });
     Step([&] { AddChat(tw_, tw_.prefs.UserName + " shuffled the deck", "Game", true); });
     DialogsDone(tw_);
-    Step([&] { gameplay.set_enabled(true); });
+    Step([&] { window_.gameplay.set_enabled(true); });
 }
 
 // The buttons stay disabled until a reset; the socket lets its descriptor go at once.
-void FormA::Winsock1_Close() {
+void ConnectionPanel::Winsock1_Close() {
     if (OnProbation(tw_)) {
         ProbationFailed(tw_);
         return;
@@ -121,12 +126,12 @@ void FormA::Winsock1_Close() {
     // The buttons stay out of reach, so the idle text would mislead as much as "Connected.".
     Step([&] { Label3.set_caption(kDisconnectedStatus); });
     if (tw_.log.LoggingOn) Step([&] { SaveLogNow(tw_); });
-    Step([&] { Settings2.set_enabled(true); });
-    Step([&] { gameplay.set_enabled(false); });
+    Step([&] { window_.Settings2.set_enabled(true); });
+    Step([&] { window_.gameplay.set_enabled(false); });
     Winsock1.close();
 }
 
-void FormA::Winsock1_Error(int, const std::string& Description) {
+void ConnectionPanel::Winsock1_Error(int, const std::string& Description) {
     if (OnProbation(tw_)) {
         ProbationFailed(tw_);
         return;
@@ -142,7 +147,7 @@ void FormA::Winsock1_Error(int, const std::string& Description) {
     if (attempt) RestoreConnectPanel(tw_);
 }
 
-void FormA::Timer2_Timer() {
+void ConnectionPanel::Timer2_Timer() {
     if (Winsock1.state() != platform::TcpSocket::StateConnected) return;
     if (!SiteIsWebHost(tw_)) return;
     Step([&] {
@@ -153,4 +158,4 @@ void FormA::Timer2_Timer() {
     });
 }
 
-}  // namespace tw::win
+}  // namespace tw

@@ -1,5 +1,7 @@
 // The duel window's connection panel: the duel mode, the opponent's address, Connect, Listen,
 // and the Game menu's commands that show the two dialogs.
+#include "net/connection_panel.hpp"
+
 #include <string>
 
 #include "cards/duel_log.hpp"
@@ -14,11 +16,13 @@
 #include "platform/rt.hpp"
 #include "platform/tcp.hpp"
 
-namespace tw::win {
+namespace tw {
 
 namespace {
 
 constexpr platform::Color kPlaceholderGrey = 8421504;
+constexpr platform::Color kLightGrey = 12632256;
+constexpr platform::Color kWindowGround = 2630692;  // the duel window's dark ground
 constexpr platform::Color kTyped = 0;
 constexpr int kWaitStepMs = 20;
 
@@ -30,24 +34,97 @@ const char* Placeholder(int mode) { return IsServerMode(mode) ? "Enter Opponent 
 
 }  // namespace
 
-bool FormA::WireConnection() {
+ConnectionPanel::ConnectionPanel(win::FormA& window, Tablewright& tw)
+    : Command3(&window, "Command3"),
+      Command2(&window, "Command2"),
+      Combo2(&window, "Combo2"),
+      Text4(&window, "Text4"),
+      cmdCancel(&window, "cmdCancel"),
+      Text3(&window, "Text3"),
+      Label3(&window, "Label3"),
+      Check1(&window, "Check1"),
+      Timer2(&window, "Timer2"),
+      browser(tw.app.reactor()),
+      Winsock1(tw.app.reactor(), "Winsock1"),
+      Candidates(tw.app.reactor(), "Candidates"),
+      window_(window),
+      tw_(tw) {
+    Design();
+    Combo2.Click = [this] { Combo2_Click(); };
+    Command2.Click = [this] { Command2_Click(); };
+    Command3.Click = [this] { Command3_Click(); };
+    Timer2.Tick = [this] { Timer2_Timer(); };
+    Winsock1.DataArrival = [this](long bytes) { Winsock1_DataArrival(bytes); };
     Text4.GotFocus = [this] { Text4_GotFocus(); };
     Text4.LostFocus = [this] { Text4_LostFocus(); };
     cmdCancel.Click = [this] { cmdCancel_Click(); };
     Text3.DblClick = [this] { Text3_DblClick(); };
-    game.Click = [this] { game_Click(); };
-    connect2.Click = [this] { connect2_Click(); };
-    Listenwindow2.Click = [this] { Listenwindow2_Click(); };
     Winsock1.Connect = [this] { Winsock1_Connect(); };
     Winsock1.ConnectionRequest = [this](long id) { Winsock1_ConnectionRequest(id); };
     Candidates.make_judge = TableGreetingJudge;
     Candidates.Shown = [this] { Candidates_Shown(); };
     Winsock1.Close = [this] { Winsock1_Close(); };
     Winsock1.Error = [this](int number, std::string description) { Winsock1_Error(number, description); };
-    return true;
 }
 
-void FormA::Combo2_Click() {
+// In the window's twips, below the life points.
+void ConnectionPanel::Design() {
+    auto picture = [this](platform::Image& image, const char* file) { LoadWindowPicture(tw_, image, file); };
+    Command2.move(390, 7980, 915, 375);
+    picture(Command2, "listen normal.jpg");
+    Command3.move(1365, 7980, 915, 375);
+    picture(Command3, "connect normal.jpg");
+    cmdCancel.move(2340, 7980, 915, 375);
+    picture(cmdCancel, "cancel normal.jpg");
+    Combo2.move(390, 8460, 4215, 315);
+    Combo2.set_visible(false);
+    Text4.set_text("Enter IP");
+    Text4.set_fore_color(kPlaceholderGrey);
+    Text4.move(390, 8820, 4215, 315);
+    Text4.set_visible(false);
+    cmdCancel.set_visible(false);
+    Text3.move(390, 8820, 2415, 315);
+    Text3.set_visible(false);
+    Label3.set_caption("Select a connection option above.");
+    Label3.set_fore_color(kLightGrey);
+    Label3.set_transparent(true);
+    Label3.move(3360, 8040, 3735, 255);
+    Check1.set_caption("Log Duel");
+    Check1.set_fore_color(kLightGrey);
+    Check1.set_back_color(kWindowGround);
+    Check1.move(7200, 8040, 1215, 255);
+
+    Timer2.set_interval(60000);
+    Timer2.set_enabled(false);
+}
+
+bool ConnectionPanel::Connected() const { return Winsock1.state() == platform::TcpSocket::StateConnected; }
+
+std::string ConnectionPanel::LocalAddress() const { return Winsock1.local_ip(); }
+
+bool ConnectionPanel::LogDuelChecked() const { return Check1.value() == 1; }
+
+void ConnectionPanel::Close() { Winsock1.close(); }
+
+void ConnectionPanel::EnableButtons() {
+    Command2.set_enabled(true);
+    Command3.set_enabled(true);
+    Check1.set_enabled(true);
+}
+
+void ConnectionPanel::FillDuelModes() {
+    Combo2.clear();
+    Combo2.set_visible(false);
+    for (const char* mode : kDuelModes) Combo2.add_item(mode);
+    Combo2.set_list_index(0);
+}
+
+void ConnectionPanel::Load() {
+    rt::try_step([&] { browser.set_visible(false); });
+    rt::try_step([&] { Timer2.set_enabled(true); });
+}
+
+void ConnectionPanel::Combo2_Click() {
     const int mode = Combo2.list_index();
     if (IsServerMode(mode) && tw_.net.login.JabberUser.empty()) tw_.net.login.ShowAccountDialog();
     // A grey text is the placeholder; what the player typed is left alone.
@@ -57,7 +134,7 @@ void FormA::Combo2_Click() {
     }
 }
 
-void FormA::Text4_GotFocus() {
+void ConnectionPanel::Text4_GotFocus() {
     if (Text4.fore_color() == kTyped) {
         // The address kept from the last attempt is taken whole, so that typing a new one
         // replaces it rather than adding to it.
@@ -70,13 +147,13 @@ void FormA::Text4_GotFocus() {
 }
 
 // A box left empty shows what to type again.
-void FormA::Text4_LostFocus() {
+void ConnectionPanel::Text4_LostFocus() {
     if (Text4.fore_color() != kTyped || !Text4.text().empty()) return;
     Text4.set_fore_color(kPlaceholderGrey);
     Text4.set_text(Placeholder(Combo2.list_index()));
 }
 
-void FormA::Command3_Click() {
+void ConnectionPanel::Command3_Click() {
     if (tw_.piles.PlayedOffline) {
         ShowMessage(tw_, kPlayedOffline);
         return;
@@ -119,13 +196,13 @@ void FormA::Command3_Click() {
     dialog.Command1_Click();
 }
 
-void FormA::cmdCancel_Click() {
+void ConnectionPanel::cmdCancel_Click() {
     cmdCancel.set_visible(false);
     Combo2.set_visible(false);
     Text4.set_visible(false);
 }
 
-void FormA::Command2_Click() {
+void ConnectionPanel::Command2_Click() {
     if (tw_.piles.PlayedOffline) {
         ShowMessage(tw_, kPlayedOffline);
         return;
@@ -137,7 +214,7 @@ void FormA::Command2_Click() {
         tw_.net.conn.PlayerNumber = 0;
         Winsock1.close();
         EndProbation(tw_);
-        gameplay.set_enabled(true);
+        window_.gameplay.set_enabled(true);
         IdleListenPanel(tw_);
         AddChat(tw_, tw_.prefs.UserName + " stopped waiting for a connection", "Game", true);
         return;
@@ -165,21 +242,21 @@ void FormA::Command2_Click() {
     AddChat(tw_, tw_.prefs.UserName + " is waiting for a connection...", "Game", true);
 }
 
-void FormA::Text3_DblClick() { tw_.app.host().set_clipboard_text(Text3.text()); }
+void ConnectionPanel::Text3_DblClick() { tw_.app.host().set_clipboard_text(Text3.text()); }
 
-void FormA::game_Click() {
+void ConnectionPanel::game_Click() {
     const bool idle = Winsock1.state() != platform::TcpSocket::StateConnected;
-    connect2.set_enabled(idle);
-    Listenwindow2.set_enabled(idle);
+    window_.connect2.set_enabled(idle);
+    window_.Listenwindow2.set_enabled(idle);
 }
 
-void FormA::connect2_Click() {
-    hand.clear();
+void ConnectionPanel::connect2_Click() {
+    window_.Hand.Clear();
     Winsock1.close();
     if (tw_.piles.PlayedOffline) {
         ShowMessage(tw_, kPlayedOffline);
     } else if (tw_.piles.DeckLoaded) {
-        gameplay.set_enabled(false);
+        window_.gameplay.set_enabled(false);
         if (auto* other = tw_.listenwindow.peek(); other && other->visible()) other->unload();
         tw_.connect3().show();
     } else {
@@ -187,17 +264,17 @@ void FormA::connect2_Click() {
     }
 }
 
-void FormA::Listenwindow2_Click() {
+void ConnectionPanel::Listenwindow2_Click() {
     if (tw_.piles.PlayedOffline) {
         ShowMessage(tw_,
                     "You have already played cards, which isnt fair to your opponent.\r\n"
                     "Goto File | Reset Game to reset the playing field");
         return;
     }
-    hand.clear();
+    window_.Hand.Clear();
     Winsock1.close();
     if (tw_.piles.DeckLoaded) {
-        gameplay.set_enabled(false);
+        window_.gameplay.set_enabled(false);
         if (auto* other = tw_.connect3.peek(); other && other->visible()) other->unload();
         tw_.listenwindow().show();
     } else {
@@ -205,4 +282,4 @@ void FormA::Listenwindow2_Click() {
     }
 }
 
-}  // namespace tw::win
+}  // namespace tw

@@ -54,7 +54,7 @@ bool LeavingLine(std::string_view command) {
 // The meter compares the counts of a duel in play. Once the connection is closing, or the peer
 // has begun to leave, it keeps the figure it had.
 void ReadMeter(Tablewright& tw, std::string_view command, std::int32_t count) {
-    if (tw.FormA().Winsock1.state() != platform::TcpSocket::StateConnected) return;
+    if (tw.FormA().Connection.Winsock1.state() != platform::TcpSocket::StateConnected) return;
     if (!tw.net.counts.PeerLeaving && LeavingLine(command)) tw.net.counts.PeerLeaving = true;
     if (!tw.net.counts.PeerLeaving) UpdateHackMeter(tw, count);
 }
@@ -70,14 +70,14 @@ bool Close(Tablewright&, ReceivedCommand&) { return true; }
 bool Ignore(Tablewright&, ReceivedCommand&) { return false; }
 
 bool PileCounts(Tablewright& tw, ReceivedCommand& c) {
-    auto& stats = tw.FormA().Stats;
+    auto& counts = tw.FormA().Counts;
     // The row checked that five fields stand here; each goes to its pile as it is found.
     const std::string_view args = c.args;
     int pile = 1;
     std::size_t from = 0;
     for (std::size_t i = 0; i <= args.size() && pile <= 5; ++i) {
         if (i < args.size() && args[i] != ':') continue;
-        stats.set_text_matrix(pile++, 2, args.substr(from, i - from));
+        counts.ShowOpponentCount(pile++, args.substr(from, i - from));
         from = i + 1;
     }
     return true;
@@ -85,25 +85,18 @@ bool PileCounts(Tablewright& tw, ReceivedCommand& c) {
 
 bool MoveNote(Tablewright& tw, ReceivedCommand& c) {
     const auto f = *SplitFields<3>(c.args, ':');
-    auto& duel = tw.FormA();
+    auto& notes = tw.FormA().Notes;
     const std::int32_t n = *ParseWhole(f[0]);
-    if (!IsControlLoaded(duel.StickyNote, n)) return false;
+    if (!notes.Exists(n)) return false;
     tw.errors.LineMarker = "620";
-    auto& note = duel.StickyNote[n];
-    // The opponent's table is ours upside down.
-    note.set_top(duel.playsurface.height() - rt::to_double(f[1]) - note.height());
-    note.set_left(rt::to_double(f[2]));
+    notes.PlaceAsOpponents(n, rt::to_double(f[1]), rt::to_double(f[2]));
     tw.errors.LineMarker = "625A";
     return true;
 }
 
 bool NewNote(Tablewright& tw, ReceivedCommand&) {
-    auto& duel = tw.FormA();
     // A full table would answer with a box; the opponent's note is simply not made.
-    int made = 0;
-    for (int k = 1; k <= kMaxStickyNotes; ++k)
-        if (IsControlLoaded(duel.StickyNote, k)) ++made;
-    if (made >= kMaxStickyNotes) return false;
+    if (tw.FormA().Notes.Count() >= kMaxStickyNotes) return false;
     MakeStickyNote(tw);
     return true;
 }
@@ -126,7 +119,7 @@ bool OpponentError(Tablewright& tw, ReceivedCommand& c) {
 
 bool OpponentLifePoints(Tablewright& tw, ReceivedCommand& c) {
     tw.duel.OppLP = *ParseWhole(c.args);
-    tw.FormA().Text2.set_caption(rt::cstr(tw.duel.OppLP));
+    tw.FormA().Life.ShowOpponent();
     return true;
 }
 
@@ -226,10 +219,7 @@ void Run(Tablewright& tw, const CommandRow& row, ReceivedCommand& c) {
 
 void DispatchClosingStep(Tablewright& tw) {
     tw.errors.LineMarker = "925A";
-    auto& duel = tw.FormA();
-    rt::try_step([&] { duel.Label5[0].set_visible(false); });
-    rt::try_step([&] { duel.Shape1[0].set_visible(false); });
-    rt::try_step([&] { duel.cardstencil[0].set_visible(false); });
+    tw.FormA().Field.HideTemplatePicture();
 }
 
 void NoteMalformedCommand(Tablewright& tw) {
@@ -255,7 +245,7 @@ void DetermineInfo(Tablewright& tw, std::string& message, std::int32_t& cls) {
     // -1 marks the relay's own messages: they are not the peer's commands to count.
     const bool counted = *count != -1;
     // Only a connection's commands are counted.
-    if (counted && tw.FormA().Winsock1.state() == platform::TcpSocket::StateConnected)
+    if (counted && tw.FormA().Connection.Winsock1.state() == platform::TcpSocket::StateConnected)
         tw.net.counts.ReceivedCount = tw.net.counts.ReceivedCount == std::numeric_limits<std::int32_t>::max() ? 0 : tw.net.counts.ReceivedCount + 1;
     message.resize(mark);
     if (counted) ReadMeter(tw, message, *count);

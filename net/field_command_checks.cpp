@@ -41,9 +41,7 @@ std::optional<std::pair<std::string_view, std::string_view>> SplitAtLast(std::st
 std::optional<int> SlotWithCard(Tablewright& tw, std::string_view slot_text) {
     const auto slot = PeerNumber(slot_text, kFirstFieldSlot, kLastFieldSlot);
     if (!slot || !SlotInUse(tw, *slot)) return std::nullopt;
-    auto& duel = tw.FormA();
-    // The four are loaded and unloaded together; a slot missing one is no card to act on.
-    if (!duel.Label4.exists(*slot) || !duel.Label5.exists(*slot) || !duel.Shape1.exists(*slot)) return std::nullopt;
+    if (!tw.FormA().Field.CompanionsLoaded(*slot)) return std::nullopt;
     return slot;
 }
 

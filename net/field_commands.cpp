@@ -66,18 +66,11 @@ bool DI_RC(Tablewright& tw, const std::string& args) {
     // removed on the opponent's word.
     const auto s = SlotWithCard(tw, args);
     if (!s || IsOwnCard(tw, tw.field.FieldCards[*s])) return false;
-    auto& duel = tw.FormA();
     Card& card = tw.field.FieldCards[*s];
     FreeGridPlace(tw, *s);
     card.PictureDrawn = false;
     card.Counters = 0;
-    duel.Label4[*s].set_visible(false);
-    duel.Label5[*s].set_visible(false);
-    duel.Shape1[*s].set_visible(false);
-    auto& picture = duel.cardstencil[*s];
-    picture.set_picture(nullptr);
-    picture.cls();
-    picture.set_visible(false);
+    tw.FormA().Field.HideSlot(*s);
     RemoveFieldCard(tw, static_cast<std::int16_t>(*s));
     return true;
 }
@@ -94,9 +87,8 @@ bool DI_RI(Tablewright& tw, const std::string& args) {
     Card& card = tw.field.FieldCards[*s];
     card.CurrentAtk = fields[1];
     card.CurrentDef = fields[2];
-    auto& label = tw.FormA().Label5[*s];
     // A label that shows the card's name keeps it; one that shows ATK/DEF shows the new values.
-    if (label.caption() != card.Name) label.set_caption(card.CurrentAtk + "/" + card.CurrentDef);
+    tw.FormA().Field.ShowAtkDef(*s, card);
     return true;
 }
 

@@ -72,24 +72,13 @@ void DI_MI(Tablewright& tw, const std::string& info) {
         if (IsNumber(version) && rt::to_long(version) < tw.net.handshake.ProtocolVersion) {
             AddChat(tw, "Opponents`s version is too old! Disconnecting.", "Game", true);
             ShowMessage(tw, "Opponent is using a version that is too old. Im disconnecting");
-            duel.Winsock1.close();
+            duel.Connection.Winsock1.close();
         }
         tw.net.conn.PlayerNames.at(static_cast<std::size_t>(seat)) = name;
 
-        duel.SearchOppGraveyard.set_enabled(true);
-        duel.SearchOppRFG.set_enabled(true);
+        duel.EnableOpponentsPileSearch();
         tw.errors.LineMarker = "19C";
-        if (seat == 1) {
-            duel.Player1GY.set_caption("Search " + name + " GY (Yellow)");
-            duel.Player1RFG.set_caption("Search " + name + " RFG (Yellow)");
-            duel.Player1GY.set_enabled(true);
-            duel.Player1RFG.set_enabled(true);
-        } else if (seat == 2) {
-            duel.Player2GY.set_caption("Search " + name + " GY (Blue)");
-            duel.Player2RFG.set_caption("Search " + name + " RFG (Blue)");
-            duel.Player2GY.set_enabled(true);
-            duel.Player2RFG.set_enabled(true);
-        }
+        duel.NameOpponentsPiles(seat, name);
         tw.errors.LineMarker = "43C";
         AddChat(tw, "Your Opponent is " + name, "Game", false);
         // The name is the peer's: it is made one harmless file-name component.
@@ -110,7 +99,7 @@ void UpdateHackMeter(Tablewright& tw, std::int32_t count) {
     tw.net.counts.HackLevel = static_cast<std::int16_t>(gap < 0 ? 0 : gap > 20 ? 20 : gap);
     auto& duel = tw.FormA();
     const int percent = 5 * tw.net.counts.HackLevel;
-    duel.hack.set_caption(rt::cstr(percent) + "%");
+    duel.Chat.hack.set_caption(rt::cstr(percent) + "%");
     const char* light = "green.jpg";
     platform::Color fore = kWhite;
     if (percent >= 75) {
@@ -119,12 +108,12 @@ void UpdateHackMeter(Tablewright& tw, std::int32_t count) {
         light = "yellow.jpg";
         fore = kBlack;
     }
-    duel.hack.set_fore_color(fore);
+    duel.Chat.hack.set_fore_color(fore);
     // Only a change of light looks for its picture: the meter runs for every command received,
     // and a missing picture leaves the light as it was.
     if (tw.net.counts.HackLight == light) return;
     tw.net.counts.HackLight = light;
-    rt::try_step([&] { LoadPictureIfExists(duel.Image2, tw.path_of(std::string("Buttons\\") + light)); });
+    rt::try_step([&] { LoadPictureIfExists(duel.Chat.Image2, tw.path_of(std::string("Buttons\\") + light)); });
 }
 
 bool ReceivedChallenge(Tablewright& tw, const std::string& args) {
@@ -142,7 +131,7 @@ bool ReceivedHandshakeAnswer(Tablewright& tw, const std::string& args) {
     // Without a challenge of ours there is no right answer.
     if (tw.net.handshake.ExpectedHandshake.empty() || args != tw.net.handshake.ExpectedHandshake) {
         AddChat(tw, "Invalid Handshake, Disconnecting", "Game", true);
-        duel.Winsock1.close();
+        duel.Connection.Winsock1.close();
         return false;
     }
     EndProbation(tw);
@@ -156,7 +145,7 @@ bool ReceivedHandshakeAnswer(Tablewright& tw, const std::string& args) {
     // what comes from it starts again here. Our own count goes back where we answer its challenge.
     tw.net.counts.GarbledCount = 0;
     tw.net.counts.ReceivedCount = 0;
-    duel.hack.set_caption("Probability of Hacking: 0%");
+    duel.Chat.hack.set_caption("Probability of Hacking: 0%");
     return true;
 }
 

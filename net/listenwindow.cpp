@@ -53,12 +53,12 @@ void ListenWindow::Form_Load() {
 
 void ListenWindow::Command1_Click() {
     auto& duel = tw_.FormA();
-    auto& socket = duel.Winsock1;
+    auto& socket = duel.Connection.Winsock1;
     tw_.net.conn.PlayerNumber = 1;
     tw_.net.conn.RelayMode = false;
     tw_.net.conn.ServerDuel = false;
     StartConnectionState(tw_);
-    rt::try_step([&] { duel.browser.stop(); });
+    rt::try_step([&] { duel.Connection.browser.stop(); });
     socket.close();
     const int port = tw_.net_config.listen_port;
     ListenError.clear();
@@ -76,7 +76,7 @@ void ListenWindow::Command1_Click() {
 
 void ListenWindow::Command2_Click() {
     tw_.net.conn.PlayerNumber = 0;
-    tw_.FormA().Winsock1.close();
+    tw_.FormA().Connection.Winsock1.close();
     EndProbation(tw_);
     Label3.set_caption("Quit listening");
 }
@@ -88,9 +88,9 @@ void ListenWindow::Label5_Click() { Check1.set_value(Check1.value() == 1 ? 0 : 1
 void ListenWindow::Closed() {
     tw_.net.conn.PlayerNumber = 0;
     auto& duel = tw_.FormA();
-    duel.Winsock1.close();
+    duel.Connection.Winsock1.close();
     EndProbation(tw_);
-    rt::try_step([&] { duel.gameplay.set_enabled(true); });
+    rt::try_step([&] { duel.EnableGameplay(true); });
     rt::try_step([&] { Label3.set_caption("Quit listen"); });
 }
 

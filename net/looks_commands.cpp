@@ -43,7 +43,7 @@ std::string PileListOf(const std::vector<const Card*>& entries) {
 }  // namespace
 
 bool DI_OK(Tablewright& tw, const std::string& args) {
-    if (args == "viewxcards") tw.FormA().ViewXCards2();
+    if (args == "viewxcards") tw.FormA().Looks.ViewXCards2();
     if (args == "searchdeck") OpenOwnLook(tw, kViewDeck, " is looking at their deck");
     if (args == "drawcard") DrawCard(tw, false);
     if (args == "showcard") DrawCard(tw, true);

@@ -22,16 +22,16 @@ using Verdict = platform::TcpLobby::Verdict;
 void NoteListenState(Tablewright& tw) {
     auto& p = tw.net.probation;
     auto& duel = tw.FormA();
-    p.port = duel.Winsock1.bound_port();
-    p.status = duel.Label3.caption();
-    p.address_shown = duel.Text3.visible();
-    p.connect_shown = duel.Command3.visible();
-    p.connect_enabled = duel.Command3.enabled();
-    p.listen_enabled = duel.Command2.enabled();
-    p.listen_left = duel.Command2.left();
-    p.listen_picture = duel.Command2.picture();
-    p.log_box_enabled = duel.Check1.enabled();
-    p.gameplay_enabled = duel.gameplay.enabled();
+    p.port = duel.Connection.Winsock1.bound_port();
+    p.status = duel.Connection.Label3.caption();
+    p.address_shown = duel.Connection.Text3.visible();
+    p.connect_shown = duel.Connection.Command3.visible();
+    p.connect_enabled = duel.Connection.Command3.enabled();
+    p.listen_enabled = duel.Connection.Command2.enabled();
+    p.listen_left = duel.Connection.Command2.left();
+    p.listen_picture = duel.Connection.Command2.picture();
+    p.log_box_enabled = duel.Connection.Check1.enabled();
+    p.gameplay_enabled = duel.GameplayEnabled();
     auto* dialog = tw.listenwindow.peek();
     p.dialog_shown = dialog && dialog->visible();
     p.dialog_status = dialog ? dialog->Label3.caption() : std::string();
@@ -65,7 +65,7 @@ void StopProbation(Tablewright& tw) {
 }
 
 bool Listening(Tablewright& tw) {
-    return tw.net.conn.PlayerNumber == 1 && tw.FormA().Winsock1.state() == platform::TcpSocket::StateListening;
+    return tw.net.conn.PlayerNumber == 1 && tw.FormA().Connection.Winsock1.state() == platform::TcpSocket::StateListening;
 }
 
 }  // namespace
@@ -93,25 +93,25 @@ platform::TcpLobby::Judge TableGreetingJudge() {
 
 void TakeGreetedCandidate(Tablewright& tw) {
     auto& duel = tw.FormA();
-    auto& lobby = duel.Candidates;
+    auto& lobby = duel.Connection.Candidates;
     if (OnProbation(tw) || !lobby.has_shown()) return;
     if (!Listening(tw)) {
         lobby.clear();
         return;
     }
     NoteListenState(tw);
-    lobby.hold_listener(duel.Winsock1);
-    if (!lobby.take(duel.Winsock1)) {
-        lobby.give_back_listener(duel.Winsock1);
+    lobby.hold_listener(duel.Connection.Winsock1);
+    if (!lobby.take(duel.Connection.Winsock1)) {
+        lobby.give_back_listener(duel.Connection.Winsock1);
         return;
     }
     BeginProbation(tw);
-    duel.ConnectionTaken();
+    duel.Connection.ConnectionTaken();
 }
 
 void EndProbation(Tablewright& tw) {
     StopProbation(tw);
-    if (auto* duel = tw.FormA.peek()) duel->Candidates.clear();
+    if (auto* duel = tw.FormA.peek()) duel->Connection.Candidates.clear();
 }
 
 bool OnProbation(const Tablewright& tw) { return tw.net.probation.on; }
@@ -121,7 +121,7 @@ void ProbationFailed(Tablewright& tw) {
     StopProbation(tw);
     auto& p = tw.net.probation;
     auto& duel = tw.FormA();
-    auto& socket = duel.Winsock1;
+    auto& socket = duel.Connection.Winsock1;
     socket.close();
     // The player stopped listening meanwhile: nothing is taken any more.
     if (tw.net.conn.PlayerNumber != 1) {
@@ -138,21 +138,21 @@ void ProbationFailed(Tablewright& tw) {
     tw.net.counts.ReceivedCount = p.received;
     tw.net.counts.GarbledCount = p.garbled;
 
-    rt::try_step([&] { duel.Label3.set_caption(p.status); });
-    rt::try_step([&] { duel.Text3.set_visible(p.address_shown); });
-    rt::try_step([&] { duel.Command3.set_visible(p.connect_shown); });
-    rt::try_step([&] { duel.Command3.set_enabled(p.connect_enabled); });
-    rt::try_step([&] { duel.Command2.set_enabled(p.listen_enabled); });
-    rt::try_step([&] { duel.Command2.set_left(p.listen_left); });
-    rt::try_step([&] { duel.Command2.set_picture(p.listen_picture); });
-    rt::try_step([&] { duel.Check1.set_enabled(p.log_box_enabled); });
-    rt::try_step([&] { duel.gameplay.set_enabled(p.gameplay_enabled); });
+    rt::try_step([&] { duel.Connection.Label3.set_caption(p.status); });
+    rt::try_step([&] { duel.Connection.Text3.set_visible(p.address_shown); });
+    rt::try_step([&] { duel.Connection.Command3.set_visible(p.connect_shown); });
+    rt::try_step([&] { duel.Connection.Command3.set_enabled(p.connect_enabled); });
+    rt::try_step([&] { duel.Connection.Command2.set_enabled(p.listen_enabled); });
+    rt::try_step([&] { duel.Connection.Command2.set_left(p.listen_left); });
+    rt::try_step([&] { duel.Connection.Command2.set_picture(p.listen_picture); });
+    rt::try_step([&] { duel.Connection.Check1.set_enabled(p.log_box_enabled); });
+    rt::try_step([&] { duel.EnableGameplay(p.gameplay_enabled); });
     if (auto* dialog = tw.listenwindow.peek()) {
         rt::try_step([&] { dialog->Label3.set_caption(p.dialog_status); });
         if (p.dialog_shown) rt::try_step([&] { dialog->show(); });
     }
 
-    if (duel.Candidates.give_back_listener(socket)) {
+    if (duel.Connection.Candidates.give_back_listener(socket)) {
         // Taken from the loop: this may run inside the connection's own events.
         std::weak_ptr<const bool> alive = tw.Alive;
         tw.app.reactor().post([&tw, alive] {

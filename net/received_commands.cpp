@@ -10,7 +10,7 @@ namespace tw {
 
 // The dispatcher has checked that the phase is a whole 32-bit number.
 bool DI_CP(Tablewright& tw, const std::string& args) {
-    tw.FormA().ShowOpponentPhase(rt::to_long(args));
+    tw.FormA().Turn.ShowOpponentPhase(rt::to_long(args));
     return true;
 }
 

@@ -67,7 +67,7 @@ void ResetFrameNumbers(Tablewright& tw) {
 
 void ReceiveDuelData(Tablewright& tw) {
     auto& duel = tw.FormA();
-    auto& socket = duel.Winsock1;
+    auto& socket = duel.Connection.Winsock1;
     rt::try_step([&] {
         if (!tw.app.host().is_active(duel)) {
             tw.duel.FlashFlags |= 2;
@@ -75,9 +75,9 @@ void ReceiveDuelData(Tablewright& tw) {
         }
     });
     DialogsDone(tw);
-    rt::try_step([&] { duel.Timer2.set_enabled(true); });
-    rt::try_step([&] { duel.gameplay.set_enabled(true); });
-    rt::try_step([&] { duel.HP.set_enabled(true); });
+    rt::try_step([&] { duel.Connection.Timer2.set_enabled(true); });
+    rt::try_step([&] { duel.EnableGameplay(true); });
+    rt::try_step([&] { duel.EnableLifePoints(true); });
 
     // Reused from frame to frame. A frame opens as a view into the reader's buffer (or into
     // scratch) and is copied into message before anything runs that might read more.

@@ -31,7 +31,7 @@ void SendCommand(Tablewright& tw, const std::string& command, std::int32_t& cls)
     const std::int32_t tag = FrameTag(tw.net.conn.PlayerNumber, cls);
 
     auto* duel = tw.FormA.peek();
-    const bool connected = duel && duel->Winsock1.state() == platform::TcpSocket::StateConnected;
+    const bool connected = duel && duel->Connection.Winsock1.state() == platform::TcpSocket::StateConnected;
     Record(tw, cmd, tag, connected);
     if (!connected) return;
 
@@ -39,9 +39,9 @@ void SendCommand(Tablewright& tw, const std::string& command, std::int32_t& cls)
     tw.net.counts.SentCount = NextCount(tw.net.counts.SentCount);
     const std::string body = EncodeWire(FrameBody(cmd, tw.net.counts.SentCount, tw.net.conn.SendSeq));
     if (tw.net.conn.ServerDuel) {
-        duel->Winsock1.send_data(JabberDuelMessage(tw.net.login.JabberPeer, tw.prefs.JabberServer, body));
+        duel->Connection.Winsock1.send_data(JabberDuelMessage(tw.net.login.JabberPeer, tw.prefs.JabberServer, body));
     } else {
-        duel->Winsock1.send_data(DuelFrame(tag, body));
+        duel->Connection.Winsock1.send_data(DuelFrame(tag, body));
     }
     tw.net.conn.SendSeq = tw.net.conn.SendSeq >= 255 ? 0 : tw.net.conn.SendSeq + 1;
 }

@@ -43,7 +43,7 @@ void PanelColour(Tablewright& tw, const Card& c) {
     if (attribute == "magic" || attribute == "spell") colour = kPanelSpell;
     if (rt::contains_ci(c.Group, "fusion")) colour = kPanelFusion;
     if (rt::contains_ci(c.Group, "effect")) colour = kPanelEffect;
-    tw.FormA().CardInfo.selectedcard.set_back_color(colour);
+    tw.FormA().CardInfo.Tint(colour);
 }
 
 bool Malformed(Tablewright& tw) {
@@ -130,13 +130,7 @@ bool DI_II(Tablewright& tw, const std::string& args) {
     found.PictureDrawn = false;
     rec = found;
 
-    auto& label = tw.FormA().Label5[*s];
-    if (rec.Flipped) {
-        label.set_caption(kFaceDownCard);
-        label.set_visible(false);
-    } else {
-        label.set_caption(rec.Name);
-    }
+    tw.FormA().Field.ShowFace(*s, rec, false);
     tw.errors.LineMarker = "91C";
     PanelColour(tw, rec);
     DrawFieldCard(tw, rec);
@@ -154,17 +148,8 @@ bool DI_MV(Tablewright& tw, const std::string& args) {
     if (!left || !top) return Malformed(tw);
     const int s = command->slot;
 
-    auto& duel = tw.FormA();
-    auto& picture = duel.cardstencil[s];
     // The opponent's table is this one upside down; left and right are the same.
-    picture.set_top(duel.playsurface.height() - *top - picture.height());
-    picture.set_left(*left);
-    tw.errors.LineMarker = "116C";
-    CounterLabelBelow(tw, s);
-    FollowPicture(tw, s);
-    duel.Label5[s].bring_to_front();
-    tw.errors.LineMarker = "133C";
-    duel.Label4[s].bring_to_front();
+    tw.FormA().Field.PlaceOpponentsCard(s, *left, *top);
     return true;
 }
 
@@ -173,12 +158,8 @@ bool DI_AC(Tablewright& tw, const std::string& args) {
     if (!s) return false;
     Card& card = tw.field.FieldCards[*s];
     if (card.Counters == std::numeric_limits<std::int32_t>::max()) return Malformed(tw);
-    auto& label = tw.FormA().Label4[*s];
     ++card.Counters;
-    label.set_caption("Counters: " + rt::cstr(card.Counters));
-    CounterLabelBelow(tw, *s);
-    label.bring_to_front();
-    label.set_visible(true);
+    tw.FormA().Field.ShowCounters(*s, card.Counters);
     return true;
 }
 
@@ -186,11 +167,9 @@ bool DI_R2(Tablewright& tw, const std::string& args) {
     const auto s = OpponentsCardSlot(tw, args);
     if (!s) return false;
     Card& card = tw.field.FieldCards[*s];
-    auto& label = tw.FormA().Label4[*s];
     const std::int64_t count = static_cast<std::int64_t>(card.Counters) - 1;
-    label.set_caption("Counters: " + rt::cstr(count));
     card.Counters = count < 1 ? 0 : static_cast<std::int32_t>(count);
-    if (card.Counters == 0) label.set_visible(false);
+    tw.FormA().Field.ShowCountersLeft(*s, count, card.Counters == 0);
     return true;
 }
 
@@ -200,20 +179,12 @@ bool DI_FC(Tablewright& tw, const std::string& args) {
     const auto s = OpponentsCardSlot(tw, parts->first);
     if (!s) return false;
     Card& card = tw.field.FieldCards[*s];
-    auto& label = tw.FormA().Label5[*s];
     card.PictureDrawn = false;
     tw.errors.LineMarker = "176C";
-    if (parts->second == "0") {
-        card.Flipped = false;
-        label.set_caption(card.Name);
-        // Put down face down, so this table never learnt its name: once is enough to ask.
-        if (card.Name == kFaceDownCard) AskIdentity(tw, *s);
-        label.set_visible(true);
-    } else {
-        card.Flipped = true;
-        label.set_caption(kFaceDownCard);
-        label.set_visible(false);
-    }
+    card.Flipped = parts->second != "0";
+    tw.FormA().Field.ShowFace(*s, card, true);
+    // Put down face down, so this table never learnt its name: once is enough to ask.
+    if (!card.Flipped && card.Name == kFaceDownCard) AskIdentity(tw, *s);
     tw.errors.LineMarker = "187C";
     PanelColour(tw, card);
     DrawFieldCard(tw, card);
@@ -227,17 +198,12 @@ bool DI_VH(Tablewright& tw, const std::string& args) {
     const auto s = OpponentsCardSlot(tw, parts->first);
     if (!s) return false;
     Card& card = tw.field.FieldCards[*s];
-    auto& duel = tw.FormA();
-    auto& picture = duel.cardstencil[*s];
     card.PictureDrawn = false;
     card.Horizontal = parts->second != "0";
     const double width = card.Horizontal ? kSidewaysWidth : kUprightWidth;
     const double height = card.Horizontal ? kSidewaysHeight : kUprightHeight;
     // The owner turns the card about its top edge, which is the bottom edge here.
-    const double bottom = picture.top() + picture.height();
-    picture.move(picture.left(), bottom - height, width, height);
-    duel.Shape1[*s].move(picture.left(), picture.top(), width, height);
-    FollowPicture(tw, *s);
+    tw.FormA().Field.TurnAboutBottom(*s, width, height);
     tw.errors.LineMarker = "226C";
     PanelColour(tw, card);
     DrawFieldCard(tw, card);
@@ -254,17 +220,17 @@ bool DI_CO(Tablewright& tw, const std::string& args) {
     if (!seat) return Malformed(tw);
     tw.errors.LineMarker = "254C";
     Card& card = tw.field.FieldCards[*s];
-    auto& border = tw.FormA().Shape1[*s];
+    auto& slots = tw.FormA().Field;
     // The giver's table frees the card's place on the grid; so does this one, or the two grids
     // would no longer agree.
     FreeGridPlace(tw, *s);
     card.Controller = *seat;
     if (*seat == tw.net.conn.PlayerNumber) {
-        border.set_border_color(kOwnBorderColour);
+        slots.ColourBorder(*s, kOwnBorderColour);
         if (card.Name == kFaceDownCard) AskIdentity(tw, *s);
         return true;
     }
-    border.set_border_color(*seat == 1 ? kSeat1BorderColour : kSeat2BorderColour);
+    slots.ColourBorder(*s, *seat == 1 ? kSeat1BorderColour : kSeat2BorderColour);
     tw.errors.LineMarker = "275C";
     return true;
 }

@@ -34,19 +34,19 @@ bool IsPeerAddress(std::string_view from, std::string_view peer, std::string_vie
 
 void SendServerLogin(Tablewright& tw) {
     tw.net.login.XmppReceive.clear();
-    tw.FormA().Winsock1.send_data(XmppStreamHeader(tw.prefs.JabberServer) + XmppDuelLogin(tw.net.login.JabberUser, tw.net.login.JabberPassword) +
+    tw.FormA().Connection.Winsock1.send_data(XmppStreamHeader(tw.prefs.JabberServer) + XmppDuelLogin(tw.net.login.JabberUser, tw.net.login.JabberPassword) +
                                   XmppPresence());
 }
 
 void EndUnreadableServerStream(Tablewright& tw) {
-    auto& socket = tw.FormA().Winsock1;
+    auto& socket = tw.FormA().Connection.Winsock1;
     if (socket.state() == platform::TcpSocket::StateClosed) return;
     // Closed first, so that nothing more is written to a stream the server no longer keeps.
     socket.close();
     rt::try_step([&] { AddChat(tw, "Disconnected", "Game", true); });
     if (tw.log.LoggingOn) rt::try_step([&] { SaveLogNow(tw); });
-    rt::try_step([&] { tw.FormA().Settings2.set_enabled(true); });
-    rt::try_step([&] { tw.FormA().gameplay.set_enabled(false); });
+    rt::try_step([&] { tw.FormA().EnableSettings(true); });
+    rt::try_step([&] { tw.FormA().EnableGameplay(false); });
 }
 
 std::string TakeServerDuelFrames(Tablewright& tw, std::string_view bytes) {

@@ -36,19 +36,19 @@ namespace {
 // What the card data below the windows reaches in them.
 void PointHooksAtWindows(Tablewright& tw) {
     auto& chat = tw.hooks.chat;
-    chat.Append = [&tw](const std::string& line) { AppendChatLine(tw, tw.FormA().chat, line); };
-    chat.CaretToEnd = [&tw] { ChatBoxCaretToEnd(tw.FormA().chat); };
+    chat.Append = [&tw](const std::string& line) { tw.FormA().Chat.Append(line); };
+    chat.CaretToEnd = [&tw] { tw.FormA().Chat.CaretToEnd(); };
     chat.Text = [&tw]() -> const std::string* {
         auto* duel = tw.FormA.peek();
-        return duel ? &duel->chat.text() : nullptr;
+        return duel ? &duel->Chat.Text() : nullptr;
     };
-    chat.CutStart = [&tw](int keep_from) { CutChatBoxStart(tw, tw.FormA().chat, keep_from); };
-    chat.ClearInput = [&tw] { tw.FormA().chattext.set_text(""); };
+    chat.CutStart = [&tw](int keep_from) { tw.FormA().Chat.CutStart(keep_from); };
+    chat.ClearInput = [&tw] { tw.FormA().Chat.ClearInput(); };
 
     auto& connection = tw.hooks.connection;
     connection.Send = [&tw](const std::string& command) { SendCommand(tw, command); };
-    connection.LocalAddress = [&tw] { return tw.FormA().Winsock1.local_ip(); };
-    connection.LogDuelChecked = [&tw] { return tw.FormA().Check1.value() == 1; };
+    connection.LocalAddress = [&tw] { return tw.FormA().Connection.LocalAddress(); };
+    connection.LogDuelChecked = [&tw] { return tw.FormA().Connection.LogDuelChecked(); };
 
     tw.hooks.UpdateStats = [&tw] { tw::UpdateStats(tw); };
 
@@ -60,11 +60,11 @@ void PointHooksAtWindows(Tablewright& tw) {
     };
     duel.FitLifePoints = [&tw](double value) { return tw::FitLifePoints(tw, value); };
     duel.SendMyLifePoints = [&tw] { tw::SendMyLifePoints(tw); };
-    duel.ShowMyLifePoints = [&tw] { tw.FormA().Text1.set_caption(rt::cstr(tw.duel.MyLP)); };
+    duel.ShowMyLifePoints = [&tw] { tw.FormA().Life.ShowMine(); };
     duel.TokensChanged = [&tw] {
         if (auto* window = tw.FormA.peek()) window->FillTokenMenu();
     };
-    duel.LoadPlayfield = [&tw](const std::string& file) { tw.FormA().playsurface.load_picture(file); };
+    duel.LoadPlayfield = [&tw](const std::string& file) { tw.FormA().LoadPlayfield(file); };
     duel.LoadSkin = [&tw](std::string& skin_path) { tw.FormA().LoadSkin(skin_path); };
 
     tw.hooks.ShowDeckEditor = [&tw] { tw.DeckMaker().show(); };

@@ -59,10 +59,10 @@ std::int16_t OpenControl(Tablewright& tw, bool find_only, std::int16_t slot, boo
             // Slot 0 is the template and 25 means "none": a named slot outside 1 to 24 is none.
             result = is_field_slot(slot) ? slot : kNoFreeSlot;
         } else {
-            const int highest = duel.cardstencil.ubound();
+            const int highest = duel.Field.cardstencil.ubound();
             int found = 0;
             for (int i = 1; i <= highest && found == 0; ++i)
-                if (!duel.cardstencil.exists(i)) found = i;
+                if (!duel.Field.cardstencil.exists(i)) found = i;
             if (found == 0) {
                 found = highest + 1;
                 tw.errors.LineMarker = "2215A";
@@ -70,10 +70,10 @@ std::int16_t OpenControl(Tablewright& tw, bool find_only, std::int16_t slot, boo
             result = is_field_slot(found) ? static_cast<std::int16_t>(found) : kNoFreeSlot;
         }
         if (result == kNoFreeSlot || find_only) return;
-        if (!duel.cardstencil.exists(result)) duel.cardstencil.load(result);
-        if (!duel.Label4.exists(result)) duel.Label4.load(result);
-        if (!duel.Label5.exists(result)) duel.Label5.load(result);
-        if (!duel.Shape1.exists(result)) duel.Shape1.load(result);
+        if (!duel.Field.cardstencil.exists(result)) duel.Field.cardstencil.load(result);
+        if (!duel.Field.Label4.exists(result)) duel.Field.Label4.load(result);
+        if (!duel.Field.Label5.exists(result)) duel.Field.Label5.load(result);
+        if (!duel.Field.Shape1.exists(result)) duel.Field.Shape1.load(result);
     });
     if (err) {
         report(tw, *err, "OpenControl");
@@ -110,7 +110,7 @@ void GetCardLocation(Tablewright& tw, Card& card, std::int32_t owner) {
 void PositionFieldCard(Tablewright& tw, std::int16_t slot) {
     auto& duel = tw.FormA();
     const Card& card = tw.field.FieldCards[slot];
-    auto& picture = duel.cardstencil[slot];
+    auto& picture = duel.Field.cardstencil[slot];
 
     const double top = FieldRowTop(tw.net.conn.PlayerNumber, card.GridRow);
     if (top >= 0) picture.set_top(top);
@@ -119,8 +119,8 @@ void PositionFieldCard(Tablewright& tw, std::int16_t slot) {
 
     if (card.Controller == tw.net.conn.PlayerNumber) {
         for (int i = 1; i <= 31; ++i) {
-            if (i == slot || !duel.cardstencil.exists(i)) continue;
-            const auto& other = duel.cardstencil[i];
+            if (i == slot || !duel.Field.cardstencil.exists(i)) continue;
+            const auto& other = duel.Field.cardstencil[i];
             if (other.top() == picture.top() && other.left() == picture.left()) {
                 picture.set_top(500.0 * RandomInt(tw, 1, 5));
                 picture.set_left(500.0 * RandomInt(tw, 1, 5));
@@ -128,8 +128,8 @@ void PositionFieldCard(Tablewright& tw, std::int16_t slot) {
         }
     }
 
-    duel.Shape1[slot].move(picture.left(), picture.top());
-    duel.Label5[slot].move(picture.left(), picture.top() - kLabelAbovePicture);
+    duel.Field.Shape1[slot].move(picture.left(), picture.top());
+    duel.Field.Label5[slot].move(picture.left(), picture.top() - kLabelAbovePicture);
 }
 
 bool CanPlaceCard(Tablewright&, const Card&) { return true; }
@@ -148,9 +148,9 @@ std::int16_t PutCardOnField(Tablewright& tw, Card& card, std::int32_t& owner) {
     if (s == kNoFreeSlot) return 0;
 
     auto& duel = tw.FormA();
-    auto& picture = duel.cardstencil[s];
-    auto& border = duel.Shape1[s];
-    auto& name_label = duel.Label5[s];
+    auto& picture = duel.Field.cardstencil[s];
+    auto& border = duel.Field.Shape1[s];
+    auto& name_label = duel.Field.Label5[s];
     if (picture.visible()) free_places_of(tw, s);
 
     const Card known = LookupCard(tw, placed.SetCode, placed.Name);

@@ -18,7 +18,7 @@
 #include "table/field_slots.hpp"
 #include "table/piles.hpp"
 
-namespace tw::win {
+namespace tw {
 
 namespace {
 
@@ -28,8 +28,8 @@ platform::Color SeatColour(int seat) { return seat == 1 ? kSeat1BorderColour : k
 
 }  // namespace
 
-void FormA::AddCounter_Click() {
-    Trapped("AddCounter_click", [&] {
+void FieldSlots::AddCounter_Click() {
+    window_.Trapped("AddCounter_click", [&] {
         const int s = OwnSelectedSlot(tw_);
         if (s == 0) return;
         Card& card = tw_.field.FieldCards[s];
@@ -48,7 +48,7 @@ void FormA::AddCounter_Click() {
     });
 }
 
-void FormA::RemoveCounter_Click() {
+void FieldSlots::RemoveCounter_Click() {
     const int s = OwnSelectedSlot(tw_);
     if (s == 0) return;
     Card& card = tw_.field.FieldCards[s];
@@ -60,8 +60,8 @@ void FormA::RemoveCounter_Click() {
     SendCommand(tw_, cmd::RemoveCounter(s));
 }
 
-void FormA::FlipCardOver_Click() {
-    Trapped("FlipCardOver", [&] {
+void FieldSlots::FlipCardOver_Click() {
+    window_.Trapped("FlipCardOver", [&] {
         const int s = OwnSelectedSlot(tw_);
         if (s == 0) return;
         Card& card = tw_.field.FieldCards[s];
@@ -86,8 +86,8 @@ void FormA::FlipCardOver_Click() {
     });
 }
 
-void FormA::TurnCardHorizontal_Click() {
-    Trapped("TurnCardHorizontal", [&] {
+void FieldSlots::TurnCardHorizontal_Click() {
+    window_.Trapped("TurnCardHorizontal", [&] {
         const int s = OwnSelectedSlot(tw_);
         if (s == 0) return;
         Card& card = tw_.field.FieldCards[s];
@@ -121,15 +121,15 @@ void FormA::TurnCardHorizontal_Click() {
     });
 }
 
-void FormA::flipNturn_Click() {
+void FieldSlots::flipNturn_Click() {
     TurnCardHorizontal_Click();
     FlipCardOver_Click();
 }
 
 namespace {
 
-void GiveTo(FormA& form, Tablewright& tw, int seat) {
-    form.Trapped("GivingToPlayer", [&] {
+void GiveTo(win::FormA& window, FieldSlots& slots, Tablewright& tw, int seat) {
+    window.Trapped("GivingToPlayer", [&] {
         const int s = OwnSelectedSlot(tw);
         if (s == 0) return;
         Card& card = tw.field.FieldCards[s];
@@ -139,17 +139,17 @@ void GiveTo(FormA& form, Tablewright& tw, int seat) {
         SendCommand(tw, cmd::Identity(s, card.Name, card.SetCode));
         Say(tw, " gives control of " + CardMarkup(card) + " to " + tw.net.conn.PlayerNames[static_cast<std::size_t>(seat)]);
         FreeGridPlace(tw, s);
-        form.Shape1[s].set_border_color(SeatColour(seat));
+        slots.Shape1[s].set_border_color(SeatColour(seat));
     });
 }
 
 }  // namespace
 
-void FormA::GiveToPlayer1_Click() { GiveTo(*this, tw_, 1); }
-void FormA::GiveToPlayer2_Click() { GiveTo(*this, tw_, 2); }
+void FieldSlots::GiveToPlayer1_Click() { GiveTo(window_, *this, tw_, 1); }
+void FieldSlots::GiveToPlayer2_Click() { GiveTo(window_, *this, tw_, 2); }
 
-void FormA::activateEffect_Click() {
-    Trapped("ActivateEffect_click", [&] {
+void FieldSlots::activateEffect_Click() {
+    window_.Trapped("ActivateEffect_click", [&] {
         const int s = OwnSelectedSlot(tw_);
         if (s == 0) return;
         const Card& card = tw_.field.FieldCards[s];
@@ -158,35 +158,35 @@ void FormA::activateEffect_Click() {
     });
 }
 
-void FormA::AttackLP_Click() {
+void FieldSlots::AttackLP_Click() {
     const int s = tw_.field.SelectedSlot;
     if (s < kFirstFieldSlot || s > tw_.field.FieldCards.ubound()) return;
     AddChat(tw_, tw_.prefs.UserName + "`s " + CardMarkup(tw_.field.FieldCards[s]) + " is attacking opponent`s LP", "Game",
             true);
 }
 
-void FormA::Slot1_Click(int Index) {
+void FieldSlots::Slot1_Click(int Index) {
     const int s = tw_.field.SelectedSlot;
     if (s < kFirstFieldSlot || s > tw_.field.FieldCards.ubound() || !Slot1.exists(Index)) return;
     AddChat(tw_, tw_.prefs.UserName + "`s " + CardMarkup(tw_.field.FieldCards[s]) + " is attacking " + Slot1[Index].caption(),
             "Game", true);
 }
 
-void FormA::TokenRoot_Click(int Index) {
+void FieldSlots::TokenRoot_Click(int Index) {
     if (OpenControl(tw_, true, -1, false) == kNoFreeSlot) {
         ShowMessage(tw_, "Sorry there cannot be more then 25 cards total in play");
         return;
     }
-    if (!TokenRoot.exists(Index)) return;
-    Card token = LoadTokenCard(tw_, "Token", TokenRoot[Index].caption());
+    if (!window_.TokenRoot.exists(Index)) return;
+    Card token = LoadTokenCard(tw_, "Token", window_.TokenRoot[Index].caption());
     // Its token is no longer in the file (changed since the menu was made): nothing is put down,
     // and the menu offers what the files hold now.
     if (token.Name == kBadCard) {
-        FillTokenMenu();
+        window_.FillTokenMenu();
         return;
     }
     std::int32_t owner = 0;
     PutCardOnField(tw_, token, owner);
 }
 
-}  // namespace tw::win
+}  // namespace tw

@@ -50,7 +50,7 @@ double Snap(double position, const Marks& marks, double tolerance) {
 
 // The opponent's monsters in slot order, at most five, as the attack items.
 void FillAttackTargets(Tablewright& tw) {
-    auto& duel = tw.FormA();
+    auto& duel = tw.FormA().Field;
     int n = 0;
     for (int s = kFirstFieldSlot; s <= duel.cardstencil.ubound() && n < kAttackTargets; ++s) {
         if (!duel.cardstencil.exists(s) || s > tw.field.FieldCards.ubound()) continue;
@@ -71,7 +71,7 @@ std::string WithoutFieldMarks(std::string text) {
 }  // namespace
 
 void PrepareCardInPlay(Tablewright& tw, int slot) {
-    auto& d = tw.FormA();
+    auto& d = tw.FormA().Field;
     const Card& c = tw.field.FieldCards[slot];
 
     for (int i = 0; i < kAttackTargets; ++i) d.Slot1[i].set_visible(false);
@@ -143,25 +143,10 @@ void PrepareCardInPlay(Tablewright& tw, int slot) {
     }
 }
 
-platform::PointTw PlaySurfaceOnScreen(Tablewright& tw) {
-    auto& duel = tw.FormA();
-    const auto& surface = duel.playsurface;
-    if (const auto shown = tw.app.host().screen_origin_px(surface)) {
-        const auto screen = tw.app.screen();
-        return {static_cast<double>(screen.twips_per_pixel_x) * shown->x,
-                static_cast<double>(screen.twips_per_pixel_y) * shown->y};
-    }
-    return {duel.left() + surface.left(), duel.top() + surface.top()};
-}
-
-}  // namespace tw
-
-namespace tw::win {
-
-void FormA::cardstencil_MouseDown(int Index, int Button, int /*Shift*/, double X, double Y) {
+void FieldSlots::cardstencil_MouseDown(int Index, int Button, int /*Shift*/, double X, double Y) {
     if (Index < 0 || Index > tw_.field.FieldCards.ubound()) return;
     // The card menu's actions run inside the press; one that fails must not end the program.
-    Trapped("cardstencil_MouseDown", [&] {
+    window_.Trapped("cardstencil_MouseDown", [&] {
         tw_.field.SelectedSlot = static_cast<std::int16_t>(Index);
         const Card& card = tw_.field.FieldCards[Index];
         if (IsOwnCard(tw_, card)) {
@@ -189,12 +174,12 @@ void FormA::cardstencil_MouseDown(int Index, int Button, int /*Shift*/, double X
         Label5[Index].bring_to_front();
         if (Button != 2) return;
         PrepareCardInPlay(tw_, Index);
-        popup_menu(CardInPlay);
+        window_.popup_menu(CardInPlay);
     });
 }
 
-void FormA::cardstencil_MouseMove(int Index, int Button, int /*Shift*/, double X, double Y) {
-    Trapped("cardstencil_MouseMove", [&] {
+void FieldSlots::cardstencil_MouseMove(int Index, int Button, int /*Shift*/, double X, double Y) {
+    window_.Trapped("cardstencil_MouseMove", [&] {
         tw_.field.SelectedSlot = static_cast<std::int16_t>(Index);
         const Card& card = tw_.field.FieldCards[Index];
         auto& picture = cardstencil[Index];
@@ -207,17 +192,17 @@ void FormA::cardstencil_MouseMove(int Index, int Button, int /*Shift*/, double X
             // caption that merely holds this card's text (an empty one always) is another card's.
             const std::string text = card.Desc + "     \r\n";
             if (tip.Label1.caption() != text) tip.Label1.set_caption(text);
-            tip.move(picture.left() + left() + 2500, picture.top() + top() + 2000);
+            tip.move(picture.left() + window_.left() + 2500, picture.top() + window_.top() + 2000);
         } else if (auto* tip = tw_.Tip.peek()) {
             tip->hide();
         }
 
         if (Button != 1) return;
-        CardInfo.Show(card);
+        window_.CardInfo.Show(card);
         if (!IsOwnCard(tw_, card) || Index == RefusedDragSlot) return;
 
         const platform::PointPx cursor = tw_.app.host().cursor_pos_px();
-        const platform::PointTw surface = PlaySurfaceOnScreen(tw_);
+        const platform::PointTw surface = window_.TableOnScreen();
         const auto screen = tw_.app.screen();
         picture.set_left(static_cast<double>(screen.twips_per_pixel_x) * cursor.x - surface.x - GrabX);
         picture.set_top(static_cast<double>(screen.twips_per_pixel_y) * cursor.y - surface.y - GrabY);
@@ -241,8 +226,8 @@ void FormA::cardstencil_MouseMove(int Index, int Button, int /*Shift*/, double X
     });
 }
 
-void FormA::cardstencil_MouseUp(int Index, int Button, int /*Shift*/, double /*X*/, double /*Y*/) {
-    Trapped("cardstencil_MouseUp", [&] {
+void FieldSlots::cardstencil_MouseUp(int Index, int Button, int /*Shift*/, double /*X*/, double /*Y*/) {
+    window_.Trapped("cardstencil_MouseUp", [&] {
         tw_.field.SelectedSlot = -1;
         // Only the player's own cards are dragged; a click on the opponent's card must neither
         // snap it here nor tell the opponent a place for a card that is theirs to move.
@@ -269,13 +254,13 @@ void FormA::cardstencil_MouseUp(int Index, int Button, int /*Shift*/, double /*X
     });
 }
 
-void FormA::Label5_MouseMove(int Index, int /*Button*/, int /*Shift*/, double /*X*/, double /*Y*/) {
+void FieldSlots::Label5_MouseMove(int Index, int /*Button*/, int /*Shift*/, double /*X*/, double /*Y*/) {
     if (Index < 0 || Index > tw_.field.FieldCards.ubound() || !Label5.exists(Index)) return;
     Label5[Index].set_tool_tip_text(tw_.field.FieldCards[Index].Name);
 }
 
-void FormA::Label5_MouseDown(int Index, int Button, int /*Shift*/, double /*X*/, double /*Y*/) {
-    Trapped("AtkDef_Change", [&] {
+void FieldSlots::Label5_MouseDown(int Index, int Button, int /*Shift*/, double /*X*/, double /*Y*/) {
+    window_.Trapped("AtkDef_Change", [&] {
         Card& card = tw_.field.FieldCards[Index];
         if (!IsMonster(card)) return;
         if (card.CurrentAtk.empty()) card.CurrentAtk = card.Atk;
@@ -313,4 +298,4 @@ void FormA::Label5_MouseDown(int Index, int Button, int /*Shift*/, double /*X*/,
     });
 }
 
-}  // namespace tw::win
+}  // namespace tw

@@ -13,7 +13,5 @@ class Tablewright;
 // the opponent's monsters it may attack.
 void PrepareCardInPlay(Tablewright& tw, int slot);
 
-// Where the play surface's top-left corner lies on the screen, in twips.
-platform::PointTw PlaySurfaceOnScreen(Tablewright& tw);
 
 }  // namespace tw

@@ -66,8 +66,8 @@ platform::PicturePtr decode_if_exists(const fs::path& file) {
 
 void set_sizes(Tablewright& tw, int slot, bool sideways) {
     auto& duel = tw.FormA();
-    auto& stencil = duel.cardstencil[slot];
-    auto& border = duel.Shape1[slot];
+    auto& stencil = duel.Field.cardstencil[slot];
+    auto& border = duel.Field.Shape1[slot];
     if (sideways) {
         stencil.set_width(kSidewaysWidth);
         stencil.set_height(kSidewaysHeight);
@@ -158,7 +158,7 @@ void DrawFieldCard(Tablewright& tw, Card& card) {
     const int s = card.Slot;
     Card& rec = tw.field.FieldCards[s];
     auto& duel = tw.FormA();
-    auto& stencil = duel.cardstencil[s];
+    auto& stencil = duel.Field.cardstencil[s];
 
     const bool sideways = rec.Horizontal;
     const std::string base = sideways ? "images\\h" : "images\\";
@@ -179,12 +179,12 @@ void DrawFieldCard(Tablewright& tw, Card& card) {
         const platform::PicturePtr art = decode_if_exists(*art_path);
         if (!art) return;
         if (sideways)
-            paint_art_block(duel.copybox, *art);
+            paint_art_block(duel.Field.copybox, *art);
         else if (has_art_window(rec))
             stencil.paint_picture(art, 125, 277, 600, 660);
     }
 
-    if (sideways && !rec.Flipped) RotateCardPicture(tw, stencil, duel.copybox, s);
+    if (sideways && !rec.Flipped) RotateCardPicture(tw, stencil, duel.Field.copybox, s);
     set_sizes(tw, s, sideways);
 
     rec.PictureDrawn = true;
@@ -194,14 +194,14 @@ void DrawFieldCard(Tablewright& tw, Card& card) {
 void RemoveFieldCard(Tablewright& tw, std::int16_t slot) {
     auto& duel = tw.FormA();
     rt::try_step([&] {
-        auto& stencil = duel.cardstencil[slot];
+        auto& stencil = duel.Field.cardstencil[slot];
         stencil.set_picture(nullptr);
         stencil.cls();
     });
-    rt::try_step([&] { duel.cardstencil.unload(slot); });
-    rt::try_step([&] { duel.Label4.unload(slot); });
-    rt::try_step([&] { duel.Label5.unload(slot); });
-    rt::try_step([&] { duel.Shape1.unload(slot); });
+    rt::try_step([&] { duel.Field.cardstencil.unload(slot); });
+    rt::try_step([&] { duel.Field.Label4.unload(slot); });
+    rt::try_step([&] { duel.Field.Label5.unload(slot); });
+    rt::try_step([&] { duel.Field.Shape1.unload(slot); });
     UpdateStats(tw);
 }
 

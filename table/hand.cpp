@@ -25,7 +25,7 @@ std::string DragTextKind(const std::string& text) { return rt::left(text, 4); }
 std::string DragTextItem(const std::string& text) { return rt::mid(text, 6); }
 
 void RemoveSelectedHandCard(Tablewright& tw) {
-    auto& list = tw.FormA().hand;
+    auto& list = tw.FormA().Hand.hand;
     const int k = list.list_index();
     if (k < 0) return;
     const int n = list.list_count();
@@ -48,8 +48,7 @@ void PutSelectedIntoPlay(Tablewright& tw, Play how) {
     }
     if (how == Play::FaceDown) RecountDeck(tw);
 
-    auto& duel = tw.FormA();
-    const int k = duel.hand.list_index();
+    const int k = tw.FormA().Hand.hand.list_index();
     if (k < 0) return;
     // A copy goes onto the table, so the hand entry stays as it was if nothing is placed.
     Card card = tw.piles.HandCards[k + 1];
@@ -77,7 +76,7 @@ void PutSelectedIntoPlay(Tablewright& tw, Play how) {
 
 // The selected hand card, or null with none selected.
 const Card* SelectedHandCard(Tablewright& tw) {
-    const int k = tw.FormA().hand.list_index();
+    const int k = tw.FormA().Hand.hand.list_index();
     return k < 0 ? nullptr : &tw.piles.HandCards[k + 1];
 }
 
@@ -128,11 +127,23 @@ void ToDeck(Tablewright& tw, IntoDeck where) {
 }
 
 }  // namespace
-}  // namespace tw
 
-namespace tw::win {
-
-bool FormA::WirePilesAndHand() {
+HandPanel::HandPanel(win::FormA& window, Tablewright& tw)
+    : hand(&window, "hand"),
+      cardinhand(&window, "cardinhand"),
+      PutIntoPlay(&cardinhand, "PutIntoPlay"),
+      putintoplayfacedown(&cardinhand, "putintoplayfacedown"),
+      putintoplayfacedownhoriz(&cardinhand, "putintoplayfacedownhoriz"),
+      putintrash2(&cardinhand, "putintrash2"),
+      putontopofdeck(&cardinhand, "putontopofdeck"),
+      BottomOfDeck(&cardinhand, "BottomOfDeck"),
+      ShuffleIntoDeckFaceUp(&cardinhand, "ShuffleIntoDeckFaceUp"),
+      RemoveFromGameFromHand(&cardinhand, "RemoveFromGameFromHand"),
+      ShowHand(&cardinhand, "ShowHand"),
+      showLastCard(&cardinhand, "showLastCard"),
+      window_(window),
+      tw_(tw) {
+    Design();
     hand.Click = [this] { hand_Click(); };
     hand.DblClick = [this] { hand_DblClick(); };
     hand.MouseDown = [this](int button, int shift, double x, double y) { hand_MouseDown(button, shift, x, y); };
@@ -150,32 +161,60 @@ bool FormA::WirePilesAndHand() {
     BottomOfDeck.Click = [this] { BottomOfDeck_Click(); };
     ShuffleIntoDeckFaceUp.Click = [this] { ShuffleIntoDeckFaceUp_Click(); };
     RemoveFromGameFromHand.Click = [this] { RemoveFromGameFromHand_Click(); };
-    DiscardRandom.Click = [this] { DiscardRandom_Click(); };
-    drawcard.Click = [this] { drawcard_Click(); };
-    DrawAndShow.Click = [this] { DrawAndShow_Click(); };
-    return true;
+    ShowHand.Click = [this] { ShowHand_Click(); };
+    showLastCard.Click = [this] { showLastCard_Click(); };
 }
 
-void FormA::hand_Click() {
+void HandPanel::Design() {
+    // The side column, right of the table.
+    hand.move(13770, 480, 2955, 2655);
+    struct Caption {
+        platform::Menu& item;
+        const char* text;
+    };
+    for (const Caption& c : {Caption{cardinhand, "CardInHand"},
+                             Caption{PutIntoPlay, "Put into Play"},
+                             Caption{putintoplayfacedown, "Put into Play (Face Down)"},
+                             Caption{putintoplayfacedownhoriz, "Put into Play (Face Down/Horiz)"},
+                             Caption{putintrash2, "Put in Graveyard"},
+                             Caption{putontopofdeck, "Put on Top of Deck"},
+                             Caption{BottomOfDeck, "Put on Bottom of Deck"},
+                             Caption{ShuffleIntoDeckFaceUp, "Shuffle into Deck Face Up"},
+                             Caption{RemoveFromGameFromHand, "Remove from Game (RFG)"},
+                             Caption{ShowHand, "Show Hand "},
+                             Caption{showLastCard, "Show Last Drawn Card"}})
+        c.item.set_caption(c.text);
+}
+
+void HandPanel::HideCardMenu() { cardinhand.set_visible(false); }
+
+void HandPanel::Clear() { hand.clear(); }
+
+void HandPanel::Skin(platform::Color ink, platform::Color ground) {
+    hand.set_fore_color(ink);
+    hand.set_back_color(ground);
+}
+
+void HandPanel::hand_Click() {
     const int i = hand.list_index() + 1;
-    if (i >= 1 && i <= tw_.piles.HandCards.ubound()) CardInfo.Show(tw_.piles.HandCards[i]);
+    if (i >= 1 && i <= tw_.piles.HandCards.ubound()) window_.CardInfo.Show(tw_.piles.HandCards[i]);
 }
 
-void FormA::hand_DblClick() { PutIntoPlay_Click(); }
+void HandPanel::hand_DblClick() { PutIntoPlay_Click(); }
 
-void FormA::hand_MouseDown(int Button, int /*Shift*/, double /*X*/, double Y) {
+void HandPanel::hand_MouseDown(int Button, int /*Shift*/, double /*X*/, double Y) {
     if (Button != 2) return;
     const int k = hand.index_at(Y);
     if (k >= 0) hand.set_list_index(k);
     // Below the last item an earlier selection still gets its menu.
-    if (!hand.text().empty()) popup_menu(cardinhand);
+    if (!hand.text().empty()) window_.popup_menu(cardinhand);
 }
 
-void FormA::hand_OLEStartDrag(platform::DataObject& Data, int& /*AllowedEffects*/) {
+void HandPanel::hand_OLEStartDrag(platform::DataObject& Data, int& /*AllowedEffects*/) {
     Data.set_data(DragText(kHandDrag, hand.text()), platform::DataObject::TextFormat);
 }
 
-void FormA::hand_OLEDragDrop(platform::DataObject& Data, int& /*Effect*/, int /*Button*/, int /*Shift*/,
+void HandPanel::hand_OLEDragDrop(platform::DataObject& Data, int& /*Effect*/, int /*Button*/, int /*Shift*/,
                              double /*X*/, double /*Y*/) {
     // A row of the pile viewer comes into the hand; every other drag, the hand's own included,
     // takes nothing in.
@@ -183,32 +222,32 @@ void FormA::hand_OLEDragDrop(platform::DataObject& Data, int& /*Effect*/, int /*
     tw_.view().PutintoHand_Click();
 }
 
-void FormA::PutIntoPlay_Click() { PutSelectedIntoPlay(tw_, Play::FaceUp); }
-void FormA::putintoplayfacedown_Click() { PutSelectedIntoPlay(tw_, Play::FaceDown); }
-void FormA::putintoplayfacedownhoriz_Click() { PutSelectedIntoPlay(tw_, Play::FaceDownSideways); }
+void HandPanel::PutIntoPlay_Click() { PutSelectedIntoPlay(tw_, Play::FaceUp); }
+void HandPanel::putintoplayfacedown_Click() { PutSelectedIntoPlay(tw_, Play::FaceDown); }
+void HandPanel::putintoplayfacedownhoriz_Click() { PutSelectedIntoPlay(tw_, Play::FaceDownSideways); }
 
-void FormA::putintrash2_Click() {
-    Trapped("PutIntoTrash2", [&] { ToTrash(tw_, false); });
+void HandPanel::putintrash2_Click() {
+    window_.Trapped("PutIntoTrash2", [&] { ToTrash(tw_, false); });
 }
 
-void FormA::RemoveFromGameFromHand_Click() {
-    Trapped("RFG", [&] { ToTrash(tw_, true); });
+void HandPanel::RemoveFromGameFromHand_Click() {
+    window_.Trapped("RFG", [&] { ToTrash(tw_, true); });
 }
 
-void FormA::putontopofdeck_Click() {
-    Trapped("PutOnTopOfDeck", [&] { ToDeck(tw_, IntoDeck::Top); });
+void HandPanel::putontopofdeck_Click() {
+    window_.Trapped("PutOnTopOfDeck", [&] { ToDeck(tw_, IntoDeck::Top); });
 }
 
-void FormA::BottomOfDeck_Click() {
-    Trapped("BottomOfDeck_click", [&] { ToDeck(tw_, IntoDeck::Bottom); });
+void HandPanel::BottomOfDeck_Click() {
+    window_.Trapped("BottomOfDeck_click", [&] { ToDeck(tw_, IntoDeck::Bottom); });
 }
 
-void FormA::ShuffleIntoDeckFaceUp_Click() {
-    Trapped("ShuffleInFU", [&] { ToDeck(tw_, IntoDeck::ShuffledFaceUp); });
+void HandPanel::ShuffleIntoDeckFaceUp_Click() {
+    window_.Trapped("ShuffleInFU", [&] { ToDeck(tw_, IntoDeck::ShuffledFaceUp); });
 }
 
-void FormA::DiscardRandom_Click() {
-    Trapped("DiscardRandom", [&] {
+void HandPanel::DiscardRandom_Click() {
+    window_.Trapped("DiscardRandom", [&] {
         auto none = [&] {
             ShowMessage(tw_, "You have no card to Randomly Discard");
             AddChat(tw_, tw_.prefs.UserName + " has no cards in their hand to Randomly Discard", "Game", true);
@@ -233,4 +272,4 @@ void FormA::DiscardRandom_Click() {
     });
 }
 
-}  // namespace tw::win
+}  // namespace tw

@@ -19,7 +19,7 @@
 #include "table/pile_viewer.hpp"
 #include "table/piles.hpp"
 
-namespace tw::win {
+namespace tw {
 
 namespace {
 
@@ -40,17 +40,6 @@ void FreePlace(Tablewright& tw, int s) {
     FreeGridPlace(tw, s);
 }
 
-// H: the slot's picture cleared and its controls hidden.
-void HideSlot(FormA& d, int s) {
-    auto& picture = d.cardstencil[s];
-    picture.set_picture(nullptr);
-    picture.cls();
-    picture.set_visible(false);
-    d.Label4[s].set_visible(false);
-    d.Label5[s].set_visible(false);
-    d.Shape1[s].set_visible(false);
-}
-
 // X: the table's flags cleared.
 void ClearTableFlags(Tablewright& tw, int s) {
     tw.field.FieldCards[s].Flipped = false;
@@ -66,8 +55,8 @@ void Say(Tablewright& tw, const std::string& text) { AddChat(tw, tw.prefs.UserNa
 
 }  // namespace
 
-void FormA::field2deck_Click() {
-    Trapped("PutOnTopOfDeckFromField", [&] {
+void FieldSlots::field2deck_Click() {
+    window_.Trapped("PutOnTopOfDeckFromField", [&] {
         const int s = OwnSelectedSlot(tw_);
         if (s == 0) return;
         Card& r = tw_.field.FieldCards[s];
@@ -75,7 +64,7 @@ void FormA::field2deck_Click() {
         // A deck with no free place grows: the bottom card is never pushed out.
         PutCardInDeck(tw_, IntoPile(r), DeckEnd::Top);
         FreePlace(tw_, s);
-        HideSlot(*this, s);
+        HideSlot(s);
         TellPeer(tw_, s);
         Say(tw_, r.Flipped ? std::string(" put a face down card from their field to the top of the deck.")
                            : " put " + CardMarkup(r) + " from their field to the top of the deck.");
@@ -88,13 +77,13 @@ void FormA::field2deck_Click() {
 }
 
 // Each step that fails is passed over, so that the card still reaches the graveyard.
-void FormA::putintrash_Click() {
+void FieldSlots::putintrash_Click() {
     const int s = OwnSelectedSlot(tw_);
     if (s == 0) return;
     if (IsToken(tw_.field.FieldCards[s])) return ShowMessage(tw_, kTokenRefused);
     Card& r = tw_.field.FieldCards[s];
     rt::try_step([&] { FreePlace(tw_, s); });
-    rt::try_step([&] { HideSlot(*this, s); });
+    rt::try_step([&] { HideSlot(s); });
     rt::try_step([&] { ClearTableFlags(tw_, s); });
     rt::try_step([&] { TellPeer(tw_, s); });
     rt::try_step([&] { Say(tw_, " put " + CardMarkup(r) + " into the graveyard"); });
@@ -111,8 +100,8 @@ void FormA::putintrash_Click() {
     });
 }
 
-void FormA::ReturnToHand2_Click() {
-    Trapped("ReturnToHand", [&] {
+void FieldSlots::ReturnToHand2_Click() {
+    window_.Trapped("ReturnToHand", [&] {
         const int s = OwnSelectedSlot(tw_);
         if (s == 0) return;
         Card& r = tw_.field.FieldCards[s];
@@ -120,7 +109,7 @@ void FormA::ReturnToHand2_Click() {
         const bool face_down = r.Flipped;
         const std::string destination =
             r.Fusion ? std::string(" to their Extra Deck.")
-                     : " to their hand. (" + rt::cstr(hand.list_count() + 1) + " cards in their hand)";
+                     : " to their hand. (" + rt::cstr(window_.Hand.hand.list_count() + 1) + " cards in their hand)";
         FreePlace(tw_, s);
         ClearTableFlags(tw_, s);
         if (r.Fusion) {
@@ -133,7 +122,7 @@ void FormA::ReturnToHand2_Click() {
         }
         Say(tw_, face_down ? " returned a Face Down card to " + destination
                            : " returned " + CardMarkup(r) + destination);
-        HideSlot(*this, s);
+        HideSlot(s);
         TellPeer(tw_, s);
         RemoveFieldCard(tw_, static_cast<std::int16_t>(s));
         const bool to_extra_deck = r.Fusion;
@@ -143,8 +132,8 @@ void FormA::ReturnToHand2_Click() {
     });
 }
 
-void FormA::RemoveFromGameFromPlay_Click() {
-    Trapped("RFG", [&] {
+void FieldSlots::RemoveFromGameFromPlay_Click() {
+    window_.Trapped("RFG", [&] {
         const int s = OwnSelectedSlot(tw_);
         if (s == 0) return;
         const bool token = IsToken(tw_.field.FieldCards[s]);
@@ -161,7 +150,7 @@ void FormA::RemoveFromGameFromPlay_Click() {
         }
         Card& r = tw_.field.FieldCards[s];
         FreePlace(tw_, s);
-        HideSlot(*this, s);
+        HideSlot(s);
         ClearTableFlags(tw_, s);
         TellPeer(tw_, s);
         RemoveFieldCard(tw_, static_cast<std::int16_t>(s));
@@ -177,4 +166,4 @@ void FormA::RemoveFromGameFromPlay_Click() {
     });
 }
 
-}  // namespace tw::win
+}  // namespace tw

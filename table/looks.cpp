@@ -1,6 +1,8 @@
 // The duel window's looks at piles and reveals: the player's own looks in the pile viewer, the
 // requests to see the opponent's piles, the hand and single cards shown in the duel log, and the
 // table's places where the piles lie with the drops of hand and viewer cards onto it.
+#include "table/looks.hpp"
+
 #include <cstdint>
 #include <string>
 
@@ -21,7 +23,7 @@
 #include "table/pile_viewer.hpp"
 #include "table/piles.hpp"
 
-namespace tw::win {
+namespace tw {
 
 namespace {
 
@@ -32,8 +34,8 @@ constexpr int kShiftAlone = 1;
 void Say(Tablewright& tw, const std::string& text) { AddChat(tw, tw.prefs.UserName + text, "Game", true); }
 
 // Looks taken while no opponent is there make the piles' state the player's own business.
-void NoteOffline(FormA& duel, Tablewright& tw) {
-    tw.piles.NotePlay(duel.Winsock1.state() == platform::TcpSocket::StateConnected);
+void NoteOffline(win::FormA& duel, Tablewright& tw) {
+    tw.piles.NotePlay(duel.Connection.Connected());
 }
 
 // The opponent's seat answers with its own pile whichever player the request names: the seat
@@ -56,53 +58,23 @@ constexpr HotSpot kExtraDeck{675, 1785, 5160, 6615};
 
 }  // namespace
 
-bool FormA::WireLooks() {
-    struct Item {
-        platform::Menu& item;
-        void (FormA::*click)();
-    };
-    const Item items[] = {
-        {searchdeck, &FormA::searchdeck_Click},
-        {ViewXCards, &FormA::ViewXCards_Click},
-        {SearchFusionDeck, &FormA::SearchFusionDeck_Click},
-        {SearchTrash, &FormA::SearchTrash_Click},
-        {SearchYourRFG, &FormA::SearchYourRFG_Click},
-        {Player1GY, &FormA::Player1GY_Click},
-        {Player2GY, &FormA::Player2GY_Click},
-        {Player1RFG, &FormA::Player1RFG_Click},
-        {Player2RFG, &FormA::Player2RFG_Click},
-        {ViewOppDeck, &FormA::ViewOppDeck_Click},
-        {ShowHand, &FormA::ShowHand_Click},
-        {ShowHand2, &FormA::ShowHand2_Click},
-        {showLastCard, &FormA::showLastCard_Click},
-        {ShowTopCardOfDeck, &FormA::ShowTopCardOfDeck_Click},
-        {ShowRandomCard, &FormA::ShowRandomCard_Click},
-    };
-    for (const Item& i : items) {
-        auto click = i.click;
-        i.item.Click = [this, click] { (this->*click)(); };
-    }
-    playsurface.OLEDragDrop = [this](platform::DataObject& data, int& effect, int b, int s, double x, double y) {
-        playsurface_OLEDragDrop(data, effect, b, s, x, y);
-    };
-    return true;
-}
+PileLooks::PileLooks(win::FormA& window, Tablewright& tw) : window_(window), tw_(tw) {}
 
 // ---- Own looks ----
 
-void FormA::searchdeck_Click() {
-    Trapped("searchDeck_click", [&] {
-        NoteOffline(*this, tw_);
+void PileLooks::searchdeck_Click() {
+    window_.Trapped("searchDeck_click", [&] {
+        NoteOffline(window_, tw_);
         RunOwnCommand(tw_, cmd::Ok("searchdeck"));
     });
 }
 
-void FormA::ViewXCards_Click() {
-    NoteOffline(*this, tw_);
+void PileLooks::ViewXCards_Click() {
+    NoteOffline(window_, tw_);
     RunOwnCommand(tw_, cmd::Ok("viewxcards"));
 }
 
-void FormA::ViewXCards2() {
+void PileLooks::ViewXCards2() {
     // Counted afresh: a deck whose top entry holds no card has nothing to show.
     RecountDeck(tw_);
     const auto& deck = tw_.piles.DeckCards;
@@ -129,53 +101,53 @@ void FormA::ViewXCards2() {
     tw_.piles.PileViewMode = "ViewTop " + answer;
     Say(tw_, " is viewing " + answer + " cards off the top of their Deck");
     auto& viewer = tw_.view();
-    viewer.show(this);
+    viewer.show(&window_);
     viewer.Form_Load();
 }
 
-void FormA::SearchFusionDeck_Click() {
+void PileLooks::SearchFusionDeck_Click() {
     if (!tw_.piles.DeckLoaded) return;
-    NoteOffline(*this, tw_);
+    NoteOffline(window_, tw_);
     OpenOwnLook(tw_, kViewExtra, " is looking at their Extra Deck");
 }
 
-void FormA::SearchTrash_Click() {
+void PileLooks::SearchTrash_Click() {
     if (!tw_.piles.DeckLoaded) return;
-    NoteOffline(*this, tw_);
+    NoteOffline(window_, tw_);
     OpenOwnLook(tw_, kViewGraveyard, " is looking at their graveyard");
 }
 
-void FormA::SearchYourRFG_Click() {
-    NoteOffline(*this, tw_);
+void PileLooks::SearchYourRFG_Click() {
+    NoteOffline(window_, tw_);
     OpenOwnLook(tw_, kViewRemoved, " is looking at their Removed from Game");
 }
 
 // ---- Requests for the opponent's piles ----
 
-void FormA::Player1GY_Click() {
+void PileLooks::Player1GY_Click() {
     AskForLook(tw_, cmd::AskForPile(cmd::Pile::Graveyard), 1,
                tw_.prefs.UserName + " is requesting to look at " + tw_.net.conn.PlayerNames[1] + "`s Graveyard");
 }
-void FormA::Player2GY_Click() {
+void PileLooks::Player2GY_Click() {
     AskForLook(tw_, cmd::AskForPile(cmd::Pile::Graveyard), 2,
                tw_.prefs.UserName + " is requesting to look at " + tw_.net.conn.PlayerNames[2] + "`s Graveyard");
 }
-void FormA::Player1RFG_Click() {
+void PileLooks::Player1RFG_Click() {
     AskForLook(tw_, cmd::AskForPile(cmd::Pile::Removed), 1,
                tw_.prefs.UserName + " is requesting to look at " + tw_.net.conn.PlayerNames[1] + "`s Removed from game");
 }
-void FormA::Player2RFG_Click() {
+void PileLooks::Player2RFG_Click() {
     AskForLook(tw_, cmd::AskForPile(cmd::Pile::Removed), 2,
                tw_.prefs.UserName + " is requesting to look at " + tw_.net.conn.PlayerNames[2] + "`s Removed from game");
 }
-void FormA::ViewOppDeck_Click() {
+void PileLooks::ViewOppDeck_Click() {
     AskForLook(tw_, cmd::AskForPile(cmd::Pile::Deck), 0,
                tw_.prefs.UserName + " is asking permission to look at opponents deck.");
 }
 
 // ---- Reveals ----
 
-void FormA::ShowHand_Click() {
+void HandPanel::ShowHand_Click() {
     const int n = hand.list_count();
     if (n == 0) {
         Say(tw_, " has no cards in their hand");
@@ -195,9 +167,9 @@ void FormA::ShowHand_Click() {
     write();
 }
 
-void FormA::ShowHand2_Click() { ShowHand_Click(); }
+void HandPanel::ShowHand2_Click() { ShowHand_Click(); }
 
-void FormA::showLastCard_Click() {
+void HandPanel::showLastCard_Click() {
     const Card& c = tw_.piles.LastDrawnCard;
     if (!IsLiveEntry(c)) {
         ShowMessage(tw_, "You have not drawn a card yet");
@@ -206,7 +178,7 @@ void FormA::showLastCard_Click() {
     Say(tw_, "`s last drawn card is " + CardMarkup(c));
 }
 
-void FormA::ShowTopCardOfDeck_Click() {
+void PileLooks::ShowTopCardOfDeck_Click() {
     RecountDeck(tw_);
     const auto& deck = tw_.piles.DeckCards;
     if (deck.ubound() < 1 || !IsLiveEntry(deck[1])) {
@@ -216,7 +188,7 @@ void FormA::ShowTopCardOfDeck_Click() {
     Say(tw_, " has " + CardMarkup(deck[1]) + " on top of their deck");
 }
 
-void FormA::ShowRandomCard_Click() {
+void HandPanel::ShowRandomCard_Click() {
     const int n = hand.list_count();
     if (n == 0) {
         ShowMessage(tw_, "You have no cards to randomly show");
@@ -239,28 +211,28 @@ void FormA::ShowRandomCard_Click() {
 
 // The right button opens the table's own menu; the left button opens the pile lying under the
 // pointer, worked out from where the pointer is on the screen.
-void FormA::playsurface_MouseDown(int Button, int /*Shift*/, double /*X*/, double /*Y*/) {
+void PileLooks::playsurface_MouseDown(int Button, int /*Shift*/, double /*X*/, double /*Y*/) {
     if (!tw_.piles.DeckLoaded) return;
-    Trapped("playsurface_MouseDown", [&] {
+    window_.Trapped("playsurface_MouseDown", [&] {
         const platform::PointPx cursor = tw_.app.host().cursor_pos_px();
-        const platform::PointTw surface = PlaySurfaceOnScreen(tw_);
+        const platform::PointTw surface = tw_.FormA().TableOnScreen();
         const auto screen = tw_.app.screen();
         const double x = rt::round_half_even(static_cast<double>(screen.twips_per_pixel_x) * cursor.x - surface.x);
         const double y = rt::round_half_even(static_cast<double>(screen.twips_per_pixel_y) * cursor.y - surface.y);
-        if (Button == 1 && gameplay.enabled()) {
+        if (Button == 1 && window_.gameplay.enabled()) {
             if (kOwnGraveyard.holds(x, y)) SearchTrash_Click();
             if (kOpponentGraveyard.holds(x, y)) {
-                if (Player1GY.enabled()) Player1GY_Click();
-                if (Player2GY.enabled()) Player2GY_Click();
+                if (window_.Player1GY.enabled()) Player1GY_Click();
+                if (window_.Player2GY.enabled()) Player2GY_Click();
             }
-            if (kDeck.holds(x, y)) drawcard_Click();
+            if (kDeck.holds(x, y)) window_.Hand.drawcard_Click();
             if (kExtraDeck.holds(x, y)) SearchFusionDeck_Click();
         }
-        if (Button == 2) popup_menu(PlayField);
+        if (Button == 2) window_.popup_menu(window_.PlayField);
     });
 }
 
-void FormA::playsurface_OLEDragDrop(platform::DataObject& Data, int& /*Effect*/, int /*Button*/, int Shift,
+void PileLooks::playsurface_OLEDragDrop(platform::DataObject& Data, int& /*Effect*/, int /*Button*/, int Shift,
                                     double X, double Y) {
     const std::string text = Data.get_data(platform::DataObject::TextFormat);
     if (text.empty()) return;
@@ -274,18 +246,20 @@ void FormA::playsurface_OLEDragDrop(platform::DataObject& Data, int& /*Effect*/,
 
     // Only a card that this drop puts on the table is moved to where it was dropped.
     tw_.field.SelectedSlot = -1;
-    if (DragTextItem(text) == hand.text()) {
+    auto& hand = window_.Hand;
+    if (DragTextItem(text) == hand.hand.text()) {
         if (Shift == kShiftAlone)
-            putintoplayfacedown_Click();
+            hand.putintoplayfacedown_Click();
         else
-            PutIntoPlay_Click();
+            hand.PutIntoPlay_Click();
     }
     const int s = tw_.field.SelectedSlot;
-    if (s < 1 || !cardstencil.exists(s)) return;
-    cardstencil[s].move(X, Y);
-    Shape1[s].move(X, Y);
-    Label5[s].move(X, Y - kLabelAbovePicture);
-    cardstencil_MouseUp(s, kDropButton, 0, X, Y);
+    auto& slots = window_.Field;
+    if (s < 1 || !slots.cardstencil.exists(s)) return;
+    slots.cardstencil[s].move(X, Y);
+    slots.Shape1[s].move(X, Y);
+    slots.Label5[s].move(X, Y - kLabelAbovePicture);
+    slots.cardstencil_MouseUp(s, kDropButton, 0, X, Y);
 }
 
-}  // namespace tw::win
+}  // namespace tw

@@ -1,3 +1,5 @@
+#include "table/pile_moves.hpp"
+
 // Whole piles moved at once (the twelve "Movement" items) and the deck operations: discard the
 // top card, shuffle, turn the deck upside down. None sends a command of its own: the peer learns
 // of them from the line each writes and the pile counts that follow it.
@@ -76,7 +78,7 @@ void MoveTrash(Tablewright& tw, Pile from, Pile to) {
 }
 
 void EmptyHand(Tablewright& tw) {
-    tw.FormA().hand.clear();
+    tw.FormA().Hand.hand.clear();
     tw.piles.HandCards = rt::Array<Card>(0);
 }
 
@@ -112,14 +114,10 @@ const Card* TopCard(Tablewright& tw) {
 
 }  // namespace
 
-}  // namespace tw
-
-namespace tw::win {
-
 namespace {
 
 // The moves out of the deck, the graveyard and the removed-from-game pile, the same steps each.
-void MovePile(FormA& form, Tablewright& tw, Pile from, Pile to, const char* line, const char* error_name) {
+void MovePile(win::FormA& form, Tablewright& tw, Pile from, Pile to, const char* line, const char* error_name) {
     form.Trapped(error_name, [&] {
         if (from == Pile::Deck)
             MoveDeck(tw, to);
@@ -138,44 +136,46 @@ constexpr const char* kRemovedMoves = "RFGMovement";
 
 }  // namespace
 
-void FormA::Deck2Hand_Click() {
-    MovePile(*this, tw_, Pile::Deck, Pile::Hand, " moved their deck to their hand.", kDeckMoves);
+PileMoves::PileMoves(win::FormA& window, Tablewright& tw) : window_(window), tw_(tw) {}
+
+void PileMoves::Deck2Hand_Click() {
+    MovePile(window_, tw_, Pile::Deck, Pile::Hand, " moved their deck to their hand.", kDeckMoves);
 }
-void FormA::Deck2GY_Click() {
-    MovePile(*this, tw_, Pile::Deck, Pile::Graveyard, " moved their deck to the Graveyard", kDeckMoves);
+void PileMoves::Deck2GY_Click() {
+    MovePile(window_, tw_, Pile::Deck, Pile::Graveyard, " moved their deck to the Graveyard", kDeckMoves);
 }
-void FormA::Deck2RFG_Click() {
-    MovePile(*this, tw_, Pile::Deck, Pile::Removed, " removed their deck from the game.", kDeckMoves);
+void PileMoves::Deck2RFG_Click() {
+    MovePile(window_, tw_, Pile::Deck, Pile::Removed, " removed their deck from the game.", kDeckMoves);
 }
-void FormA::GY2Hand_Click() {
-    MovePile(*this, tw_, Pile::Graveyard, Pile::Hand,
+void PileMoves::GY2Hand_Click() {
+    MovePile(window_, tw_, Pile::Graveyard, Pile::Hand,
              " moved their Graveyard to their hand (Any Fusion/Synchro were returned to Extra Deck)",
              kGraveyardMoves);
 }
-void FormA::GY2Deck_Click() {
-    MovePile(*this, tw_, Pile::Graveyard, Pile::Deck, " moved their Graveyard to their Deck.", kGraveyardMoves);
+void PileMoves::GY2Deck_Click() {
+    MovePile(window_, tw_, Pile::Graveyard, Pile::Deck, " moved their Graveyard to their Deck.", kGraveyardMoves);
 }
-void FormA::GY2RFG_Click() {
-    MovePile(*this, tw_, Pile::Graveyard, Pile::Removed, " removed their Graveyard from the game.",
+void PileMoves::GY2RFG_Click() {
+    MovePile(window_, tw_, Pile::Graveyard, Pile::Removed, " removed their Graveyard from the game.",
              kGraveyardMoves);
 }
-void FormA::RFG2Hand_Click() {
-    MovePile(*this, tw_, Pile::Removed, Pile::Hand,
+void PileMoves::RFG2Hand_Click() {
+    MovePile(window_, tw_, Pile::Removed, Pile::Hand,
              " put their removed from game cards into their hand (Any Fusion/Synchro were returned to Extra "
              "Deck).",
              kRemovedMoves);
 }
-void FormA::RFG2Deck_Click() {
-    MovePile(*this, tw_, Pile::Removed, Pile::Deck, " moved their removed from game cards to their Deck.",
+void PileMoves::RFG2Deck_Click() {
+    MovePile(window_, tw_, Pile::Removed, Pile::Deck, " moved their removed from game cards to their Deck.",
              kRemovedMoves);
 }
-void FormA::RFG2GY_Click() {
-    MovePile(*this, tw_, Pile::Removed, Pile::Graveyard, " put their removed from game cards into their Graveyard.",
+void PileMoves::RFG2GY_Click() {
+    MovePile(window_, tw_, Pile::Removed, Pile::Graveyard, " put their removed from game cards into their Graveyard.",
              kRemovedMoves);
 }
 
-void FormA::Hand2Deck_Click() {
-    Trapped(kHandMoves, [&] {
+void PileMoves::Hand2Deck_Click() {
+    window_.Trapped(kHandMoves, [&] {
         MoveHandToDeck(tw_);
         Say(tw_, " put their hand on the bottom of their deck.");
         UpdateStats(tw_);
@@ -185,7 +185,7 @@ void FormA::Hand2Deck_Click() {
 
 namespace {
 
-void HandToTrash(FormA& form, Tablewright& tw, Pile to, const char* mode, const char* line) {
+void HandToTrash(win::FormA& form, Tablewright& tw, Pile to, const char* mode, const char* line) {
     form.Trapped(kHandMoves, [&] {
         MoveHandToTrash(tw, to);
         if (tw.piles.PileViewerVisible() && tw.piles.PileViewMode == mode) tw.piles.RefreshPileViewer();
@@ -197,11 +197,11 @@ void HandToTrash(FormA& form, Tablewright& tw, Pile to, const char* mode, const 
 
 }  // namespace
 
-void FormA::Hand2GY_Click() { HandToTrash(*this, tw_, Pile::Graveyard, "trash", " discarded their hand."); }
-void FormA::Hand2RFG_Click() { HandToTrash(*this, tw_, Pile::Removed, "rfg", " removed their hand from the game."); }
+void PileMoves::Hand2GY_Click() { HandToTrash(window_, tw_, Pile::Graveyard, "trash", " discarded their hand."); }
+void PileMoves::Hand2RFG_Click() { HandToTrash(window_, tw_, Pile::Removed, "rfg", " removed their hand from the game."); }
 
-void FormA::DiscardTop_Click() {
-    Trapped("DiscardTop_click", [&] {
+void PileMoves::DiscardTop_Click() {
+    window_.Trapped("DiscardTop_click", [&] {
         RecountDeck(tw_);
         if (const Card* top = TopCard(tw_)) {
             AppendToTrash(tw_, *top);
@@ -225,7 +225,7 @@ void FormA::DiscardTop_Click() {
     });
 }
 
-void FormA::Shuffle_Click() {
+void PileMoves::Shuffle_Click() {
     ShuffleDeck(tw_);
     RecountDeck(tw_);
     const Card* top = tw_.piles.DeckFaceUp ? TopCard(tw_) : nullptr;
@@ -238,8 +238,8 @@ void FormA::Shuffle_Click() {
     RefreshPileViewerForDeck(tw_);
 }
 
-void FormA::FlipDeck_Click() {
-    Trapped("ReversalOfWorlds", [&] {
+void PileMoves::FlipDeck_Click() {
+    window_.Trapped("ReversalOfWorlds", [&] {
         // The live cards only: the bottom card comes to the top whatever lies behind it.
         RecountDeck(tw_);
         auto& deck = tw_.piles.DeckCards;
@@ -259,4 +259,4 @@ void FormA::FlipDeck_Click() {
     });
 }
 
-}  // namespace tw::win
+}  // namespace tw

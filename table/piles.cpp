@@ -15,6 +15,7 @@
 #include "net/send_command.hpp"
 #include "platform/rt.hpp"
 #include "platform/tcp.hpp"
+#include "table/hand.hpp"
 #include "table/pile_viewer.hpp"
 
 namespace tw {
@@ -63,9 +64,9 @@ void RecountDeck(Tablewright& tw) {
 
 void UpdateStats(Tablewright& tw) {
     auto& duel = tw.FormA();
-    auto& grid = duel.Stats;
+    auto& grid = duel.Counts.Stats;
 
-    const std::int16_t hand = rt::cint16(duel.hand.list_count());
+    const std::int16_t hand = rt::cint16(duel.Hand.hand.list_count());
     grid.set_text_matrix(1, 1, rt::cstr(hand));
 
     RecountDeck(tw);
@@ -104,7 +105,7 @@ void AppendToTrash(Tablewright& tw, Card card) {
 }
 
 void AppendToHand(Tablewright& tw, Card card) {
-    auto& list = tw.FormA().hand;
+    auto& list = tw.FormA().Hand.hand;
     const int at = list.list_count() + 1;
     tw.piles.HandCards.redim_preserve(at);
     list.add_item(card.Name);
@@ -153,7 +154,7 @@ void DrawCard(Tablewright& tw, bool show) {
     RecountDeck(tw);
     auto& duel = tw.FormA();
     auto& hand = tw.piles.HandCards;
-    const int last = duel.hand.list_count() + 1;
+    const int last = duel.Hand.hand.list_count() + 1;
     hand.redim_preserve(last);
 
     auto& deck = tw.piles.DeckCards;
@@ -165,7 +166,7 @@ void DrawCard(Tablewright& tw, bool show) {
     hand[last] = deck[1];
     tw.piles.LastDrawnCard = hand[last];
     deck[1].Name = kDrawn;
-    duel.hand.add_item(hand[last].Name);
+    duel.Hand.hand.add_item(hand[last].Name);
     hand[last].Flipped = false;
     hand[last].Horizontal = false;
     hand[last].PictureDrawn = false;
@@ -197,7 +198,7 @@ void CompactHand(Tablewright& tw) {
     for (std::size_t i = 0; i < kept.size(); ++i) fresh[static_cast<int>(i) + 1] = kept[i];
     hand = std::move(fresh);
 
-    auto& list = tw.FormA().hand;
+    auto& list = tw.FormA().Hand.hand;
     list.clear();
     for (int i = 1; i <= hand.ubound(); ++i) list.add_item(hand[i].Name);
 }
@@ -232,21 +233,21 @@ void PutCardInDeck(Tablewright& tw, const Card& card, DeckEnd end) {
 
 }  // namespace tw
 
-namespace tw::win {
+namespace tw {
 
-void FormA::drawcard_Click() {
-    Trapped("DrawCard", [&] {
+void HandPanel::drawcard_Click() {
+    window_.Trapped("DrawCard", [&] {
         if (!tw_.piles.DeckLoaded) return;
-        tw_.piles.NotePlay(Winsock1.state() == platform::TcpSocket::StateConnected);
+        tw_.piles.NotePlay(window_.Connection.Connected());
         DrawCard(tw_, tw_.piles.DeckFaceUp);
     });
 }
 
-void FormA::DrawAndShow_Click() {
-    Trapped("DrawAndShow", [&] {
-        tw_.piles.NotePlay(Winsock1.state() == platform::TcpSocket::StateConnected);
+void HandPanel::DrawAndShow_Click() {
+    window_.Trapped("DrawAndShow", [&] {
+        tw_.piles.NotePlay(window_.Connection.Connected());
         DrawCard(tw_, true);
     });
 }
 
-}  // namespace tw::win
+}  // namespace tw

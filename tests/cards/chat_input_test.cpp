@@ -31,7 +31,7 @@ struct ChatInput : ::testing::Test {
     }
     void Clear() {
         tw.net.SentCommands.clear();
-        duel().chat.set_text("");
+        duel().Chat.chat.set_text("");
     }
 };
 
@@ -54,8 +54,8 @@ TEST_F(ChatInput, LifePointCommandsSetTheLifePointsAndAnnounceThem) {
         Clear();
         SubmitChatInput(tw, s.typed);
         EXPECT_EQ(tw.duel.MyLP, s.lp);
-        EXPECT_EQ(duel().Text1.caption(), rt::cstr(s.lp));
-        EXPECT_EQ(duel().chat.text(), "<Game> " + s.line + "\r\n");
+        EXPECT_EQ(duel().Life.Text1.caption(), rt::cstr(s.lp));
+        EXPECT_EQ(duel().Chat.chat.text(), "<Game> " + s.line + "\r\n");
         const std::vector<std::string> sent{"nl~" + rt::cstr(s.lp), "ch~<Game> " + s.line, "us~0:0:0:0:0"};
         EXPECT_EQ(Sent(), sent);
     }
@@ -67,7 +67,7 @@ TEST_F(ChatInput, CommandsWithoutAWholeNumberAreChatLines) {
         Clear();
         SubmitChatInput(tw, typed);
         EXPECT_EQ(tw.duel.MyLP, 8000);
-        EXPECT_EQ(duel().chat.text(), "<Rook> " + rt::trim(typed) + "\r\n");
+        EXPECT_EQ(duel().Chat.chat.text(), "<Rook> " + rt::trim(typed) + "\r\n");
         EXPECT_EQ(Sent().front(), "ch~<Rook> " + rt::trim(typed));
     }
 }
@@ -85,7 +85,7 @@ TEST_F(ChatInput, OverflowingLifePointsAreRefused) {
         SubmitChatInput(tw, c.typed);
         EXPECT_EQ(tw.duel.MyLP, c.lp);
         EXPECT_TRUE(Sent().empty());
-        EXPECT_EQ(duel().chat.text(), "");
+        EXPECT_EQ(duel().Chat.chat.text(), "");
         ASSERT_FALSE(fx.host.messages().empty());
         EXPECT_EQ(fx.host.messages().back().text, "That would put your LP out of range.");
     }
@@ -99,17 +99,17 @@ TEST_F(ChatInput, OverflowingLifePointsAreRefused) {
 TEST_F(ChatInput, LinesUpTo120CharactersArePosted) {
     const std::string line120(120, 'a');
     SubmitChatInput(tw, line120);
-    EXPECT_EQ(duel().chat.text(), "<Rook> " + line120 + "\r\n");
+    EXPECT_EQ(duel().Chat.chat.text(), "<Rook> " + line120 + "\r\n");
     EXPECT_TRUE(fx.host.messages().empty());
 
     Clear();
-    duel().chattext.set_text(line120 + "b");
+    duel().Chat.chattext.set_text(line120 + "b");
     SubmitChatInput(tw, line120 + "b");
     ASSERT_EQ(fx.host.messages().size(), 1u);
     EXPECT_EQ(fx.host.messages()[0].text, kTooLong);
-    EXPECT_EQ(duel().chat.text(), "");
+    EXPECT_EQ(duel().Chat.chat.text(), "");
     EXPECT_TRUE(Sent().empty());
-    EXPECT_EQ(duel().chattext.text(), line120 + "b");  // the box is its caller's to empty
+    EXPECT_EQ(duel().Chat.chattext.text(), line120 + "b");  // the box is its caller's to empty
 
     // The blanks around do not count; a life-point command has no limit.
     Clear();
@@ -120,48 +120,48 @@ TEST_F(ChatInput, LinesUpTo120CharactersArePosted) {
 }
 
 TEST_F(ChatInput, SendButtonEmptiesTheBoxEvenForARefusedLine) {
-    duel().chattext.set_text(std::string(121, 'x'));
+    duel().Chat.chattext.set_text(std::string(121, 'x'));
     SubmitChatBox(tw);
     EXPECT_EQ(fx.host.messages().size(), 1u);
-    EXPECT_EQ(duel().chattext.text(), "");
+    EXPECT_EQ(duel().Chat.chattext.text(), "");
 
-    duel().chattext.set_text("hi");
+    duel().Chat.chattext.set_text("hi");
     SubmitChatBox(tw);
-    EXPECT_EQ(duel().chat.text(), "<Rook> hi\r\n");
-    EXPECT_EQ(duel().chattext.text(), "");
+    EXPECT_EQ(duel().Chat.chat.text(), "<Rook> hi\r\n");
+    EXPECT_EQ(duel().Chat.chattext.text(), "");
 }
 
 TEST_F(ChatInput, PostingALineEmptiesTheInputBox) {
-    duel().chattext.set_text("hi");
+    duel().Chat.chattext.set_text("hi");
     SubmitChatInput(tw, "hi");
-    EXPECT_EQ(duel().chattext.text(), "");
+    EXPECT_EQ(duel().Chat.chattext.text(), "");
 }
 
 TEST_F(ChatInput, ALongChatBoxIsCutBeforeALineIsPosted) {
     std::string old;
     for (int i = 0; old.size() < 8193; ++i) old += "<Game> line " + std::to_string(i) + "\r\n";
     old.resize(8193);
-    duel().chat.set_text(old);
+    duel().Chat.chat.set_text(old);
     SubmitChatInput(tw, "hi");
-    EXPECT_EQ(duel().chat.text(), old.substr(6143) + "<Rook> hi\r\n");
+    EXPECT_EQ(duel().Chat.chat.text(), old.substr(6143) + "<Rook> hi\r\n");
     EXPECT_EQ(old.substr(6143).size(), 2050u);
 
     // At 8192 characters, and for life-point commands, nothing is cut.
     old.resize(8192);
-    duel().chat.set_text(old);
+    duel().Chat.chat.set_text(old);
     SubmitChatInput(tw, "hi");
-    EXPECT_EQ(duel().chat.text(), old + "<Rook> hi\r\n");
+    EXPECT_EQ(duel().Chat.chat.text(), old + "<Rook> hi\r\n");
     old += "x";
-    duel().chat.set_text(old);
+    duel().Chat.chat.set_text(old);
     SubmitChatInput(tw, "/lp 10");
-    EXPECT_EQ(duel().chat.text(), old + "<Game> Rook`s LP is now 10\r\n");
+    EXPECT_EQ(duel().Chat.chat.text(), old + "<Game> Rook`s LP is now 10\r\n");
 }
 
 TEST_F(ChatInput, NothingButLineBreaksOrBlanksDoesNothing) {
     for (const std::string typed : {"", "\r\n", "\r\n\r\n", "    ", " \r\n "}) {
         SubmitChatInput(tw, typed);
     }
-    EXPECT_EQ(duel().chat.text(), "");
+    EXPECT_EQ(duel().Chat.chat.text(), "");
     EXPECT_TRUE(Sent().empty());
     EXPECT_TRUE(fx.host.messages().empty());
 }

@@ -58,7 +58,7 @@ struct DuelLog : ::testing::Test {
         kiln.SetCode = "SET-003";
         tw.cards.CardDatabase = {drake, golem, kiln};
     }
-    platform::RichTextBox& chat() { return tw.FormA().chat; }
+    platform::RichTextBox& chat() { return tw.FormA().Chat.chat; }
     std::vector<std::string> Sent() const {
         std::vector<std::string> out;
         for (const auto& c : tw.net.SentCommands) out.push_back(c.command);
@@ -193,7 +193,7 @@ TEST_F(DuelLog, OrdinaryLineIsSentThenFollowedByThePileCounts) {
     AddChat(tw, "hello", "Rook", true);
     EXPECT_EQ(chat().text(), "<Rook> hello\r\n");
     EXPECT_EQ(Sent(), (std::vector<std::string>{"ch~<Rook> hello", "us~0:0:0:0:0"}));
-    EXPECT_EQ(tw.FormA().Stats.text_matrix(2, 1), "0");
+    EXPECT_EQ(tw.FormA().Counts.Stats.text_matrix(2, 1), "0");
     EXPECT_EQ(chat().sel_start(), rt::len(chat().text()));
     EXPECT_EQ(chat().sel_length(), 0);
 }

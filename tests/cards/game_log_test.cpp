@@ -35,7 +35,7 @@ struct LoggingTable {
         fx.tw().log.LogFileName = fx.tw().log.LogFolder + "duel.qlra";
         fx.tw().log.LoggingOn = true;
     }
-    void SetChat(const std::string& text) { fx.tw().FormA().chat.set_text(text); }
+    void SetChat(const std::string& text) { fx.tw().FormA().Chat.chat.set_text(text); }
     std::string LogFile() { return test::TempDir::read(fx.tw().log.LogFileName); }
     std::size_t Failures() const {
         std::size_t n = 0;
@@ -175,7 +175,7 @@ TEST_F(GameLog, MissingLogsFolderStopsLoggingOnce) {
     SaveLogNow(fx.tw());
     EXPECT_FALSE(fx.tw().log.LoggingOn);
     EXPECT_EQ(Failures(), 1u);
-    EXPECT_EQ(fx.tw().FormA().chat.text(), "<Game> Hi");
+    EXPECT_EQ(fx.tw().FormA().Chat.chat.text(), "<Game> Hi");
 
     // Later lines are not logged, and not reported again, even once the folder exists.
     fs::create_directories(fx.dir.path() / "NoSuchFolder");
@@ -242,7 +242,7 @@ TEST(GameLogFolder, FallsBackToTheProgramsLogsFolderAndMakesIt) {
     fx.tw().log.LogFolder = "";
     fx.tw().log.LogFileName = NewLogFileName(fx.tw());
     fx.tw().log.LoggingOn = true;
-    fx.tw().FormA().chat.set_text("<Game> Hi");
+    fx.tw().FormA().Chat.chat.set_text("<Game> Hi");
     SaveLogNow(fx.tw());
     EXPECT_TRUE(fx.tw().log.LoggingOn);
     EXPECT_EQ(fs::path(fx.tw().log.LogFileName).parent_path(), fx.dir.path() / "Logs");
@@ -251,7 +251,7 @@ TEST(GameLogFolder, FallsBackToTheProgramsLogsFolderAndMakesIt) {
 
 // A duel whose player chats: each line submitted once the box passes 8192 characters trims it.
 TEST_F(GameLog, TheGameLogKeepsTheWholeDuelWhileTheChatBoxIsTrimmed) {
-    auto& chat = fx.tw().FormA().chat;
+    auto& chat = fx.tw().FormA().Chat.chat;
     fx.tw().prefs.UserName = "Tester";
     std::string whole;
     const auto play = [&](int lines) {
@@ -301,7 +301,7 @@ TEST_F(GameLog, AChatFloodWithLoggingOffKeepsOnlyTheChatBox) {
     fx.tw().log.LoggingOn = false;
     fx.tw().prefs.UserName = "Tester";
     for (int i = 0; i < 400; ++i) SubmitChatInput(fx.tw(), "flood " + std::to_string(i) + std::string(90, 'a' + i % 26));
-    EXPECT_LT(fx.tw().FormA().chat.text().size(), 9000u);
+    EXPECT_LT(fx.tw().FormA().Chat.chat.text().size(), 9000u);
     EXPECT_EQ(fx.tw().log.DuelLogCut.size(), 0u);
     EXPECT_TRUE(fs::is_empty(logs));
 }
@@ -319,7 +319,7 @@ TEST_F(GameLog, ALogPastItsLimitStopsWithOneLine) {
     EXPECT_FALSE(fx.tw().log.LoggingOn);
     EXPECT_EQ(Decode(LogFile()), chat);
     AddChat(fx.tw(), "the duel goes on", "Game", false);
-    const std::string& shown = fx.tw().FormA().chat.text();
+    const std::string& shown = fx.tw().FormA().Chat.chat.text();
     std::size_t count = 0;
     for (std::size_t at = shown.find("The game log is full; logging stops."); at != std::string::npos;
          at = shown.find("The game log is full; logging stops.", at + 1))
@@ -340,7 +340,7 @@ TEST_F(GameLog, WhenLoggingStopsTheWritersCopiesGo) {
          [&line](test::TableFixture& f) {
              std::string chat;
              while (chat.size() + line.size() <= kMaxGameLogText) chat += line;
-             f.tw().FormA().chat.set_text(chat);
+             f.tw().FormA().Chat.chat.set_text(chat);
              SaveLogNow(f.tw());
              AddChat(f.tw(), std::string(1 << 20, 'y'), "Game", false);
          }},
@@ -373,19 +373,19 @@ TEST_F(GameLog, WhenLoggingStopsTheWritersCopiesGo) {
 TEST_F(GameLog, SavesWhileLinesArriveComeOncePerSecond) {
     AddChat(fx.tw(), "first", "Game", false);
     const std::string after_first = LogFile();
-    EXPECT_EQ(Decode(after_first), fx.tw().FormA().chat.text());
+    EXPECT_EQ(Decode(after_first), fx.tw().FormA().Chat.chat.text());
     AddChat(fx.tw(), "second", "Game", false);
     EXPECT_EQ(LogFile(), after_first);
     fx.clock.advance(kGameLogSaveGapMs);
     fx.reactor.pump(0);
-    EXPECT_EQ(Decode(LogFile()), fx.tw().FormA().chat.text());
+    EXPECT_EQ(Decode(LogFile()), fx.tw().FormA().Chat.chat.text());
 }
 
 // A long duel's saves, one a second, each write about what the lines since the save before
 // added, not the whole file; the file is whole after each. A save that ends a stretch of the
 // duel leaves nothing beside the log.
 TEST_F(GameLog, ALongDuelsSavesWriteWhatIsNewNotTheWholeLog) {
-    auto& chat = fx.tw().FormA().chat;
+    auto& chat = fx.tw().FormA().Chat.chat;
     for (int i = 0; i < 600; ++i) AddChat(fx.tw(), "Ann moved card " + std::to_string(i) + " to the graveyard", "Game", false);
     for (int second = 0; second < 6; ++second) {
         const std::size_t before_lines = WholeDuelLog(fx.tw(), chat.text()).size();

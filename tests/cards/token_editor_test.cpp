@@ -258,7 +258,7 @@ TEST_F(TokenEditorTest, EverySavedNameIsPutDownFromTheNextStartsTokensMenu) {
     for (std::size_t i = 0; i < names.size(); ++i) {
         SCOPED_TRACE(names[i]);
         ASSERT_EQ(duel.TokenRoot[static_cast<int>(i)].caption(), names[i]);
-        duel.TokenRoot_Click(static_cast<int>(i));
+        duel.Field.TokenRoot_Click(static_cast<int>(i));
         const Card& put = next.tw().field.FieldCards[static_cast<int>(i) + 1];
         EXPECT_EQ(put.Name, names[i]);
         EXPECT_EQ(put.SetCode, "Token");
@@ -307,7 +307,7 @@ TEST(TokenEditor, TheTokensMenuOffersTheSavedTokensAtOnce) {
 
     for (int i = 0; i < duel.TokenRoot.count(); ++i) {
         SCOPED_TRACE(duel.TokenRoot[i].caption());
-        duel.TokenRoot_Click(i);
+        duel.Field.TokenRoot_Click(i);
         const Card& put = f.tw().field.FieldCards[i + 1];
         EXPECT_EQ(put.Name, duel.TokenRoot[i].caption());
         EXPECT_EQ(put.Group, "Beast");
@@ -316,14 +316,14 @@ TEST(TokenEditor, TheTokensMenuOffersTheSavedTokensAtOnce) {
     // The file changed behind the menu's back: the entry it lost puts nothing down.
     f.dir.write("token.ptcg", Text(Section("Lamb Token", "Beast")));
     f.tw().net.SentCommands.clear();
-    const std::string log = duel.chat.text();
-    duel.TokenRoot_Click(0);
-    EXPECT_FALSE(duel.cardstencil.exists(3));
+    const std::string log = duel.Chat.chat.text();
+    duel.Field.TokenRoot_Click(0);
+    EXPECT_FALSE(duel.Field.cardstencil.exists(3));
     EXPECT_TRUE(f.tw().net.SentCommands.empty());
-    EXPECT_EQ(duel.chat.text(), log);
+    EXPECT_EQ(duel.Chat.chat.text(), log);
     EXPECT_EQ(Captions(duel.TokenRoot), (Lines{"Lamb Token"}));
     for (int s = 1; s <= 24; ++s)
-        if (duel.cardstencil.exists(s)) {
+        if (duel.Field.cardstencil.exists(s)) {
             EXPECT_NE(f.tw().field.FieldCards[s].Name, kBadCard) << s;
         }
     EXPECT_TRUE(f.host.messages().empty());

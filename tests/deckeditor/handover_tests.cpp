@@ -201,7 +201,7 @@ TEST_F(HandOverTest, ALegalDeckGoesToTheTableShuffled) {
 
     // The log line, also as it goes to the peer.
     const std::string line = "Ria loaded their deck (41 in Deck, 2 in extra)";
-    EXPECT_NE(duel().chat.text().find(line), std::string::npos);
+    EXPECT_NE(duel().Chat.chat.text().find(line), std::string::npos);
     EXPECT_TRUE(std::any_of(tw().net.SentCommands.begin(), tw().net.SentCommands.end(),
                             [&](const SentCommand& c) { return c.command == "ch~<Game> " + line; }));
 
@@ -247,8 +247,8 @@ TEST_F(HandOverTest, ALegalDeckGoesToTheTableShuffled) {
     EXPECT_TRUE(duel().SearchFusionDeck.enabled());
     EXPECT_FALSE(duel().HP.enabled());
     EXPECT_EQ(duel().height(), 10065);
-    EXPECT_EQ(duel().main1.font_name(), "LCD");
-    EXPECT_EQ(duel().OppTurn.font_name(), "LCD");
+    EXPECT_EQ(duel().Turn.main1.font_name(), "LCD");
+    EXPECT_EQ(duel().Turn.OppTurn.font_name(), "LCD");
 
     // The deck report carries every line, encoded, to the site.
     std::string payload;
@@ -319,12 +319,12 @@ TEST_F(OnAScreen, EachWindowOpensInTheMiddleOfTheScreenOrOfTheWindowItBelongsTo)
 
     // The pile viewer over the duel window wherever the player has put that, each look anew.
     duel().move(3000, 1500);
-    duel().SearchTrash_Click();
+    duel().Looks.SearchTrash_Click();
     ASSERT_TRUE(tw().view.loaded());
     EXPECT_EQ(tw().view().owner(), &duel());
     expect_over(tw().view(), duel());
     tw().view().move(0, 0);
-    duel().SearchTrash_Click();
+    duel().Looks.SearchTrash_Click();
     expect_over(tw().view(), duel());
 }
 

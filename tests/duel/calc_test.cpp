@@ -133,7 +133,7 @@ TEST_F(CalcWindow, KeepsOneSignAndItsKeysFollowTheEntry) {
     // Quit only hides: the tape is there at the next show.
     calc.Command8.user_click();
     EXPECT_FALSE(calc.visible());
-    duel.ShowCalc_Click();
+    duel.Launch.ShowCalc_Click();
     EXPECT_TRUE(calc.visible());
     EXPECT_EQ(Tape().back(), "18");
 }
@@ -163,7 +163,7 @@ TEST_F(CalcWindow, LifePointButtonsApplyTheAnswer) {
         EXPECT_EQ(tw.duel.MyLP, c.lp) << c.log;
         EXPECT_EQ(Sent(), std::vector<std::string>{"nl~" + rt::cstr(c.lp)}) << c.log;
         EXPECT_EQ(LastLog(), c.log);
-        EXPECT_EQ(duel.Text1.caption(), rt::cstr(c.lp));
+        EXPECT_EQ(duel.Life.Text1.caption(), rt::cstr(c.lp));
     }
 }
 

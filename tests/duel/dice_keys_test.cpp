@@ -18,7 +18,7 @@ struct DiceAndKeys : test::FlowTest {
     // Takes the last log line and empties the log, so that many rolls stay cheap.
     std::string TakeLine() {
         std::string line = LastLog();
-        duel.chat.set_text("");
+        duel.Chat.chat.set_text("");
         tw.net.SentCommands.clear();
         return line;
     }
@@ -31,7 +31,7 @@ TEST_F(DiceAndKeys, TheDieIsFairOverManyRolls) {
     std::array<int, 7> faces{};
     const std::string prefix = "<Game> Tester has rolled a ";
     for (int i = 0; i < kRolls; ++i) {
-        duel.RollDice_Click();
+        duel.Dice.RollDice_Click();
         const std::string line = TakeLine();
         ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
         const std::string n = line.substr(prefix.size());
@@ -47,7 +47,7 @@ TEST_F(DiceAndKeys, TheCoinIsFairOverManyFlips) {
     tw.piles.DeckCards.redim(0);
     int heads = 0;
     for (int i = 0; i < kFlips; ++i) {
-        duel.flipcoin_Click();
+        duel.Dice.flipcoin_Click();
         const std::string line = TakeLine();
         if (line == "<Game> Tester flipped heads") ++heads;
         else ASSERT_EQ(line, "<Game> Tester flipped tails");
@@ -90,7 +90,7 @@ TEST_F(DiceAndKeys, EachKeyRunsItsItemOnce) {
         {123, true, 0, nullptr},          {121, false, 0, nullptr},        {'N', true, 0, nullptr},
         {'L', true, 0, nullptr},          {'A', true, 0, nullptr},
     };
-    duel.set_focus(duel.chattext);
+    duel.set_focus(duel.Chat.chattext);
     for (const Case& c : cases) {
         ran.clear();
         fx.host.set_key_down(kCtrl, c.ctrl);
@@ -120,7 +120,7 @@ TEST_F(DiceAndKeys, CtrlKeysRunTheRealActions) {
     tw.piles.DeckLoaded = true;
     RecountDeck(tw);
     duel.user_key_down('D', 0);
-    EXPECT_EQ(duel.hand.items(), std::vector<std::string>{"Ember Drake"});
+    EXPECT_EQ(duel.Hand.hand.items(), std::vector<std::string>{"Ember Drake"});
 }
 
 }  // namespace

@@ -15,9 +15,9 @@ namespace tw::test {
 // The phase labels' colours, one letter each: g light grey, b blue, o light orange, y yellow,
 // w white.
 inline std::string PhaseColours(win::FormA& duel) {
-    using F = win::FormA;
+    using F = win::TurnPhases;
     std::string out;
-    for (platform::Label* l : duel.PhaseLabels()) {
+    for (platform::Label* l : duel.Turn.PhaseLabels()) {
         const platform::Color c = l->fore_color();
         out += c == F::kPhaseIdle        ? 'g'
                : c == F::kPhaseCurrent   ? 'b'
@@ -45,7 +45,7 @@ struct FlowTest : ::testing::Test {
     // The duel log, line by line.
     std::vector<std::string> Log() const {
         std::vector<std::string> lines;
-        const auto parts = rt::split(duel.chat.text(), "\r\n");
+        const auto parts = rt::split(duel.Chat.chat.text(), "\r\n");
         for (int i = 0; i <= parts.ubound(); ++i)
             if (!parts[i].empty()) lines.push_back(parts[i]);
         return lines;
@@ -63,7 +63,7 @@ struct FlowTest : ::testing::Test {
     }
     void Forget() {
         tw.net.SentCommands.clear();
-        duel.chat.set_text("");
+        duel.Chat.chat.set_text("");
         notices_at_start = fx.host.messages().size();
     }
 };

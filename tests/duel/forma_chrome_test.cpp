@@ -47,7 +47,7 @@ TEST_F(DuelChrome, EveryWayOfClosingAsksAndNoKeepsTheTableAsItWas) {
         ASSERT_TRUE(tw.FormA.loaded());
         EXPECT_EQ(tw.FormA.peek(), &duel);
         EXPECT_TRUE(duel.visible());
-        EXPECT_EQ(duel.chat.text(), "");
+        EXPECT_EQ(duel.Chat.chat.text(), "");
     }
     ASSERT_EQ(fx.host.questions().size(), 4u);
     EXPECT_EQ(fx.host.questions()[0].title, "Tablewright Version 9.1");
@@ -59,14 +59,14 @@ TEST_F(DuelChrome, YesWritesTheClosingLineIntoTheGameLogAndEndsTheProgram) {
     platform::make_folder_one_level(log.parent_path());
     tw.log.LogFileName = log.string();
     tw.log.LoggingOn = true;
-    duel.chat.set_text("<Rook> good game\r\n");
+    duel.Chat.chat.set_text("<Rook> good game\r\n");
 
     fx.host.expect_yes_no(kQuitQuestion, platform::MsgResult::Yes);
     EXPECT_THROW(duel.Command16.user_click(), platform::ProgramEnd);
     EXPECT_TRUE(fx.app.ended());
-    EXPECT_EQ(duel.chat.text(), "<Rook> good game\r\n<Game> Rook has quit\r\n");
+    EXPECT_EQ(duel.Chat.chat.text(), "<Rook> good game\r\n<Game> Rook has quit\r\n");
     ASSERT_TRUE(platform::file_exists(log));
-    EXPECT_EQ(platform::read_file(log), GameLogFileText(duel.chat.text()));
+    EXPECT_EQ(platform::read_file(log), GameLogFileText(duel.Chat.chat.text()));
 }
 
 TEST_F(DuelChrome, WithoutLoggingQuitWritesNoLogFile) {
@@ -95,21 +95,21 @@ TEST_F(DuelChrome, EnterAndSendSubmitTheInputLineAndEmptyTheBox) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.typed) + (c.by_enter ? " Enter" : " Send"));
         tw.duel.MyLP = 8000;
-        duel.chat.set_text("");
-        duel.chattext.user_type(c.typed);
-        if (c.by_enter) duel.chattext.user_key_down(13);
-        else duel.chatsend.user_click();
-        EXPECT_EQ(duel.chat.text(), c.log);
+        duel.Chat.chat.set_text("");
+        duel.Chat.chattext.user_type(c.typed);
+        if (c.by_enter) duel.Chat.chattext.user_key_down(13);
+        else duel.Chat.chatsend.user_click();
+        EXPECT_EQ(duel.Chat.chat.text(), c.log);
         EXPECT_EQ(tw.duel.MyLP, c.lp);
-        EXPECT_EQ(duel.chattext.text(), "");
+        EXPECT_EQ(duel.Chat.chattext.text(), "");
     }
 }
 
 TEST_F(DuelChrome, OtherKeysInTheInputBoxSubmitNothing) {
-    duel.chattext.user_type("half a line");
-    for (int key : {10, 32, 65, 9}) duel.chattext.user_key_down(key);
-    EXPECT_EQ(duel.chat.text(), "");
-    EXPECT_EQ(duel.chattext.text(), "half a line");
+    duel.Chat.chattext.user_type("half a line");
+    for (int key : {10, 32, 65, 9}) duel.Chat.chattext.user_key_down(key);
+    EXPECT_EQ(duel.Chat.chat.text(), "");
+    EXPECT_EQ(duel.Chat.chattext.text(), "half a line");
 }
 
 TEST_F(DuelChrome, TheTitlePictureAndTheTitleTextBothDragTheWindow) {

@@ -44,8 +44,8 @@ TEST_F(DuelWindowLoad, GivesTheDuelItsStartValues) {
 
     EXPECT_EQ(tw.duel.MyLP, 8000);
     EXPECT_EQ(tw.duel.OppLP, 8000);
-    EXPECT_EQ(f.Text1.caption(), "8000");
-    EXPECT_EQ(f.Text2.caption(), "8000");
+    EXPECT_EQ(f.Life.Text1.caption(), "8000");
+    EXPECT_EQ(f.Life.Text2.caption(), "8000");
     EXPECT_EQ(tw.duel.VersionText, "Version 9.1");
     EXPECT_EQ(f.lblTitle.caption(), "Tablewright Version 9.1");
     EXPECT_EQ(tw.net.handshake.ProtocolVersion, 20);
@@ -71,32 +71,32 @@ TEST_F(DuelWindowLoad, GivesTheDuelItsStartValues) {
 
     EXPECT_TRUE(f.visible());
     EXPECT_EQ(f.border_style(), platform::BorderStyle::None);
-    EXPECT_TRUE(f.Timer2.running());
-    EXPECT_EQ(f.Timer2.interval(), 60000);
-    EXPECT_FALSE(f.browser.visible());
-    EXPECT_FALSE(f.Label5[0].visible());
-    EXPECT_FALSE(f.cardstencil[0].visible());
-    EXPECT_EQ(f.chattext.text(), "");
-    EXPECT_EQ(f.chattext.insertion_format().color, 0u);
-    EXPECT_EQ(f.chat.back_color(), 16777215u);
+    EXPECT_TRUE(f.Connection.Timer2.running());
+    EXPECT_EQ(f.Connection.Timer2.interval(), 60000);
+    EXPECT_FALSE(f.Connection.browser.visible());
+    EXPECT_FALSE(f.Field.Label5[0].visible());
+    EXPECT_FALSE(f.Field.cardstencil[0].visible());
+    EXPECT_EQ(f.Chat.chattext.text(), "");
+    EXPECT_EQ(f.Chat.chattext.insertion_format().color, 0u);
+    EXPECT_EQ(f.Chat.chat.back_color(), 16777215u);
     EXPECT_TRUE(fx.host.messages().empty());
 }
 
 TEST_F(DuelWindowLoad, FillsTheDuelModesHiddenWithTheFirstSelected) {
     auto& f = Load();
-    EXPECT_EQ(f.Combo2.items(), (std::vector<std::string>{
+    EXPECT_EQ(f.Connection.Combo2.items(), (std::vector<std::string>{
                                     "Normal Duel: Im connecting to my Opponent.",
                                     "Server Duel: Im going to be the HOST",
                                     "Server Duel: Im going to be the CLIENT",
                                     "Relay Duel: Im going to be the HOST",
                                     "Relay Duel: Im going to be the CLIENT",
                                 }));
-    EXPECT_EQ(f.Combo2.list_index(), 0);
-    EXPECT_FALSE(f.Combo2.visible());
+    EXPECT_EQ(f.Connection.Combo2.list_index(), 0);
+    EXPECT_FALSE(f.Connection.Combo2.visible());
 }
 
 TEST_F(DuelWindowLoad, LabelsThePileCounts) {
-    auto& s = Load().Stats;
+    auto& s = Load().Counts.Stats;
     ASSERT_EQ(s.rows(), 6);
     ASSERT_EQ(s.cols(), 3);
     EXPECT_EQ(s.text_matrix(0, 1), "You");
@@ -125,10 +125,10 @@ TEST_F(DuelWindowLoad, SetsTheMenusAsNoDuelIsOn) {
     };
     const State states[] = {
         {"File", f.File, false, true},
-        {"StickyNoteMenu", f.StickyNoteMenu, false, true},
+        {"StickyNoteMenu", f.Notes.StickyNoteMenu, false, true},
         {"HP", f.HP, false, false},
-        {"cardinhand", f.cardinhand, false, true},
-        {"CardInPlay", f.CardInPlay, false, true},
+        {"cardinhand", f.Hand.cardinhand, false, true},
+        {"CardInPlay", f.Field.CardInPlay, false, true},
         {"PlayField", f.PlayField, false, true},
         {"gameplay", f.gameplay, false, false},
         {"SubmitLoss", f.SubmitLoss, false, true},
@@ -155,17 +155,17 @@ TEST_F(DuelWindowLoad, SetsTheMenusAsNoDuelIsOn) {
 TEST_F(DuelWindowLoad, PlacesTheLabelMenuBarAfterTheTitle) {
     auto& f = Load();
     auto right = [](const platform::Control& c) { return c.left() + c.width(); };
-    EXPECT_EQ(f.lblFile.left(), right(f.lblTitle) + 150);
-    EXPECT_EQ(f.lblChat.left(), right(f.lblFile) + 100);
-    EXPECT_EQ(f.lblGameplay.left(), right(f.lblChat) + 100);
-    EXPECT_EQ(f.lblMore.left(), right(f.lblGameplay) + 100);
+    EXPECT_EQ(f.Bar.lblFile.left(), right(f.lblTitle) + 150);
+    EXPECT_EQ(f.Bar.lblChat.left(), right(f.Bar.lblFile) + 100);
+    EXPECT_EQ(f.Bar.lblGameplay.left(), right(f.Bar.lblChat) + 100);
+    EXPECT_EQ(f.Bar.lblMore.left(), right(f.Bar.lblGameplay) + 100);
 }
 
 TEST_F(DuelWindowLoad, WritesTwoWelcomeLinesThatAreNotSent) {
     tw.net.conn.PlayerNumber = 2;  // whatever the seat, the lines stay local
     auto& f = Load();
     const std::string base = SiteBase(tw);
-    EXPECT_EQ(f.chat.text(), "<Game> Tablewright Version 9.1. Visit " + base +
+    EXPECT_EQ(f.Chat.chat.text(), "<Game> Tablewright Version 9.1. Visit " + base +
                                  "/index.html for updates and news.\r\n"
                                  "<Game> Cant Host a Duel? Try this page: " +
                                  SiteUrl(tw, site::kForumHelp) + "\r\n");
@@ -398,7 +398,7 @@ TEST(DuelWindowSecondCopy, EndsAtOnceAfterTheSettings) {
     auto* f = tw.FormA.peek();
     ASSERT_NE(f, nullptr);
     EXPECT_FALSE(f->visible());
-    EXPECT_EQ(f->chat.text(), "");
+    EXPECT_EQ(f->Chat.chat.text(), "");
 }
 
 TEST(DuelWindowSecondCopy, TwoTablesRunSideBySideWithTheCheckOff) {
@@ -412,8 +412,8 @@ TEST(DuelWindowSecondCopy, TwoTablesRunSideBySideWithTheCheckOff) {
     EXPECT_EQ(a.tw().prefs.UserName, "Rook");
     EXPECT_EQ(b.tw().prefs.UserName, "Kite");
     EXPECT_NE(&a.tw().FormA(), &b.tw().FormA());
-    EXPECT_NE(a.tw().FormA().chat.text().find("Cant Host a Duel?"), std::string::npos);
-    EXPECT_NE(b.tw().FormA().chat.text().find("Cant Host a Duel?"), std::string::npos);
+    EXPECT_NE(a.tw().FormA().Chat.chat.text().find("Cant Host a Duel?"), std::string::npos);
+    EXPECT_NE(b.tw().FormA().Chat.chat.text().find("Cant Host a Duel?"), std::string::npos);
 }
 
 }  // namespace

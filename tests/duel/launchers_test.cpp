@@ -29,7 +29,7 @@ struct Launchers : test::FlowTest {
     }
     void Choose(const std::string& item) {
         fx.host.expect_popup(item);
-        duel.lblMore.user_click();
+        duel.Bar.lblMore.user_click();
     }
 };
 
@@ -91,7 +91,7 @@ TEST_F(Launchers, WindowsOpenOnceAndComeForward) {
 
     // Settings from "File" and from the table's "Change Playfield", without an owner.
     fx.host.expect_popup("Settings2");
-    duel.lblFile.user_click();
+    duel.Bar.lblFile.user_click();
     auto& settings = tw.settings();
     EXPECT_TRUE(settings.visible());
     EXPECT_EQ(settings.owner(), nullptr);
@@ -113,7 +113,7 @@ TEST_F(Launchers, WindowsOpenOnceAndComeForward) {
     EXPECT_DOUBLE_EQ(calc.top() + calc.height() / 2, duel.top() + duel.height() / 2);
     duel.HP.set_enabled(true);
     fx.host.expect_popup("ShowCalc2");
-    duel.Text1.user_mouse_down(1, 0, 0, 0);
+    duel.Life.Text1.user_mouse_down(1, 0, 0, 0);
     EXPECT_EQ(&tw.calc(), &calc);
     EXPECT_EQ(calc.List1.list_count(), 1);  // loaded once
 }
@@ -148,7 +148,7 @@ TEST(LaunchedUtility, RunsAsAProcessOfItsOwn) {
     const auto file = dir.write("Utilities/Scrollkeep", "#!/bin/sh\necho $$ > \"$(dirname \"$0\")/started\"\n");
     fs::permissions(file, fs::perms::owner_exec, fs::perm_options::add);
 
-    tw.FormA().launchScrollkeep_Click();
+    tw.FormA().Launch.launchScrollkeep_Click();
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!fs::exists(dir.path() / "Utilities" / "started") && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -18,7 +18,7 @@ struct LifePoints : test::FlowTest {
     void FromHp(const std::string& item) {
         duel.HP.set_enabled(true);  // a connection enables it
         fx.host.expect_popup(item);
-        duel.Text1.user_mouse_down(2, 0, 100, 100);
+        duel.Life.Text1.user_mouse_down(2, 0, 100, 100);
     }
     // The same from the table's own menu, "LP" submenu; an answer for "Custom..." if given.
     void FromTableMenu(const std::string& item, std::optional<std::optional<std::string>> typed = std::nullopt) {
@@ -59,7 +59,7 @@ TEST_F(LifePoints, EachActionChangesSendsAnnouncesAndShows) {
             EXPECT_EQ(tw.duel.MyLP, c.lp) << which;
             EXPECT_EQ(Sent(), std::vector<std::string>{"nl~" + rt::cstr(c.lp)}) << which;
             EXPECT_EQ(Log(), std::vector<std::string>{c.log}) << which;
-            EXPECT_EQ(duel.Text1.caption(), rt::cstr(c.lp)) << which;
+            EXPECT_EQ(duel.Life.Text1.caption(), rt::cstr(c.lp)) << which;
         }
     }
 }
@@ -83,8 +83,8 @@ TEST_F(LifePoints, HalvingRoundsHalfUpAndTheDisplayStopsAtZero) {
     EXPECT_EQ(tw.duel.MyLP, -500);
     EXPECT_EQ(Sent(), std::vector<std::string>{"nl~-500"});
     EXPECT_EQ(LastLog(), "<Game> Tester loses 1000 LP (-500 LP)");
-    EXPECT_EQ(duel.Text1.caption(), "0");
-    EXPECT_EQ(duel.Text1.back_color(), LifePointColour(0));
+    EXPECT_EQ(duel.Life.Text1.caption(), "0");
+    EXPECT_EQ(duel.Life.Text1.back_color(), LifePointColour(0));
 
     // Doubling nothing is still a change to announce.
     tw.duel.MyLP = 0;
@@ -104,7 +104,7 @@ TEST_F(LifePoints, ChangesBeyond32BitsAreRefusedWithTheReason) {
     for (const Case c : {Case{(1 << 30) + 1, "Add25"}, Case{kMax - 999, "add1000"}, Case{kMin + 49, "Sub50"},
                          Case{kMin, "Add25"}}) {
         tw.duel.MyLP = c.from;
-        duel.Text1.set_caption(rt::cstr(c.from));
+        duel.Life.Text1.set_caption(rt::cstr(c.from));
         Forget();
         FromHp(c.item);
         EXPECT_EQ(tw.duel.MyLP, c.from) << c.item;
@@ -155,28 +155,28 @@ TEST_F(LifePoints, ACustomValueMustBeANumber) {
 }
 
 TEST_F(LifePoints, BothValuesAreColouredAndOnlyTheOwnStopsAtZero) {
-    duel.Text1.set_caption("3000");
-    EXPECT_EQ(duel.Text1.back_color(), LifePointColour(3000));
-    duel.Text1.set_caption("-20");
-    EXPECT_EQ(duel.Text1.caption(), "0");
-    duel.Text1.set_caption("abc");  // not a number: the colour stays
-    EXPECT_EQ(duel.Text1.back_color(), LifePointColour(0));
+    duel.Life.Text1.set_caption("3000");
+    EXPECT_EQ(duel.Life.Text1.back_color(), LifePointColour(3000));
+    duel.Life.Text1.set_caption("-20");
+    EXPECT_EQ(duel.Life.Text1.caption(), "0");
+    duel.Life.Text1.set_caption("abc");  // not a number: the colour stays
+    EXPECT_EQ(duel.Life.Text1.back_color(), LifePointColour(0));
 
-    duel.Text2.set_caption("-200");
-    EXPECT_EQ(duel.Text2.caption(), "-200");
-    EXPECT_EQ(duel.Text2.back_color(), LifePointColour(-200));
+    duel.Life.Text2.set_caption("-200");
+    EXPECT_EQ(duel.Life.Text2.caption(), "-200");
+    EXPECT_EQ(duel.Life.Text2.back_color(), LifePointColour(-200));
 }
 
 TEST_F(LifePoints, TheHpMenuOpensOnlyWhileEnabled) {
-    duel.Text1.user_mouse_down(1, 0, 10, 10);  // disabled at load: no menu, no question
+    duel.Life.Text1.user_mouse_down(1, 0, 10, 10);  // disabled at load: no menu, no question
     EXPECT_TRUE(fx.host.popups().empty());
     duel.HP.set_enabled(true);
     fx.host.expect_popup(std::nullopt);
-    duel.Text1.user_mouse_move(1, 0, 10, 10);
+    duel.Life.Text1.user_mouse_move(1, 0, 10, 10);
     fx.host.expect_popup(std::nullopt);
-    duel.Text1.user_mouse_down(2, 0, 10, 10);
-    duel.Text1.user_mouse_move(0, 0, 10, 10);  // no button held
-    duel.Text1.user_mouse_move(3, 0, 10, 10);  // both held
+    duel.Life.Text1.user_mouse_down(2, 0, 10, 10);
+    duel.Life.Text1.user_mouse_move(0, 0, 10, 10);  // no button held
+    duel.Life.Text1.user_mouse_move(3, 0, 10, 10);  // both held
     ASSERT_EQ(fx.host.popups().size(), 2u);
     EXPECT_EQ(fx.host.popups()[0].menu, "HP");
 }

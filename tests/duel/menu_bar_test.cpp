@@ -20,7 +20,7 @@ struct MenuBar : test::FlowTest {
     // Which bar labels are lit, as one letter each: w white, g grey.
     std::string Lit() {
         std::string out;
-        for (platform::Label* l : duel.BarLabels()) out += l->fore_color() == F::kBarLit ? 'w' : l->fore_color() == F::kBarIdle ? 'g' : '?';
+        for (platform::Label* l : duel.Bar.BarLabels()) out += l->fore_color() == win::MenuBar::kBarLit ? 'w' : l->fore_color() == win::MenuBar::kBarIdle ? 'g' : '?';
         return out;
     }
 };
@@ -32,10 +32,10 @@ TEST_F(MenuBar, EachLabelOpensItsMenuUnderItself) {
         const char* menu;
     };
     const Case cases[] = {
-        {duel.lblFile, "File"},
-        {duel.lblChat, "ChatCommands"},
-        {duel.lblGameplay, "gameplay"},
-        {duel.lblMore, "More"},
+        {duel.Bar.lblFile, "File"},
+        {duel.Bar.lblChat, "ChatCommands"},
+        {duel.Bar.lblGameplay, "gameplay"},
+        {duel.Bar.lblMore, "More"},
     };
     for (const Case& c : cases) {
         fx.host.expect_popup(std::nullopt);
@@ -49,44 +49,44 @@ TEST_F(MenuBar, EachLabelOpensItsMenuUnderItself) {
         EXPECT_EQ(opened.at->y, duel.Image6.height()) << c.menu;
     }
     // The labels sit in a row right of the title, each after the one before.
-    EXPECT_EQ(duel.lblFile.left(), duel.lblTitle.left() + duel.lblTitle.width() + 150);
-    EXPECT_EQ(duel.lblChat.left(), duel.lblFile.left() + duel.lblFile.width() + 100);
-    EXPECT_EQ(duel.lblMore.left(), duel.lblGameplay.left() + duel.lblGameplay.width() + 100);
+    EXPECT_EQ(duel.Bar.lblFile.left(), duel.lblTitle.left() + duel.lblTitle.width() + 150);
+    EXPECT_EQ(duel.Bar.lblChat.left(), duel.Bar.lblFile.left() + duel.Bar.lblFile.width() + 100);
+    EXPECT_EQ(duel.Bar.lblMore.left(), duel.Bar.lblGameplay.left() + duel.Bar.lblGameplay.width() + 100);
 
     // "Gameplay" does not open before a deck is in play.
     duel.gameplay.set_enabled(false);
     const auto opened = fx.host.popups().size();
-    duel.lblGameplay.user_click();
+    duel.Bar.lblGameplay.user_click();
     EXPECT_EQ(fx.host.popups().size(), opened);
 }
 
 TEST_F(MenuBar, TheLabelUnderThePointerIsLit) {
     EXPECT_EQ(Lit(), "gggg");
-    duel.lblChat.user_mouse_move(0, 0, 10, 10);
+    duel.Bar.lblChat.user_mouse_move(0, 0, 10, 10);
     EXPECT_EQ(Lit(), "gwgg");
-    duel.lblMore.user_mouse_move(0, 0, 10, 10);
+    duel.Bar.lblMore.user_mouse_move(0, 0, 10, 10);
     EXPECT_EQ(Lit(), "gggw");
     duel.playsurface.user_mouse_move(0, 0, 100, 100);
     EXPECT_EQ(Lit(), "gggg");
     for (auto move : {+[](F& d) { d.user_mouse_move(0, 0, 5, 5); },
                       +[](F& d) { d.CardInfo.selectedcard.user_mouse_move(0, 0, 5, 5); },
                       +[](F& d) { d.Image6.user_mouse_move(0, 0, 5000, 100); }}) {
-        duel.lblFile.user_mouse_move(0, 0, 10, 10);
+        duel.Bar.lblFile.user_mouse_move(0, 0, 10, 10);
         EXPECT_EQ(Lit(), "wggg");
         move(duel);
         EXPECT_EQ(Lit(), "gggg");
     }
     // Its menu closed, by a choice or none, the label is put out though no move came.
-    duel.lblFile.user_mouse_move(0, 0, 10, 10);
+    duel.Bar.lblFile.user_mouse_move(0, 0, 10, 10);
     fx.host.expect_popup(std::nullopt);
-    duel.lblFile.user_click();
+    duel.Bar.lblFile.user_click();
     EXPECT_EQ(Lit(), "gggg");
 }
 
 TEST_F(MenuBar, SettingsAreOfferedOnlyWithoutAConnection) {
     duel.Settings2.set_enabled(false);
     fx.host.expect_popup("Settings2");
-    duel.lblFile.user_click();
+    duel.Bar.lblFile.user_click();
     EXPECT_TRUE(tw.settings().visible());
     tw.settings().hide();
 
@@ -98,17 +98,17 @@ TEST_F(MenuBar, SettingsAreOfferedOnlyWithoutAConnection) {
         listener.accept(id);
     };
     listener.listen();
-    duel.Winsock1.connect("127.0.0.1", listener.bound_port());
-    ASSERT_TRUE(fx.reactor.wait_until([&] { return duel.Winsock1.state() == platform::TcpSocket::StateConnected; }, 30000));
+    duel.Connection.Winsock1.connect("127.0.0.1", listener.bound_port());
+    ASSERT_TRUE(fx.reactor.wait_until([&] { return duel.Connection.Winsock1.state() == platform::TcpSocket::StateConnected; }, 30000));
     fx.host.expect_popup(std::nullopt);
-    duel.lblFile.user_click();
+    duel.Bar.lblFile.user_click();
     EXPECT_FALSE(duel.Settings2.enabled());
-    duel.Winsock1.close();
+    duel.Connection.Winsock1.close();
 }
 
 TEST_F(MenuBar, TheYouLabelTakesTheSegmentFont) {
-    duel.Label6.user_click();
-    EXPECT_EQ(duel.Label6.font_name(), "LCD");
+    duel.Life.Label6.user_click();
+    EXPECT_EQ(duel.Life.Label6.font_name(), "LCD");
 }
 
 struct Skins : test::FlowTest {
@@ -139,8 +139,8 @@ TEST_F(Skins, APathIsReducedToAFolderNameUnderTheSkinsFolder) {
 }
 
 TEST_F(Skins, ASkinWhitensTheBoxesAndKeepsTheirTextDark) {
-    duel.JumpPhase(3);
-    duel.ShowOpponentPhase(5);
+    duel.Turn.JumpPhase(3);
+    duel.Turn.ShowOpponentPhase(5);
     const std::string phases = test::PhaseColours(duel);
     std::string path = folder + "\\SKINS\\Dark\\Settings.INI";
     duel.LoadSkin(path);
@@ -148,16 +148,16 @@ TEST_F(Skins, ASkinWhitensTheBoxesAndKeepsTheirTextDark) {
     EXPECT_TRUE(Notices().empty());
     EXPECT_EQ(tw.duel.ChatBackColor, 16777215u);
     EXPECT_EQ(tw.duel.ChatForeColor, 0u);
-    for (platform::Control* box : std::vector<platform::Control*>{&duel.chat, &duel.chattext,
-                                                                   &duel.CardInfo.selectedcard, &duel.hand,
+    for (platform::Control* box : std::vector<platform::Control*>{&duel.Chat.chat, &duel.Chat.chattext,
+                                                                   &duel.CardInfo.selectedcard, &duel.Hand.hand,
                                                                    &duel.CardInfo.Combo1, &tw.Tip()})
         EXPECT_EQ(box->back_color(), 16777215u) << box->name();
     // Text on the white boxes stays dark; text on the window's ground is white.
-    for (platform::Control* ink : std::vector<platform::Control*>{&duel.hand, &duel.CardInfo.Combo1, &tw.Tip().Label1})
+    for (platform::Control* ink : std::vector<platform::Control*>{&duel.Hand.hand, &duel.CardInfo.Combo1, &tw.Tip().Label1})
         EXPECT_EQ(ink->fore_color(), 0u) << ink->name();
     EXPECT_EQ(tw.Tip().Shape1.border_color(), 0u);
-    for (platform::Control* label : std::vector<platform::Control*>{&duel.Label6, &duel.Label7, &duel.CardInfo.Label8,
-                                                                     &duel.Text1, &duel.Text2})
+    for (platform::Control* label : std::vector<platform::Control*>{&duel.Life.Label6, &duel.Life.Label7, &duel.CardInfo.Label8,
+                                                                     &duel.Life.Text1, &duel.Life.Text2})
         EXPECT_EQ(label->fore_color(), 16777215u) << label->name();
     EXPECT_NE(duel.back_color(), 16777215u);
     // Both players' phases still show.
@@ -169,8 +169,8 @@ TEST_F(Skins, AMissingOrStraySkinChangesNothing) {
     auto colours = [&] {
         std::vector<platform::Color> out;
         for (platform::Control* c :
-             std::vector<platform::Control*>{&duel.hand, &duel.CardInfo.Combo1, &duel.chat,
-                                             &duel.CardInfo.selectedcard, &duel.Label6, &duel.Text1})
+             std::vector<platform::Control*>{&duel.Hand.hand, &duel.CardInfo.Combo1, &duel.Chat.chat,
+                                             &duel.CardInfo.selectedcard, &duel.Life.Label6, &duel.Life.Text1})
             out.insert(out.end(), {c->fore_color(), c->back_color()});
         return out;
     };
@@ -189,17 +189,17 @@ TEST_F(Skins, AMissingOrStraySkinChangesNothing) {
 }
 
 TEST_F(Skins, TheSettingsWindowAppliesTheChosenSkin) {
-    duel.hand.set_back_color(255);
-    duel.Label7.set_fore_color(255);
+    duel.Hand.hand.set_back_color(255);
+    duel.Life.Label7.set_fore_color(255);
     auto& settings = tw.settings();
     settings.show();
     const std::string file = (fx.dir.path() / "skins" / "Dark" / "settings.ini").string();
     fx.host.expect_file(file);
     settings.Command3.user_click();
     EXPECT_EQ(settings.Text4.text(), file);
-    EXPECT_EQ(duel.hand.back_color(), 16777215u);
-    EXPECT_EQ(duel.Label7.fore_color(), 16777215u);
-    EXPECT_EQ(duel.draw.fore_color(), F::kPhaseCurrent);  // the current phase stays shown
+    EXPECT_EQ(duel.Hand.hand.back_color(), 16777215u);
+    EXPECT_EQ(duel.Life.Label7.fore_color(), 16777215u);
+    EXPECT_EQ(duel.Turn.draw.fore_color(), win::TurnPhases::kPhaseCurrent);  // the current phase stays shown
     EXPECT_TRUE(Notices().empty());
 }
 

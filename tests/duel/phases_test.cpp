@@ -41,7 +41,7 @@ TEST_F(Phases, EachJumpIsAnnouncedSentAndShown) {
     };
     for (const Case& c : cases) {
         Forget();
-        duel.JumpPhase(c.phase);
+        duel.Turn.JumpPhase(c.phase);
         EXPECT_EQ(tw.duel.Phase, c.phase);
         EXPECT_EQ(Sent(), std::vector<std::string>{"cp~" + rt::cstr(c.phase)}) << c.phase;
         EXPECT_EQ(Log(), c.log ? std::vector<std::string>{c.log} : std::vector<std::string>{}) << c.phase;
@@ -50,11 +50,11 @@ TEST_F(Phases, EachJumpIsAnnouncedSentAndShown) {
 }
 
 TEST_F(Phases, PlayersReachThemByLabelMenuAndNextPhase) {
-    duel.main1.user_click();
+    duel.Turn.main1.user_click();
     EXPECT_EQ(tw.duel.Phase, 3);
-    duel.main1.user_click();  // the current one again is announced and sent again
+    duel.Turn.main1.user_click();  // the current one again is announced and sent again
     EXPECT_EQ(Sent(), (std::vector<std::string>{"cp~3", "cp~3"}));
-    duel.OppTurn.user_click();
+    duel.Turn.OppTurn.user_click();
     EXPECT_EQ(tw.duel.Phase, 7);
     EXPECT_EQ(Colours(duel), "ggggggo");
 
@@ -71,7 +71,7 @@ TEST_F(Phases, PlayersReachThemByLabelMenuAndNextPhase) {
                          Step{std::numeric_limits<std::int32_t>::max(), 1}}) {
         tw.duel.Phase = s.from;
         Forget();
-        duel.NextPhase_Click();
+        duel.Turn.NextPhase_Click();
         EXPECT_EQ(tw.duel.Phase, s.to) << s.from;
         EXPECT_EQ(Sent(), std::vector<std::string>{"cp~" + rt::cstr(s.to)}) << s.from;
     }
@@ -80,7 +80,7 @@ TEST_F(Phases, PlayersReachThemByLabelMenuAndNextPhase) {
 }
 
 TEST_F(Phases, EndTurnHandsTheTurnOverInYellow) {
-    duel.JumpPhase(3);
+    duel.Turn.JumpPhase(3);
     Forget();
     fx.host.expect_popup("EndYourTurn");
     duel.popup_menu(duel.PlayField);
@@ -88,9 +88,9 @@ TEST_F(Phases, EndTurnHandsTheTurnOverInYellow) {
     EXPECT_EQ(Sent(), std::vector<std::string>{"cp~7"});
     EXPECT_EQ(Log(), std::vector<std::string>{"<Game> Tester is done with their turn"});
     EXPECT_EQ(Colours(duel), "ggggggy");
-    duel.JumpPhase(3);
+    duel.Turn.JumpPhase(3);
     EXPECT_EQ(Colours(duel), "ggbgggy");
-    duel.JumpPhase(1);
+    duel.Turn.JumpPhase(1);
     EXPECT_EQ(Colours(duel), "bgggggg");
 }
 
@@ -108,7 +108,7 @@ TEST_F(Phases, TheOpponentsPhaseShowsWhiteOverOurOwn) {
     for (const Case& c : cases) {
         tw.duel.Phase = c.own;
         Forget();
-        duel.ShowOpponentPhase(c.received);
+        duel.Turn.ShowOpponentPhase(c.received);
         EXPECT_EQ(tw.duel.Phase, c.own);
         EXPECT_TRUE(Sent().empty());
         EXPECT_EQ(Colours(duel), c.colours) << c.own << " " << c.received;

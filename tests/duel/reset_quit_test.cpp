@@ -59,13 +59,13 @@ struct Duel : test::DuelPair {
             s->GiveDeck({"Ember Drake", "Salt Wyrm", "Grey Tide", "Ashen Golem"});
             s->duel().show();
         }
-        ann.duel().Command2.user_click();
+        ann.duel().Connection.Command2.user_click();
         bob.tw().net_config.listen_port = ann.socket().bound_port();
         auto& d = bob.duel();
-        d.Command3.user_click();
-        d.Text4.user_got_focus();
-        d.Text4.user_edit("127.0.0.1");
-        d.Command3.user_click();
+        d.Connection.Command3.user_click();
+        d.Connection.Text4.user_got_focus();
+        d.Connection.Text4.user_edit("127.0.0.1");
+        d.Connection.Command3.user_click();
         EXPECT_TRUE(PumpUntil([&] {
             return ann.CountLogged("<Game> Handshake Accepted") == 2 && bob.CountLogged("<Game> Handshake Accepted") == 2;
         }));
@@ -95,14 +95,14 @@ TEST(Reset, ClosesTheConnectionAndEmptiesTheTableInItsOrder) {
     const Card field_record = tw.field.FieldCards[1];
     const std::string old_log = tw.log.LogFileName;
     // Bob's counts reached Ann's grid.
-    ASSERT_TRUE(duel.PumpUntil([&] { return !d.Stats.text_matrix(2, 2).empty(); }));
+    ASSERT_TRUE(duel.PumpUntil([&] { return !d.Counts.Stats.text_matrix(2, 2).empty(); }));
 
     // No leaves everything as it was, the log's name included.
     ann.host.expect_yes_no(kResetConnected, MsgResult::No);
     d.ResetGame.Click();
     EXPECT_EQ(tw.log.LogFileName, old_log);
     EXPECT_EQ(ann.socket().state(), TcpSocket::StateConnected);
-    EXPECT_TRUE(d.cardstencil.exists(1));
+    EXPECT_TRUE(d.Field.cardstencil.exists(1));
 
     ann.host.expect_yes_no(kResetConnected, MsgResult::Yes);
     d.ResetGame.Click();
@@ -131,8 +131,8 @@ TEST(Reset, ClosesTheConnectionAndEmptiesTheTableInItsOrder) {
     EXPECT_EQ(tw.net.conn.PlayerNumber, 0);
     EXPECT_EQ(tw.duel.MyLP, 8000);
     EXPECT_EQ(tw.duel.OppLP, 8000);
-    EXPECT_EQ(d.Text1.caption(), "8000");
-    EXPECT_EQ(d.Text2.caption(), "8000");
+    EXPECT_EQ(d.Life.Text1.caption(), "8000");
+    EXPECT_EQ(d.Life.Text2.caption(), "8000");
     EXPECT_EQ(tw.net.conn.SendSeq, 0);
     EXPECT_EQ(tw.net.conn.ReceiveSeq, 0);
     EXPECT_EQ(tw.piles.DeckCards.ubound(), 60);
@@ -142,16 +142,16 @@ TEST(Reset, ClosesTheConnectionAndEmptiesTheTableInItsOrder) {
     EXPECT_EQ(tw.piles.ExtraDeckCards.ubound(), 0);
     for (int r = 0; r <= 3; ++r)
         for (int c = 0; c <= 6; ++c) EXPECT_EQ(tw.field.FieldGrid(r, c), 0);
-    for (int slot = 1; slot <= 24; ++slot) EXPECT_FALSE(d.cardstencil.exists(slot));
-    EXPECT_FALSE(d.cardstencil[0].visible());
+    for (int slot = 1; slot <= 24; ++slot) EXPECT_FALSE(d.Field.cardstencil.exists(slot));
+    EXPECT_FALSE(d.Field.cardstencil[0].visible());
     EXPECT_FALSE(tw.piles.DeckLoaded);
     EXPECT_FALSE(tw.net.conn.ServerDuel);
     EXPECT_FALSE(d.gameplay.enabled());
-    EXPECT_TRUE(d.Command2.enabled());
-    EXPECT_TRUE(d.Command3.enabled());
-    EXPECT_TRUE(d.Check1.enabled());
-    EXPECT_EQ(d.hack.caption(), "");
-    for (int row = 1; row <= 5; ++row) EXPECT_EQ(d.Stats.text_matrix(row, 2), "") << row;
+    EXPECT_TRUE(d.Connection.Command2.enabled());
+    EXPECT_TRUE(d.Connection.Command3.enabled());
+    EXPECT_TRUE(d.Connection.Check1.enabled());
+    EXPECT_EQ(d.Chat.hack.caption(), "");
+    for (int row = 1; row <= 5; ++row) EXPECT_EQ(d.Counts.Stats.text_matrix(row, 2), "") << row;
     // Kept: the phase and the field's records.
     EXPECT_EQ(tw.duel.Phase, 4);
     EXPECT_EQ(tw.field.FieldCards[1].Name, field_record.Name);
@@ -235,10 +235,10 @@ TEST(SoftReset, KeepsTheConnectionAndTheCountsAndLocksTheEditor) {
     EXPECT_TRUE(tw.log.LoggingOn);
     EXPECT_GT(tw.net.conn.SendSeq, send_seq);
     EXPECT_EQ(tw.duel.OppLP, 2500);
-    EXPECT_EQ(d.Text2.caption(), "2500");
+    EXPECT_EQ(d.Life.Text2.caption(), "2500");
     EXPECT_EQ(tw.duel.MyLP, 8000);
-    EXPECT_EQ(d.Text1.caption(), "8000");
-    EXPECT_FALSE(d.cardstencil.exists(1));
+    EXPECT_EQ(d.Life.Text1.caption(), "8000");
+    EXPECT_FALSE(d.Field.cardstencil.exists(1));
     EXPECT_EQ(tw.piles.DeckCards.ubound(), 60);
     // The shuffle of the emptied deck shows no box.
     EXPECT_TRUE(ann.host.messages().empty());
@@ -323,7 +323,7 @@ TEST(Resets, EmptyEveryPile) {
             d.ResetGame.Click();
         }
         EXPECT_EQ(tw.piles.HandCards.ubound(), 0);
-        EXPECT_EQ(d.hand.list_count(), 0);
+        EXPECT_EQ(d.Hand.hand.list_count(), 0);
         EXPECT_EQ(tw.piles.TrashCards.ubound(), 0);
         EXPECT_EQ(tw.piles.ExtraDeckCards.ubound(), 0);
         EXPECT_EQ(tw.piles.DeckCards.ubound(), 60);
@@ -355,7 +355,7 @@ TEST(Quit, EndsThePeerConnectionBeforeTheLastLineAndSavesTheLog) {
     d.quit.Click();
     ASSERT_EQ(bob.host.questions().size(), 2u);
     EXPECT_EQ(bob.host.questions()[0].title, "Tablewright " + tw.duel.VersionText);
-    EXPECT_TRUE(d.cardstencil.exists(1));
+    EXPECT_TRUE(d.Field.cardstencil.exists(1));
     EXPECT_EQ(bob.socket().state(), TcpSocket::StateConnected);
 
     bob.host.expect_yes_no(kQuit, MsgResult::Yes);

@@ -17,7 +17,7 @@ struct StickyNotes : test::FlowTest {
     std::vector<int> Existing() const {
         std::vector<int> out;
         for (int k = 0; k <= 30; ++k)
-            if (duel.StickyNote.exists(k)) out.push_back(k);
+            if (duel.Notes.StickyNote.exists(k)) out.push_back(k);
         return out;
     }
 };
@@ -25,14 +25,14 @@ struct StickyNotes : test::FlowTest {
 TEST_F(StickyNotes, MakingOneSendsItsNumberPlaceAndText) {
     Make();
     EXPECT_EQ(Sent(), (std::vector<std::string>{"mn~1", "sl~1:2985:4005", "en~Tester`s Sticky Note:1"}));
-    auto& note = duel.StickyNote[1];
+    auto& note = duel.Notes.StickyNote[1];
     EXPECT_TRUE(note.visible());
     EXPECT_EQ(note.caption(), "Tester`s Sticky Note");
     EXPECT_EQ(note.back_color(), 8454143u);
     EXPECT_EQ(note.left(), 4005);
     EXPECT_EQ(note.top(), 2985);
     EXPECT_EQ(note.width(), 855);
-    EXPECT_FALSE(duel.StickyNote[0].visible());
+    EXPECT_FALSE(duel.Notes.StickyNote[0].visible());
 
     // The joining seat puts its notes on its own side; a name's "~" would cut the command.
     tw.net.conn.PlayerNumber = 2;
@@ -40,7 +40,7 @@ TEST_F(StickyNotes, MakingOneSendsItsNumberPlaceAndText) {
     Forget();
     Make();
     EXPECT_EQ(Sent(), (std::vector<std::string>{"mn~2", "sl~2:2985:7680", "en~Tilda`s Sticky Note:2"}));
-    EXPECT_EQ(duel.StickyNote[2].caption(), "Tilda`s Sticky Note");
+    EXPECT_EQ(duel.Notes.StickyNote[2].caption(), "Tilda`s Sticky Note");
 }
 
 TEST_F(StickyNotes, TwentyFiveAtMostAndAFreedNumberIsTakenAgain) {
@@ -50,14 +50,14 @@ TEST_F(StickyNotes, TwentyFiveAtMostAndAFreedNumberIsTakenAgain) {
     Make();
     EXPECT_EQ(Notices(), std::vector<std::string>{"Too Many Sticky Notes!"});
     EXPECT_TRUE(Sent().empty());
-    EXPECT_FALSE(duel.StickyNote.exists(26));
+    EXPECT_FALSE(duel.Notes.StickyNote.exists(26));
 
     // Deleting note 1 from its own menu frees the number.
     Forget();
     fx.host.expect_popup("DeleteNote");
-    duel.StickyNote[1].user_mouse_down(2, 0, 10, 10);
+    duel.Notes.StickyNote[1].user_mouse_down(2, 0, 10, 10);
     EXPECT_EQ(Sent(), std::vector<std::string>{"dn~1"});
-    EXPECT_FALSE(duel.StickyNote.exists(1));
+    EXPECT_FALSE(duel.Notes.StickyNote.exists(1));
     Forget();
     Make();
     EXPECT_EQ(Sent().front(), "mn~1");
@@ -82,8 +82,8 @@ TEST_F(StickyNotes, EditingRemovesWhatWouldCutTheCommand) {
         Forget();
         fx.host.expect_popup("EditNote");
         fx.host.expect_input("Change Note Text to what?", c.answer);
-        duel.StickyNote[1].user_mouse_down(2, 0, 10, 10);
-        EXPECT_EQ(duel.StickyNote[1].caption(), c.caption);
+        duel.Notes.StickyNote[1].user_mouse_down(2, 0, 10, 10);
+        EXPECT_EQ(duel.Notes.StickyNote[1].caption(), c.caption);
         EXPECT_EQ(Sent(), c.sent);
     }
     EXPECT_EQ(fx.host.inputs().back().title, "Tablewright");
@@ -93,7 +93,7 @@ TEST_F(StickyNotes, EditingRemovesWhatWouldCutTheCommand) {
 TEST_F(StickyNotes, DraggingFollowsThePointerAndTheReleaseSendsThePlace) {
     Make();
     Make();
-    auto& note = duel.StickyNote[2];
+    auto& note = duel.Notes.StickyNote[2];
     Forget();
     // Caught 100 twips right of and 200 below its corner; the table lies at 3480, 390 in the
     // window at 0, 0, and the screen has 15 twips to the pixel.
@@ -109,8 +109,8 @@ TEST_F(StickyNotes, DraggingFollowsThePointerAndTheReleaseSendsThePlace) {
     EXPECT_EQ(Sent(), std::vector<std::string>{"sl~2:3910:3920"});
     EXPECT_EQ(tw.duel.SelectedNote, 2);
     // A release without a move sends the place too.
-    duel.StickyNote[1].user_mouse_down(1, 0, 5, 5);
-    duel.StickyNote[1].user_mouse_up(1, 0, 5, 5);
+    duel.Notes.StickyNote[1].user_mouse_down(1, 0, 5, 5);
+    duel.Notes.StickyNote[1].user_mouse_up(1, 0, 5, 5);
     EXPECT_EQ(Sent().back(), "sl~1:2985:4005");
 }
 
@@ -122,11 +122,11 @@ TEST_F(StickyNotes, TheProceduresLeaveTheTemplateAndStrayNumbersAlone) {
     DeleteStickyNote(tw, 0);
     DeleteStickyNote(tw, 7);
     EXPECT_EQ(Existing(), std::vector<int>{0});
-    EXPECT_EQ(duel.StickyNote[0].caption(), "Sticky Note");
+    EXPECT_EQ(duel.Notes.StickyNote[0].caption(), "Sticky Note");
     // A text for a missing note makes it.
     EditStickyNote(tw, "from afar", 3);
     EXPECT_EQ(Existing(), (std::vector<int>{0, 3}));
-    EXPECT_TRUE(duel.StickyNote[3].visible());
+    EXPECT_TRUE(duel.Notes.StickyNote[3].visible());
     EXPECT_EQ(MakeStickyNote(tw), 1);
     EXPECT_TRUE(Sent().empty());
 }

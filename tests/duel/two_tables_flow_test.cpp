@@ -30,17 +30,17 @@ struct TwoTables : ::testing::Test {
 };
 
 TEST_F(TwoTables, ThePhaseShowsWhiteOnTheOtherTable) {
-    ann.duel().JumpPhase(3);
+    ann.duel().Turn.JumpPhase(3);
     ASSERT_TRUE(Until([&] { return bob.Logged("<Game> Ann has entered their Main 1 Phase"); }));
     ASSERT_TRUE(Until([&] { return Colours(bob) == "bgwgggg"; })) << Colours(bob);
     EXPECT_EQ(bob.tw().duel.Phase, 1);  // Bob's own phase stays his
 
-    ann.duel().End_Turn_Click();
+    ann.duel().Turn.End_Turn_Click();
     ASSERT_TRUE(Until([&] { return Colours(bob) == "bgggggw"; })) << Colours(bob);
     EXPECT_EQ(Colours(ann), "ggggggy");
 
     // Bob's turn: his Next Phase shows on Ann's table over her handed-over turn.
-    bob.duel().NextPhase_Click();
+    bob.duel().Turn.NextPhase_Click();
     ASSERT_TRUE(Until([&] { return Colours(ann) == "gwggggo"; })) << Colours(ann);
     EXPECT_FALSE(bob.tw().piles.PlayedOffline);  // connected: no offline play
 }
@@ -70,9 +70,9 @@ TEST(OpponentPhase, OutsideOneToSevenIsTheOpponentsTurnAndJunkIsDropped) {
 TEST_F(TwoTables, LifePointsReachTheOtherTable) {
     ann.duel().HP.set_enabled(true);  // a connection enables it
     ann.host.expect_popup("Sub1000");
-    ann.duel().Text1.user_mouse_down(1, 0, 10, 10);
+    ann.duel().Life.Text1.user_mouse_down(1, 0, 10, 10);
     ASSERT_TRUE(Until([&] { return bob.tw().duel.OppLP == 7000; }));
-    EXPECT_EQ(bob.duel().Text2.caption(), "7000");
+    EXPECT_EQ(bob.duel().Life.Text2.caption(), "7000");
     ASSERT_TRUE(Until([&] { return bob.Logged("<Game> Ann loses 1000 LP (7000 LP)"); }));
 
     // From the calculator: 10 / 4 = 2.5, added as 2.
@@ -85,47 +85,47 @@ TEST_F(TwoTables, LifePointsReachTheOtherTable) {
 
     // A refused change sends nothing: Bob still sees 7002 after a later change goes through.
     ann.tw().duel.MyLP = 2147483000;
-    ann.duel().LifePointItem_Click(11);  // "Add 1000"
+    ann.duel().Life.LifePointItem_Click(11);  // "Add 1000"
     EXPECT_EQ(ann.host.messages().back().text, "That would put your LP out of range.");
-    ann.duel().LifePointItem_Click(4);  // "Subtract 50"
+    ann.duel().Life.LifePointItem_Click(4);  // "Subtract 50"
     ASSERT_TRUE(Until([&] { return bob.tw().duel.OppLP == 2147482950; }));
 }
 
 TEST_F(TwoTables, StickyNotesAreMirroredOnTheOtherTable) {
     auto& a = ann.duel();
     auto& b = bob.duel();
-    a.MakeStickyNote_Click();
-    ASSERT_TRUE(Until([&] { return b.StickyNote.exists(1) && b.StickyNote[1].caption() == "Ann`s Sticky Note"; }));
+    a.Notes.MakeStickyNote_Click();
+    ASSERT_TRUE(Until([&] { return b.Notes.StickyNote.exists(1) && b.Notes.StickyNote[1].caption() == "Ann`s Sticky Note"; }));
     // The same left; the top seen from the other side of the table.
-    EXPECT_EQ(b.StickyNote[1].left(), 4005);
-    EXPECT_EQ(b.StickyNote[1].top(), b.playsurface.height() - 2985 - 855);
-    EXPECT_TRUE(b.StickyNote[1].visible());
+    EXPECT_EQ(b.Notes.StickyNote[1].left(), 4005);
+    EXPECT_EQ(b.Notes.StickyNote[1].top(), b.playsurface.height() - 2985 - 855);
+    EXPECT_TRUE(b.Notes.StickyNote[1].visible());
 
     // Dragged on Ann's table, released: Bob's note moves to the mirrored place.
     ann.host.set_cursor_pos({600, 200});
-    auto& note = a.StickyNote[1];
+    auto& note = a.Notes.StickyNote[1];
     note.user_mouse_down(1, 0, 30, 40);
     note.user_mouse_move(1, 0, 30, 40);
     note.user_mouse_up(1, 0, 30, 40);
     const double left = note.left(), top = note.top();
-    ASSERT_TRUE(Until([&] { return b.StickyNote[1].left() == left; }));
-    EXPECT_EQ(b.StickyNote[1].top(), b.playsurface.height() - top - 855);
+    ASSERT_TRUE(Until([&] { return b.Notes.StickyNote[1].left() == left; }));
+    EXPECT_EQ(b.Notes.StickyNote[1].top(), b.playsurface.height() - top - 855);
 
     // Edited, then deleted.
     ann.host.expect_popup("EditNote");
     ann.host.expect_input("Change Note Text to what?", std::string("Burn~ 300: each turn"));
     note.user_mouse_down(2, 0, 5, 5);
-    ASSERT_TRUE(Until([&] { return b.StickyNote[1].caption() == "Burn 300: each turn"; }));
-    EXPECT_EQ(a.StickyNote[1].caption(), "Burn 300: each turn");
+    ASSERT_TRUE(Until([&] { return b.Notes.StickyNote[1].caption() == "Burn 300: each turn"; }));
+    EXPECT_EQ(a.Notes.StickyNote[1].caption(), "Burn 300: each turn");
     ann.host.expect_popup("DeleteNote");
     note.user_mouse_down(2, 0, 5, 5);
-    ASSERT_TRUE(Until([&] { return !b.StickyNote.exists(1); }));
+    ASSERT_TRUE(Until([&] { return !b.Notes.StickyNote.exists(1); }));
 
     // Bob's notes lie on his side, at the same left on both tables.
-    b.MakeStickyNote_Click();
-    ASSERT_TRUE(Until([&] { return a.StickyNote.exists(1) && a.StickyNote[1].caption() == "Bob`s Sticky Note"; }));
-    EXPECT_EQ(a.StickyNote[1].left(), 7680);
-    EXPECT_EQ(b.StickyNote[1].left(), 7680);
+    b.Notes.MakeStickyNote_Click();
+    ASSERT_TRUE(Until([&] { return a.Notes.StickyNote.exists(1) && a.Notes.StickyNote[1].caption() == "Bob`s Sticky Note"; }));
+    EXPECT_EQ(a.Notes.StickyNote[1].left(), 7680);
+    EXPECT_EQ(b.Notes.StickyNote[1].left(), 7680);
     for (NetSide* s : {&ann, &bob}) EXPECT_TRUE(s->host.messages().empty());
 }
 

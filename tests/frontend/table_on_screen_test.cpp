@@ -100,21 +100,21 @@ TEST_F(TableOnScreen, ALongCardNameKeepsTheCountersSizeAndIsCutWithAnEllipsis) {
     std::int32_t owner = 0;
     const std::int16_t s = PutCardOnField(tw(), card, owner);
     ASSERT_GT(s, 0);
-    for (int i = 0; i < 12; ++i) duel().AddCounter_Click();
+    for (int i = 0; i < 12; ++i) duel().Field.AddCounter_Click();
     settle();
-    ASSERT_EQ(duel().Label4[s].caption(), "Counters: 12");
+    ASSERT_EQ(duel().Field.Label4[s].caption(), "Counters: 12");
 
-    auto* name = widget_of<QLabel>(duel().Label5[s]);
-    auto* counters = widget_of<QLabel>(duel().Label4[s]);
+    auto* name = widget_of<QLabel>(duel().Field.Label5[s]);
+    auto* counters = widget_of<QLabel>(duel().Field.Label4[s]);
     ASSERT_NE(name, nullptr);
     ASSERT_NE(counters, nullptr);
     EXPECT_GE(name->font().pointSizeF(), counters->font().pointSizeF());
-    EXPECT_EQ(name->font().pointSizeF(), duel().Label5[s].font_size());
+    EXPECT_EQ(name->font().pointSizeF(), duel().Field.Label5[s].font_size());
     const QString shown = name->text();
     ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
     EXPECT_TRUE(QString::fromStdString(kLongName).startsWith(shown.chopped(1)));
     EXPECT_LE(QFontMetricsF(name->font()).horizontalAdvance(shown), name->contentsRect().width());
-    EXPECT_EQ(duel().Label5[s].caption(), kLongName);
+    EXPECT_EQ(duel().Field.Label5[s].caption(), kLongName);
 
     // The pointer over it brings the whole name as its tool tip.
     send_mouse(name, QEvent::MouseMove, QPoint(2, 2));
@@ -129,7 +129,7 @@ TEST_F(TableOnScreen, APileViewerRowCutShortShowsItsWholeTextAsItsToolTip) {
     trash[2].Name = "Orvane Drake";
     trash[2].SetCode = "NLT4";
     tw().piles.DeckLoaded = true;
-    duel().SearchTrash_Click();
+    duel().Looks.SearchTrash_Click();
     ASSERT_TRUE(tw().view.loaded());
     auto* list = widget_of<QListWidget>(tw().view().List2);
     ASSERT_NE(list, nullptr);
@@ -148,10 +148,10 @@ TEST_F(TableOnScreen, APileViewerRowCutShortShowsItsWholeTextAsItsToolTip) {
 }
 
 TEST_F(TableOnScreen, EnteringTheAddressBoxTakesItsAddressSoTypingReplacesIt) {
-    duel().Command3.user_click();  // opens the panel
+    duel().Connection.Command3.user_click();  // opens the panel
     settle();
-    auto* box = widget_of<QLineEdit>(duel().Text4);
-    QWidget* chat = mirror.widget(duel().chattext);
+    auto* box = widget_of<QLineEdit>(duel().Connection.Text4);
+    QWidget* chat = mirror.widget(duel().Chat.chattext);
     ASSERT_NE(box, nullptr);
     ASSERT_NE(chat, nullptr);
     ASSERT_TRUE(box->isVisible());
@@ -161,12 +161,12 @@ TEST_F(TableOnScreen, EnteringTheAddressBoxTakesItsAddressSoTypingReplacesIt) {
     ASSERT_TRUE(box->hasFocus());
     type(box, "127.0.0.1");
     click(chat, QPoint(4, 4));
-    ASSERT_EQ(duel().Text4.text(), "127.0.0.1");
+    ASSERT_EQ(duel().Connection.Text4.text(), "127.0.0.1");
 
     click(box, inside);
     EXPECT_EQ(box->selectedText().toStdString(), "127.0.0.1");
     type(box, "10.0.0.2");
-    EXPECT_EQ(duel().Text4.text(), "10.0.0.2");
+    EXPECT_EQ(duel().Connection.Text4.text(), "10.0.0.2");
 
     // Once in the box, a click puts the caret where it falls, as in any text box.
     click(box, QPoint(2, inside.y()));

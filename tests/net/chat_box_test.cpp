@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cards/helpers.hpp"
 #include "cards/card_lookup.hpp"
 #include "cards/duel_log.hpp"
 #include "cards/set_file.hpp"
@@ -40,7 +41,7 @@ struct ChatBox : ::testing::Test {
 
     // The position of the n-th character of the last what in the chat box (0 = its first).
     int At(const std::string& what, int n = 0) {
-        const auto at = duel.chat.text().rfind(what);
+        const auto at = duel.Chat.chat.text().rfind(what);
         EXPECT_NE(at, std::string::npos) << what;
         return static_cast<int>(at) + n;
     }
@@ -64,21 +65,21 @@ TEST_F(ChatBox, AClickOnACardReferenceShowsExactlyThatCard) {
 
     // Anywhere in the reference, its first and last character included: the card named so, not
     // the card whose name ends with it.
-    const int cinder = static_cast<int>(duel.chat.text().find("Cinder Wyrm"));
+    const int cinder = static_cast<int>(duel.Chat.chat.text().find("Cinder Wyrm"));
     for (int pos : {cinder, cinder + 1, cinder + 5, cinder + 11}) {
         duel.CardInfo.selectedcard.set_text("");
-        duel.chat.user_click(pos);
+        duel.Chat.chat.user_click(pos);
         EXPECT_EQ(Panel(), "Cinder Wyrm") << pos;
-        EXPECT_EQ(duel.chat.sel_length(), 0);
+        EXPECT_EQ(duel.Chat.chat.sel_length(), 0);
     }
-    duel.chat.user_click(At("Salt & Cinder Wyrm", 1));
+    duel.Chat.chat.user_click(At("Salt & Cinder Wyrm", 1));
     EXPECT_EQ(Panel(), "Salt & Cinder Wyrm");
 
     // Plain text, the speaker, and the player's own name (drawn in the link's blue) open nothing.
     AddChat(tw, "hello there", "Ann", false);
     duel.CardInfo.selectedcard.set_text(blank);
     for (int pos : {At("has put", 2), At("<Game>", 2), At("<Ann>", 2), At("hello", 1)}) {
-        duel.chat.user_click(pos);
+        duel.Chat.chat.user_click(pos);
         EXPECT_EQ(Panel(), blank) << pos;
     }
     EXPECT_TRUE(fx.host.urls().empty());
@@ -87,7 +88,7 @@ TEST_F(ChatBox, AClickOnACardReferenceShowsExactlyThatCard) {
 TEST_F(ChatBox, ANameListedWithTwoSetsShowsTheLaterListing) {
     AddChat(tw, "{card='Cinder Wyrm' set='AAA'}", "Game", false);
     AddChat(tw, "{card='Cinder Wyrm' set='CCC'}", "Game", false);
-    duel.chat.user_click(At("Cinder", 2));
+    duel.Chat.chat.user_click(At("Cinder", 2));
     EXPECT_EQ(duel.CardInfo.Combo1.list(0), "CCC Cinder Wyrm");
 }
 
@@ -107,9 +108,9 @@ TEST_F(ChatBox, ALinkOpensThroughTheDesktopOnlyAsAWebAddress) {
         SCOPED_TRACE(c.link);
         platform::ScriptedHost& host = fx.host;
         const std::size_t before = host.urls().size();
-        duel.chat.set_text("");
+        duel.Chat.chat.set_text("");
         AddChat(tw, "see [link=" + c.link + "], then go", "Bob", false);
-        for (int pos : {At(c.link.substr(0, 4)), At(c.link.substr(0, 4), 5)}) duel.chat.user_click(pos);
+        for (int pos : {At(c.link.substr(0, 4)), At(c.link.substr(0, 4), 5)}) duel.Chat.chat.user_click(pos);
         const std::vector<std::string> opened(host.urls().begin() + static_cast<long>(before), host.urls().end());
         std::vector<std::string> expected;
         for (const auto& u : c.opened) expected.insert(expected.end(), {u, u});
@@ -121,19 +122,19 @@ TEST_F(ChatBox, ALinkOpensThroughTheDesktopOnlyAsAWebAddress) {
     std::filesystem::create_directories(fx.dir.path() / "site");
     { std::ofstream(fx.dir.path() / "site" / "index.html") << "<html></html>"; }
     AddChat(tw, "Visit [link=" + SiteUrl(tw, site::kHome) + "] for news", "Game", false);
-    duel.chat.user_click(At("index.html", -2));
+    duel.Chat.chat.user_click(At("index.html", -2));
     ASSERT_EQ(fx.host.opened_files().size(), 1u);
     EXPECT_EQ(fx.host.opened_files()[0].filename(), "index.html");
     // A life-point figure of 8000 is drawn in the link's blue: it is no link.
     AddChat(tw, "Ann`s LP is now 8000 (8000 LP)", "Game", false);
     const std::size_t urls = fx.host.urls().size();
-    duel.chat.user_click(At("(8000 LP)", 2));
+    duel.Chat.chat.user_click(At("(8000 LP)", 2));
     EXPECT_EQ(fx.host.urls().size(), urls);
 }
 
 TEST_F(ChatBox, TheInputKeepsThePlainChatStyleWhateverIsTypedOrPasted) {
     tw.duel.ChatForeColor = 0xFFFFFF;
-    auto& input = duel.chattext;
+    auto& input = duel.Chat.chattext;
     input.set_sel_color(255);
     input.set_sel_underline(true);
     input.user_type("pasted");
@@ -154,24 +155,24 @@ TEST_F(ChatBox, TheInputKeepsThePlainChatStyleWhateverIsTypedOrPasted) {
 TEST_F(ChatBox, ClearingARichTextBoxUsesTheChatColours) {
     tw.duel.ChatForeColor = 0xFFFFFF;
     tw.duel.ChatBackColor = 0x202020;
-    duel.chattext.set_text("left over");
-    duel.ClearRichText(duel.chattext);
-    EXPECT_EQ(duel.chattext.text(), "");
-    EXPECT_EQ(duel.chattext.insertion_format().color, 0xFFFFFFu);
-    EXPECT_EQ(duel.chattext.back_color(), 0x202020u);
+    duel.Chat.chattext.set_text("left over");
+    ClearRichText(tw, duel.Chat.chattext);
+    EXPECT_EQ(duel.Chat.chattext.text(), "");
+    EXPECT_EQ(duel.Chat.chattext.insertion_format().color, 0xFFFFFFu);
+    EXPECT_EQ(duel.Chat.chattext.back_color(), 0x202020u);
     // Equal colours would hide the text: the back colour stays as it was.
     tw.duel.ChatBackColor = 0xFFFFFF;
-    duel.ClearRichText(duel.chattext);
-    EXPECT_EQ(duel.chattext.back_color(), 0x202020u);
+    ClearRichText(tw, duel.Chat.chattext);
+    EXPECT_EQ(duel.Chat.chattext.back_color(), 0x202020u);
 }
 
 TEST_F(ChatBox, AMacroGoesOutAsThePlayersLineWhateverItsLength) {
     const std::string long_macro(130, 'm');
     tw.prefs.Macros[4] = long_macro;
     tw.prefs.Macros[9] = "Good game!";
-    duel.chattext.set_text("half typed");
+    duel.Chat.chattext.set_text("half typed");
     // From the keys, whichever control has the focus, and from the Chat menu.
-    duel.set_focus(duel.chattext);
+    duel.set_focus(duel.Chat.chattext);
     duel.user_key_down(112, 0);  // F1
     duel.user_key_down(120, 0);  // F9
     duel.Macro4.Click();
@@ -180,7 +181,7 @@ TEST_F(ChatBox, AMacroGoesOutAsThePlayersLineWhateverItsLength) {
     EXPECT_NE(std::find(sent.begin(), sent.end(), "ch~<Ann> Heads or Tails?"), sent.end());
     EXPECT_NE(std::find(sent.begin(), sent.end(), "ch~<Ann> Good game!"), sent.end());
     EXPECT_NE(std::find(sent.begin(), sent.end(), "ch~<Ann> " + long_macro), sent.end());
-    EXPECT_EQ(duel.chattext.text(), "half typed") << "the input box keeps what it holds";
+    EXPECT_EQ(duel.Chat.chattext.text(), "half typed") << "the input box keeps what it holds";
 }
 
 TEST_F(ChatBox, TheMacroEditorStoresAtMostFiftyCharactersOnDone) {

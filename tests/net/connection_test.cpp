@@ -46,17 +46,17 @@ const std::vector<std::string> kDeck = {"Ember Drake", "Salt Wyrm", "Grey Tide"}
 
 // What a player does with the panel.
 void TypeAddress(NetSide& s, const std::string& text) {
-    auto& box = s.duel().Text4;
+    auto& box = s.duel().Connection.Text4;
     box.user_got_focus();
     box.user_edit(text);
     box.user_lost_focus();
 }
-void PressConnect(NetSide& s) { s.duel().Command3.user_click(); }
-void PressListen(NetSide& s) { s.duel().Command2.user_click(); }
+void PressConnect(NetSide& s) { s.duel().Connection.Command3.user_click(); }
+void PressListen(NetSide& s) { s.duel().Connection.Command2.user_click(); }
 void ConnectFrom(NetSide& s, int mode, const std::string& address) {
     auto& duel = s.duel();
-    if (!duel.Text4.visible()) PressConnect(s);
-    duel.Combo2.user_select(mode);
+    if (!duel.Connection.Text4.visible()) PressConnect(s);
+    duel.Connection.Combo2.user_select(mode);
     TypeAddress(s, address);
     PressConnect(s);
 }
@@ -88,21 +88,21 @@ void ExpectInOrder(const std::vector<std::string>& lines, const std::vector<std:
 // The panel as it stands when nothing is going on, or while an attempt may be made again.
 void ExpectIdlePanel(NetSide& s) {
     auto& d = s.duel();
-    EXPECT_EQ(d.Label3.caption(), "Select a connection option above.");
-    EXPECT_FALSE(d.Text3.visible());
-    EXPECT_TRUE(d.Command3.visible());
-    EXPECT_TRUE(d.Command2.enabled());
-    EXPECT_EQ(d.Command2.left(), 390);
+    EXPECT_EQ(d.Connection.Label3.caption(), "Select a connection option above.");
+    EXPECT_FALSE(d.Connection.Text3.visible());
+    EXPECT_TRUE(d.Connection.Command3.visible());
+    EXPECT_TRUE(d.Connection.Command2.enabled());
+    EXPECT_EQ(d.Connection.Command2.left(), 390);
 }
 void ExpectPanelBackAfterAttempt(NetSide& s, const std::string& typed) {
     auto& d = s.duel();
-    EXPECT_EQ(d.Label3.caption(), "Select a connection option above.");
-    EXPECT_TRUE(d.Combo2.visible());
-    EXPECT_TRUE(d.Text4.visible());
-    EXPECT_TRUE(d.cmdCancel.visible());
-    EXPECT_EQ(d.Text4.text(), typed);
-    EXPECT_TRUE(d.Command3.enabled());
-    EXPECT_TRUE(d.Command2.enabled());
+    EXPECT_EQ(d.Connection.Label3.caption(), "Select a connection option above.");
+    EXPECT_TRUE(d.Connection.Combo2.visible());
+    EXPECT_TRUE(d.Connection.Text4.visible());
+    EXPECT_TRUE(d.Connection.cmdCancel.visible());
+    EXPECT_EQ(d.Connection.Text4.text(), typed);
+    EXPECT_TRUE(d.Connection.Command3.enabled());
+    EXPECT_TRUE(d.Connection.Command2.enabled());
     EXPECT_EQ(s.socket().state(), TcpSocket::StateClosed);
 }
 
@@ -160,17 +160,17 @@ TEST(ConnectionPanel, ListenAndConnectStartTheDuelInTheirOrder) {
     // Both panels are closed to a second connection until a reset.
     for (NetSide* s : {&ann, &bob}) {
         auto& d = s->duel();
-        EXPECT_FALSE(d.Command2.enabled());
-        EXPECT_FALSE(d.Command3.enabled());
-        EXPECT_FALSE(d.Check1.enabled());
-        EXPECT_FALSE(d.Text3.visible());
-        EXPECT_FALSE(d.Text4.visible());
-        EXPECT_FALSE(d.Combo2.visible());
-        EXPECT_TRUE(d.Command3.visible());
-        EXPECT_EQ(d.Command2.left(), 390);
-        EXPECT_EQ(d.Label3.caption(), "Connected.");
+        EXPECT_FALSE(d.Connection.Command2.enabled());
+        EXPECT_FALSE(d.Connection.Command3.enabled());
+        EXPECT_FALSE(d.Connection.Check1.enabled());
+        EXPECT_FALSE(d.Connection.Text3.visible());
+        EXPECT_FALSE(d.Connection.Text4.visible());
+        EXPECT_FALSE(d.Connection.Combo2.visible());
+        EXPECT_TRUE(d.Connection.Command3.visible());
+        EXPECT_EQ(d.Connection.Command2.left(), 390);
+        EXPECT_EQ(d.Connection.Label3.caption(), "Connected.");
         EXPECT_TRUE(d.gameplay.enabled());
-        EXPECT_TRUE(d.Timer2.enabled());
+        EXPECT_TRUE(d.Connection.Timer2.enabled());
     }
     EXPECT_FALSE(bob.duel().Settings2.enabled());
     EXPECT_TRUE(bob.duel().HP.enabled());
@@ -186,7 +186,7 @@ TEST(ConnectionPanel, ThePeerClosingLeavesTheButtonsOffUntilAReset) {
     PanelPair pair;
     auto& ann = pair.ann;
     auto& bob = pair.bob;
-    ann.duel().Check1.user_click();  // "Log Duel"
+    ann.duel().Connection.Check1.user_click();  // "Log Duel"
     const std::string log_name = ann.tw().log.LogFileName;
     ASSERT_TRUE(pair.Duel());
     ASSERT_TRUE(ann.tw().log.LoggingOn);
@@ -197,9 +197,9 @@ TEST(ConnectionPanel, ThePeerClosingLeavesTheButtonsOffUntilAReset) {
     auto& d = ann.duel();
     // The descriptor is let go at once; the look stays that of a finished duel.
     EXPECT_EQ(ann.socket().state(), TcpSocket::StateClosed);
-    EXPECT_FALSE(d.Command2.enabled());
-    EXPECT_FALSE(d.Command3.enabled());
-    EXPECT_EQ(d.Label3.caption(), "Disconnected.");
+    EXPECT_FALSE(d.Connection.Command2.enabled());
+    EXPECT_FALSE(d.Connection.Command3.enabled());
+    EXPECT_EQ(d.Connection.Label3.caption(), "Disconnected.");
     EXPECT_TRUE(d.Settings2.enabled());
     EXPECT_FALSE(d.gameplay.enabled());
     EXPECT_EQ(ann.tw().net.conn.PlayerNumber, 1);
@@ -220,28 +220,28 @@ TEST(ConnectionPanel, WhatThePanelSaysBeforeAnAttempt) {
          [](NetSide& s) { PressConnect(s); },
          {},
          [](NetSide& s) {
-             EXPECT_TRUE(s.duel().Text4.visible());
-             EXPECT_TRUE(s.duel().Combo2.visible());
-             EXPECT_EQ(s.duel().Text4.text(), "Enter IP");
-             EXPECT_EQ(s.duel().Text4.fore_color(), kGrey);
+             EXPECT_TRUE(s.duel().Connection.Text4.visible());
+             EXPECT_TRUE(s.duel().Connection.Combo2.visible());
+             EXPECT_EQ(s.duel().Connection.Text4.text(), "Enter IP");
+             EXPECT_EQ(s.duel().Connection.Text4.fore_color(), kGrey);
          }},
         {"a server mode asks for the opponent's login while nothing is typed",
          [](NetSide& s) {
              PressConnect(s);
-             s.duel().Combo2.user_select(2);
+             s.duel().Connection.Combo2.user_select(2);
          },
          {},
-         [](NetSide& s) { EXPECT_EQ(s.duel().Text4.text(), "Enter Opponent Username"); }},
+         [](NetSide& s) { EXPECT_EQ(s.duel().Connection.Text4.text(), "Enter Opponent Username"); }},
         {"what was typed stays when the mode changes",
          [](NetSide& s) {
              PressConnect(s);
              TypeAddress(s, "10.1.2.3");
-             s.duel().Combo2.user_select(1);
+             s.duel().Connection.Combo2.user_select(1);
          },
          {},
          [](NetSide& s) {
-             EXPECT_EQ(s.duel().Text4.text(), "10.1.2.3");
-             EXPECT_EQ(s.duel().Text4.fore_color(), 0);
+             EXPECT_EQ(s.duel().Connection.Text4.text(), "10.1.2.3");
+             EXPECT_EQ(s.duel().Connection.Text4.fore_color(), 0);
          }},
         {"an emptied box shows its placeholder again",
          [](NetSide& s) {
@@ -257,25 +257,25 @@ TEST(ConnectionPanel, WhatThePanelSaysBeforeAnAttempt) {
              PressConnect(s);
          },
          {"Enter your opponent's IP first."},
-         [](NetSide& s) { EXPECT_TRUE(s.duel().Text4.visible()); }},
+         [](NetSide& s) { EXPECT_TRUE(s.duel().Connection.Text4.visible()); }},
         {"Connect with an empty box",
          [](NetSide& s) {
              PressConnect(s);
-             s.duel().Text4.user_got_focus();
+             s.duel().Connection.Text4.user_got_focus();
              PressConnect(s);
          },
          {"BZZZT! Forgot to enter a username or ip"},
-         [](NetSide& s) { EXPECT_TRUE(s.duel().Text4.visible()); }},
+         [](NetSide& s) { EXPECT_TRUE(s.duel().Connection.Text4.visible()); }},
         {"Cancel closes the panel",
          [](NetSide& s) {
              PressConnect(s);
-             s.duel().cmdCancel.user_click();
+             s.duel().Connection.cmdCancel.user_click();
          },
          {},
          [](NetSide& s) {
-             EXPECT_FALSE(s.duel().Text4.visible());
-             EXPECT_FALSE(s.duel().Combo2.visible());
-             EXPECT_FALSE(s.duel().cmdCancel.visible());
+             EXPECT_FALSE(s.duel().Connection.Text4.visible());
+             EXPECT_FALSE(s.duel().Connection.Combo2.visible());
+             EXPECT_FALSE(s.duel().Connection.cmdCancel.visible());
          }},
         {"cards played before connecting",
          [](NetSide& s) {
@@ -288,7 +288,7 @@ TEST(ConnectionPanel, WhatThePanelSaysBeforeAnAttempt) {
           "You have already played cards, which isnt fair to your opponent.\r\n"
           "Goto File | Reset Game to reset the playing field."},
          [](NetSide& s) {
-             EXPECT_FALSE(s.duel().Text4.visible());
+             EXPECT_FALSE(s.duel().Connection.Text4.visible());
              EXPECT_EQ(s.socket().state(), TcpSocket::StateClosed);
          }},
         {"Connect while listening does nothing",
@@ -298,7 +298,7 @@ TEST(ConnectionPanel, WhatThePanelSaysBeforeAnAttempt) {
          },
          {},
          [](NetSide& s) {
-             EXPECT_FALSE(s.duel().Text4.visible());
+             EXPECT_FALSE(s.duel().Connection.Text4.visible());
              EXPECT_EQ(s.socket().state(), TcpSocket::StateListening);
          }},
         {"Listen pressed again stops listening and gives up the seat",
@@ -331,17 +331,17 @@ TEST(ConnectionPanel, ListeningShowsTheOwnAddressAndItCopies) {
     auto& d = ann.duel();
     ASSERT_EQ(ann.socket().state(), TcpSocket::StateListening);
     EXPECT_EQ(ann.tw().net.conn.PlayerNumber, 1);
-    EXPECT_EQ(d.Label3.caption(), "Your IP is:");
-    EXPECT_FALSE(d.Command3.visible());
-    EXPECT_EQ(d.Command2.left(), 1320);
+    EXPECT_EQ(d.Connection.Label3.caption(), "Your IP is:");
+    EXPECT_FALSE(d.Connection.Command3.visible());
+    EXPECT_EQ(d.Connection.Command2.left(), 1320);
     // The bundled site has no address page: the machine's own addresses stand in.
-    EXPECT_TRUE(d.Text3.visible());
-    EXPECT_EQ(d.Text3.text(), LocalAddressesText(ann.tw()));
-    EXPECT_FALSE(d.Text3.text().empty());
+    EXPECT_TRUE(d.Connection.Text3.visible());
+    EXPECT_EQ(d.Connection.Text3.text(), LocalAddressesText(ann.tw()));
+    EXPECT_FALSE(d.Connection.Text3.text().empty());
     EXPECT_TRUE(ann.Logged("<Game> Ann is waiting for a connection..."));
 
-    d.Text3.user_double_click();
-    EXPECT_EQ(ann.host.clipboard_text(), d.Text3.text());
+    d.Connection.Text3.user_double_click();
+    EXPECT_EQ(ann.host.clipboard_text(), d.Connection.Text3.text());
 
     // The dialog's address list: the count and the hint rows copy nothing.
     auto& dialog = ann.tw().listenwindow();
@@ -395,24 +395,24 @@ std::vector<std::string> GameLogs(NetSide& s) {
 struct ListenLook {
     explicit ListenLook(NetSide& s)
         : port(s.socket().bound_port()),
-          status(s.duel().Label3.caption()),
-          left(s.duel().Command2.left()),
-          picture(s.duel().Command2.picture()),
-          address(s.duel().Text3.visible()),
-          connect(s.duel().Command3.visible()),
-          log_box(s.duel().Check1.enabled()) {}
+          status(s.duel().Connection.Label3.caption()),
+          left(s.duel().Connection.Command2.left()),
+          picture(s.duel().Connection.Command2.picture()),
+          address(s.duel().Connection.Text3.visible()),
+          connect(s.duel().Connection.Command3.visible()),
+          log_box(s.duel().Connection.Check1.enabled()) {}
     void Expect(NetSide& s) const {
         auto& d = s.duel();
         EXPECT_EQ(s.socket().state(), TcpSocket::StateListening);
         EXPECT_EQ(s.socket().bound_port(), port);
         EXPECT_EQ(s.tw().net.conn.PlayerNumber, 1);
-        EXPECT_EQ(d.Label3.caption(), status);
-        EXPECT_EQ(d.Command2.left(), left);
-        EXPECT_EQ(d.Command2.picture(), picture);
-        EXPECT_TRUE(d.Command2.enabled());
-        EXPECT_EQ(d.Text3.visible(), address);
-        EXPECT_EQ(d.Command3.visible(), connect);
-        EXPECT_EQ(d.Check1.enabled(), log_box);
+        EXPECT_EQ(d.Connection.Label3.caption(), status);
+        EXPECT_EQ(d.Connection.Command2.left(), left);
+        EXPECT_EQ(d.Connection.Command2.picture(), picture);
+        EXPECT_TRUE(d.Connection.Command2.enabled());
+        EXPECT_EQ(d.Connection.Text3.visible(), address);
+        EXPECT_EQ(d.Connection.Command3.visible(), connect);
+        EXPECT_EQ(d.Connection.Check1.enabled(), log_box);
     }
     int port;
     std::string status;
@@ -469,17 +469,17 @@ TEST(ConnectionPanel, StrangersWhileListeningWriteNothingAndKeepNoOpponentOut) {
         SCOPED_TRACE(c.what);
         PanelPair pair;
         auto& ann = pair.ann;
-        ann.duel().Check1.user_click();  // "Log Duel"
+        ann.duel().Connection.Check1.user_click();  // "Log Duel"
         PressListen(ann);
         ASSERT_EQ(ann.socket().state(), TcpSocket::StateListening);
         const int port = ann.socket().bound_port();
         const ListenLook look(ann);
-        const std::string log = ann.duel().chat.text();
+        const std::string log = ann.duel().Chat.chat.text();
 
         test::Strangers strangers(pair.reactor, port, c);
         const auto keep = [&] { strangers.Keep(); };
         ASSERT_TRUE(strangers.Run());
-        EXPECT_EQ(ann.duel().chat.text(), log);
+        EXPECT_EQ(ann.duel().Chat.chat.text(), log);
         EXPECT_FALSE(ann.tw().log.LoggingOn);
         EXPECT_EQ(GameLogs(ann), std::vector<std::string>{});
         look.Expect(ann);
@@ -556,7 +556,7 @@ TEST(ConnectionPanel, AConnectionThatOnlyChallengesIsLetGoAndTheWaitingOpponentT
         EXPECT_EQ(ann.tw().net.conn.PlayerNames[2], "Bob");
         for (const auto& name : ann.tw().net.conn.PlayerNames) EXPECT_EQ(name.find("111"), std::string::npos);
         // Between the stranger and Bob the panel was as Listen left it; with Bob it is a duel's.
-        EXPECT_FALSE(ann.duel().Command2.enabled());
+        EXPECT_FALSE(ann.duel().Connection.Command2.enabled());
         for (int i = 0; i < 10; ++i) AddChat(ann.tw(), "move " + std::to_string(i), "Ann", true);
         ASSERT_TRUE(pair.PumpUntil([&] { return bob.Logged("<Ann> move 9"); }));
         for (const auto& sent : bob.Sent()) EXPECT_NE(sent.rfind("rp~", 0), 0u) << sent;
@@ -576,9 +576,9 @@ TEST(ConnectionPanel, StoppingToListenLetsTheWaitingConnectionsGo) {
         peers.push_back(std::make_unique<test::RawPeer>(pair.reactor));
         peers.back()->connect(ann.socket().bound_port());
     }
-    ASSERT_TRUE(pair.PumpUntil([&] { return ann.duel().Candidates.size() == 3; }));
+    ASSERT_TRUE(pair.PumpUntil([&] { return ann.duel().Connection.Candidates.size() == 3; }));
     PressListen(ann);
-    EXPECT_EQ(ann.duel().Candidates.size(), 0u);
+    EXPECT_EQ(ann.duel().Connection.Candidates.size(), 0u);
     EXPECT_EQ(ann.socket().state(), TcpSocket::StateClosed);
     for (auto& peer : peers) {
         bool ended = false;
@@ -605,7 +605,7 @@ TEST(ConnectionPanel, AConnectToAClosedPortShowsTheRefusalAndGivesThePanelBack) 
     pair.ann.GiveDeck(kDeck);
     PressListen(pair.ann);
     bob.tw().net_config.listen_port = pair.ann.socket().bound_port();
-    auto& box = bob.duel().Text4;
+    auto& box = bob.duel().Connection.Text4;
     box.user_got_focus();
     EXPECT_EQ(box.sel_start(), 0);
     EXPECT_EQ(box.sel_length(), 9);
@@ -659,10 +659,10 @@ TEST(ConnectionPanel, AnAttemptNobodyAnswersEndsAfterTenSeconds) {
     EXPECT_TRUE(Messages(bob).empty());
     // The panel says what goes on, and neither button can be pressed into the attempt.
     auto& d = bob.duel();
-    EXPECT_EQ(d.Label3.caption(), "Connecting...");
-    EXPECT_FALSE(d.Command3.enabled());
-    EXPECT_FALSE(d.Command2.enabled());
-    d.Command2.user_click();
+    EXPECT_EQ(d.Connection.Label3.caption(), "Connecting...");
+    EXPECT_FALSE(d.Connection.Command3.enabled());
+    EXPECT_FALSE(d.Connection.Command2.enabled());
+    d.Connection.Command2.user_click();
     EXPECT_EQ(bob.socket().state(), TcpSocket::StateConnecting);
 
     ASSERT_TRUE(pair.reactor.run_until([&] { return !Messages(bob).empty(); }));
@@ -715,7 +715,7 @@ TEST(ConnectionPanel, EachModeTakesItsSeatRouteAndPorts) {
     // An attempt in a mode to a far end that keeps what arrives; true once a frame came.
     auto attempt = [&](int mode, Catcher& far_end) {
         auto& d = bob.duel();
-        for (platform::Control* c : std::initializer_list<platform::Control*>{&d.Command2, &d.Command3, &d.Check1})
+        for (platform::Control* c : std::initializer_list<platform::Control*>{&d.Connection.Command2, &d.Connection.Command3, &d.Connection.Check1})
             c->set_enabled(true);
         ConnectFrom(bob, mode, "127.0.0.1");
         const bool arrived = pair.PumpUntil([&] {
@@ -818,14 +818,14 @@ TEST(ConnectionPanel, TheMenuDialogsNeedADeckAndEndWhatTheyStarted) {
     DuelPair pair;
     auto& ann = pair.ann;
     auto& bob = pair.bob;
-    ann.duel().Listenwindow2_Click();
-    bob.duel().connect2_Click();
+    ann.duel().Connection.Listenwindow2_Click();
+    bob.duel().Connection.connect2_Click();
     EXPECT_EQ(Messages(ann), std::vector<std::string>{"Please load a deck first"});
     EXPECT_EQ(Messages(bob), std::vector<std::string>{"Please load a deck first"});
 
     ann.GiveDeck(kDeck);
     bob.GiveDeck(kDeck);
-    ann.duel().Listenwindow2_Click();
+    ann.duel().Connection.Listenwindow2_Click();
     auto& listen = *ann.tw().listenwindow.peek();
     EXPECT_TRUE(listen.visible());
     EXPECT_FALSE(ann.duel().gameplay.enabled());
@@ -837,7 +837,7 @@ TEST(ConnectionPanel, TheMenuDialogsNeedADeckAndEndWhatTheyStarted) {
     EXPECT_EQ(ann.socket().state(), TcpSocket::StateClosed);
     listen.Command1.user_click();
 
-    bob.duel().connect2_Click();
+    bob.duel().Connection.connect2_Click();
     auto& dialog = *bob.tw().connect3.peek();
     EXPECT_TRUE(dialog.visible());
     EXPECT_EQ(dialog.Combo1.list_count(), 5);
@@ -869,13 +869,13 @@ TEST(ConnectionPanel, TheOnlineUsersPageIsAskedOfAWebHostOnly) {
         auto& ann = pair.ann;
         auto& bob = pair.bob;
         bob.tw().prefs.UserName = "B&b x";
-        ann.duel().Timer2_Timer();  // not connected: nothing
-        EXPECT_EQ(ann.duel().browser.location_url(), "");
+        ann.duel().Connection.Timer2_Timer();  // not connected: nothing
+        EXPECT_EQ(ann.duel().Connection.browser.location_url(), "");
         ASSERT_TRUE(pair.Duel());
 
         const std::string base = SiteBase(bob.tw());
-        EXPECT_EQ(bob.duel().browser.location_url(), web ? base + "/whosonline.php?username=B%26b%20x" : "");
-        EXPECT_EQ(ann.duel().browser.location_url(), "");  // the listening side only ticks
+        EXPECT_EQ(bob.duel().Connection.browser.location_url(), web ? base + "/whosonline.php?username=B%26b%20x" : "");
+        EXPECT_EQ(ann.duel().Connection.browser.location_url(), "");  // the listening side only ticks
 
         std::tm odd{};
         odd.tm_year = 126;
@@ -883,12 +883,12 @@ TEST(ConnectionPanel, TheOnlineUsersPageIsAskedOfAWebHostOnly) {
         odd.tm_hour = 12;
         odd.tm_min = 7;
         pair.clock.set_local_time(odd);
-        ann.duel().Timer2_Timer();
-        EXPECT_EQ(ann.duel().browser.location_url(), web ? base + "/whosonline.php" : "");
+        ann.duel().Connection.Timer2_Timer();
+        EXPECT_EQ(ann.duel().Connection.browser.location_url(), web ? base + "/whosonline.php" : "");
         odd.tm_min = 8;  // an even minute loads the same page again
         pair.clock.set_local_time(odd);
-        ann.duel().Timer2_Timer();
-        EXPECT_EQ(ann.duel().browser.location_url(), web ? base + "/whosonline.php" : "");
+        ann.duel().Connection.Timer2_Timer();
+        EXPECT_EQ(ann.duel().Connection.browser.location_url(), web ? base + "/whosonline.php" : "");
     }
 }
 
@@ -923,7 +923,7 @@ TEST(ConnectionPanel, TheListenButtonReadsTheAddressPageOrWaitsFiveSecondsAtMost
         const std::int64_t start = pair.clock.now_ms();
         PressListen(ann);
         EXPECT_LE(pair.clock.now_ms() - start, c.at_most_ms);
-        EXPECT_EQ(ann.duel().Text3.text(), c.shown.empty() ? LocalAddressesText(ann.tw()) : c.shown);
+        EXPECT_EQ(ann.duel().Connection.Text3.text(), c.shown.empty() ? LocalAddressesText(ann.tw()) : c.shown);
         EXPECT_EQ(ann.socket().state(), TcpSocket::StateListening);
         EXPECT_EQ(server.request_lines().size(), 1u);
     }
@@ -965,7 +965,7 @@ TEST(ConnectionPanel, LogDuelTickedAfterListenLogsTheDuelIntoOneFile) {
     auto& ann = pair.ann;
     auto& bob = pair.bob;
     PressListen(ann);
-    ann.duel().Check1.user_click();  // "Log Duel", ticked while listening
+    ann.duel().Connection.Check1.user_click();  // "Log Duel", ticked while listening
     bob.tw().net_config.listen_port = ann.socket().bound_port();
     ConnectFrom(bob, 0, "127.0.0.1");
     ASSERT_TRUE(pair.PumpUntil([&] { return ann.Logged("<Game> Your Opponent is Bob"); }));

@@ -27,9 +27,9 @@ struct Dispatcher : ::testing::Test {
 
     // The closing step hides the slot templates; showing one first makes the step visible.
     bool Closes(const std::string& command_with_count) {
-        duel.Label5[0].set_visible(true);
+        duel.Field.Label5[0].set_visible(true);
         Send(command_with_count);
-        return !duel.Label5[0].visible();
+        return !duel.Field.Label5[0].visible();
     }
 };
 
@@ -40,7 +40,7 @@ TEST_F(Dispatcher, CountsEveryCommandOfThePeerAndClosesThoseCarriedOut) {
     EXPECT_TRUE(Closes("rp~4|$|4"));
     EXPECT_FALSE(Closes("ig~x|$|5"));
     EXPECT_EQ(tw.net.counts.ReceivedCount, 5);
-    EXPECT_EQ(duel.hack.caption(), "0%");
+    EXPECT_EQ(duel.Chat.hack.caption(), "0%");
     // The relay's own line carries -1: shown, not counted.
     Send("ch~<Relay> both players are here|$|-1");
     EXPECT_TRUE(t.side.Logged("<Relay> both players are here"));
@@ -62,15 +62,15 @@ TEST_F(Dispatcher, TheCallersMessageKeepsTheCommandWithoutItsCount) {
 
 TEST_F(Dispatcher, PileCountsFillTheOpponentsColumnOnlyWhenAllFiveCome) {
     Send("us~1:2:3:4:5|$|1");
-    for (int row = 1; row <= 5; ++row) EXPECT_EQ(duel.Stats.text_matrix(row, 2), std::to_string(row));
+    for (int row = 1; row <= 5; ++row) EXPECT_EQ(duel.Counts.Stats.text_matrix(row, 2), std::to_string(row));
     Send("us~7:8:9|$|2");
-    for (int row = 1; row <= 5; ++row) EXPECT_EQ(duel.Stats.text_matrix(row, 2), std::to_string(row));
+    for (int row = 1; row <= 5; ++row) EXPECT_EQ(duel.Counts.Stats.text_matrix(row, 2), std::to_string(row));
 }
 
 TEST_F(Dispatcher, LifePointsTakeOnlyAWholeNumber) {
     Send("nl~7200|$|1");
     EXPECT_EQ(tw.duel.OppLP, 7200);
-    EXPECT_EQ(duel.Text2.caption(), "7200");
+    EXPECT_EQ(duel.Life.Text2.caption(), "7200");
     for (const char* bad : {"nl~abc|$|2", "nl~7 000|$|3", "nl~|$|4", "nl~1e3|$|5"}) {
         Send(bad);
         EXPECT_EQ(tw.duel.OppLP, 7200) << bad;
@@ -100,24 +100,24 @@ TEST_F(Dispatcher, PingInAnyCaseIsAnsweredWithTheOwnCount) {
 }
 
 TEST_F(Dispatcher, NotesMoveMirroredOnlyWhenTheyExist) {
-    auto& note = duel.StickyNote.load(1);
+    auto& note = duel.Notes.StickyNote.load(1);
     note.move(4005, 2985, 855, 855);
-    duel.Label5[0].set_visible(true);
+    duel.Field.Label5[0].set_visible(true);
     Send("sl~2:100:200|$|1");  // no such note: nothing, not even the closing step
-    EXPECT_TRUE(duel.Label5[0].visible());
+    EXPECT_TRUE(duel.Field.Label5[0].visible());
     Send("sl~1:2985:4005|$|2");
     EXPECT_EQ(note.top(), duel.playsurface.height() - 2985 - 855);
     EXPECT_EQ(note.left(), 4005);
-    EXPECT_FALSE(duel.Label5[0].visible());
+    EXPECT_FALSE(duel.Field.Label5[0].visible());
 }
 
 TEST_F(Dispatcher, OwnCommandsRunUncountedAndOnlyTheirOwnRows) {
     tw.net.counts.ReceivedCount = 3;
-    duel.Label5[0].set_visible(true);
+    duel.Field.Label5[0].set_visible(true);
     RunOwnCommand(tw, "ok~searchdeck");
-    EXPECT_FALSE(duel.Label5[0].visible());
+    EXPECT_FALSE(duel.Field.Label5[0].visible());
     EXPECT_EQ(tw.net.counts.ReceivedCount, 3);
-    EXPECT_EQ(duel.hack.caption(), "");
+    EXPECT_EQ(duel.Chat.hack.caption(), "");
     // The table's own entry point runs no row the peer sends.
     RunOwnCommand(tw, "nl~100");
     EXPECT_EQ(tw.duel.OppLP, 8000);

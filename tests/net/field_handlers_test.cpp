@@ -68,7 +68,7 @@ struct Handlers : ::testing::Test {
 
     void Forget() {
         tw.net.SentCommands.clear();
-        duel.chat.set_text("");
+        duel.Chat.chat.set_text("");
     }
     std::vector<std::string> Sent() const { return t.side.Sent(); }
     int Malformed() { return t.side.CountLogged(kMalformed); }
@@ -79,32 +79,32 @@ TEST_F(Handlers, AMoveIsMirroredTopToBottomWithItsLabelsAndBorder) {
     Theirs(3, "BWX", "Vellicor Drake");
     duel.playsurface.set_height(7200);
     From("mv~3~2070:505");
-    EXPECT_EQ(duel.cardstencil[3].left(), 2070);
-    EXPECT_EQ(duel.cardstencil[3].top(), 5480);
-    EXPECT_EQ(duel.Label5[3].left(), 2070);
-    EXPECT_EQ(duel.Label5[3].top(), 5320);
-    EXPECT_EQ(duel.Label4[3].left(), 2070);
-    EXPECT_EQ(duel.Label4[3].top(), 6695);
-    EXPECT_EQ(duel.Shape1[3].left(), 2070);
-    EXPECT_EQ(duel.Shape1[3].top(), 5480);
-    EXPECT_EQ(duel.Label5[3].caption(), "Vellicor Drake") << "its caption stays";
+    EXPECT_EQ(duel.Field.cardstencil[3].left(), 2070);
+    EXPECT_EQ(duel.Field.cardstencil[3].top(), 5480);
+    EXPECT_EQ(duel.Field.Label5[3].left(), 2070);
+    EXPECT_EQ(duel.Field.Label5[3].top(), 5320);
+    EXPECT_EQ(duel.Field.Label4[3].left(), 2070);
+    EXPECT_EQ(duel.Field.Label4[3].top(), 6695);
+    EXPECT_EQ(duel.Field.Shape1[3].left(), 2070);
+    EXPECT_EQ(duel.Field.Shape1[3].top(), 5480);
+    EXPECT_EQ(duel.Field.Label5[3].caption(), "Vellicor Drake") << "its caption stays";
 
     // A sideways card is mirrored by its own height; a fraction is rounded half to even.
     From("vh~3~1");
     From("mv~3~100.5:1000");
-    EXPECT_EQ(duel.cardstencil[3].left(), 100);
-    EXPECT_EQ(duel.cardstencil[3].top(), 7200 - 1000 - 855);
+    EXPECT_EQ(duel.Field.cardstencil[3].left(), 100);
+    EXPECT_EQ(duel.Field.cardstencil[3].top(), 7200 - 1000 - 855);
     EXPECT_EQ(Malformed(), 0);
 }
 
 TEST_F(Handlers, CountersGoUpAndDownAndTheLabelHidesAtNone) {
     Theirs(2, "BWX", "Vellicor Drake");
-    auto& label = duel.Label4[2];
+    auto& label = duel.Field.Label4[2];
     From("ac~2");
     EXPECT_EQ(card(2).Counters, 1);
     EXPECT_EQ(label.caption(), "Counters: 1");
     EXPECT_TRUE(label.visible());
-    EXPECT_EQ(label.top(), duel.cardstencil[2].top() + 1215);
+    EXPECT_EQ(label.top(), duel.Field.cardstencil[2].top() + 1215);
     From("r2~2");
     EXPECT_EQ(card(2).Counters, 0);
     EXPECT_EQ(label.caption(), "Counters: 0");
@@ -117,15 +117,15 @@ TEST_F(Handlers, CountersGoUpAndDownAndTheLabelHidesAtNone) {
 TEST_F(Handlers, FaceAndOrientation) {
     // Put down face down, the card is not known here: turned face up, its name is asked once.
     TheirsFaceDown(4);
-    EXPECT_FALSE(duel.Label5[4].visible());
+    EXPECT_FALSE(duel.Field.Label5[4].visible());
     From("fc~4~0");
     EXPECT_FALSE(card(4).Flipped);
-    EXPECT_EQ(duel.Label5[4].caption(), kFaceDownCard);
-    EXPECT_TRUE(duel.Label5[4].visible());
+    EXPECT_EQ(duel.Field.Label5[4].caption(), kFaceDownCard);
+    EXPECT_TRUE(duel.Field.Label5[4].visible());
     EXPECT_EQ(Sent(), std::vector<std::string>{"si~4"});
     From("ii~4~Vellicor Drake:BWX");
     EXPECT_EQ(card(4).Name, "Vellicor Drake");
-    EXPECT_EQ(duel.Label5[4].caption(), "Vellicor Drake");
+    EXPECT_EQ(duel.Field.Label5[4].caption(), "Vellicor Drake");
 
     // Anything but "0" turns a card face down and hides its label.
     for (const char* face : {"1", "x"}) {
@@ -133,38 +133,38 @@ TEST_F(Handlers, FaceAndOrientation) {
         Forget();
         From(std::string("fc~4~") + face);
         EXPECT_TRUE(card(4).Flipped) << face;
-        EXPECT_FALSE(duel.Label5[4].visible()) << face;
+        EXPECT_FALSE(duel.Field.Label5[4].visible()) << face;
         EXPECT_TRUE(Sent().empty()) << "a known card is never asked for";
     }
 
     // "0" stands a card upright, anything else lays it sideways; the card turns about its bottom
     // edge, which is the owner's top edge.
-    const double bottom = duel.cardstencil[4].top() + duel.cardstencil[4].height();
+    const double bottom = duel.Field.cardstencil[4].top() + duel.Field.cardstencil[4].height();
     struct Case {
         const char* orientation;
         double width, height;
     };
     for (const Case& c : {Case{"1", 1215, 855}, Case{"0", 855, 1215}, Case{"x", 1215, 855}}) {
         From(std::string("vh~4~") + c.orientation);
-        const auto& picture = duel.cardstencil[4];
+        const auto& picture = duel.Field.cardstencil[4];
         EXPECT_EQ(picture.width(), c.width) << c.orientation;
         EXPECT_EQ(picture.height(), c.height) << c.orientation;
         EXPECT_EQ(picture.top() + picture.height(), bottom) << c.orientation;
         EXPECT_EQ(card(4).Horizontal, c.width == 1215) << c.orientation;
-        EXPECT_EQ(duel.Label5[4].top(), picture.top() - 160);
+        EXPECT_EQ(duel.Field.Label5[4].top(), picture.top() - 160);
     }
     EXPECT_EQ(Malformed(), 0);
 }
 
 TEST_F(Handlers, ControlChangesTheBorderAndAnUnknownCardIsAskedFor) {
     Theirs(5, "BWX", "Vellicor Drake");
-    EXPECT_EQ(duel.Shape1[5].border_color(), kSeat2BorderColour);
+    EXPECT_EQ(duel.Field.Shape1[5].border_color(), kSeat2BorderColour);
     tw.field.FieldGrid(card(5).GridRow, card(5).GridCol) = 5;
     const int row = card(5).GridRow;
     const int col = card(5).GridCol;
     From("co~5:1");
     EXPECT_EQ(card(5).Controller, 1);
-    EXPECT_EQ(duel.Shape1[5].border_color(), kOwnBorderColour);
+    EXPECT_EQ(duel.Field.Shape1[5].border_color(), kOwnBorderColour);
     EXPECT_LT(tw.field.FieldGrid(row, col), 1) << "the giver's table freed the place; so does this one";
     EXPECT_TRUE(Sent().empty()) << "a known card is not asked for";
 
@@ -174,14 +174,14 @@ TEST_F(Handlers, ControlChangesTheBorderAndAnUnknownCardIsAskedFor) {
     EXPECT_EQ(Sent(), std::vector<std::string>{"si~6"});
     From("ii~6~Tessel Golem:BWX");
     EXPECT_EQ(card(6).Name, "Tessel Golem");
-    EXPECT_FALSE(duel.Label5[6].visible()) << "still face down";
+    EXPECT_FALSE(duel.Field.Label5[6].visible()) << "still face down";
 
     // Given to the opponent's own seat, the border is its colour; a seat that is no player's
     // changes nothing.
     Theirs(7, "BWX", "Tessel Golem");
-    duel.Shape1[7].set_border_color(0);
+    duel.Field.Shape1[7].set_border_color(0);
     From("co~7:2");
-    EXPECT_EQ(duel.Shape1[7].border_color(), kSeat2BorderColour);
+    EXPECT_EQ(duel.Field.Shape1[7].border_color(), kSeat2BorderColour);
     From("co~7:3");
     EXPECT_EQ(card(7).Controller, 2);
     EXPECT_EQ(Malformed(), 1);
@@ -207,7 +207,7 @@ TEST_F(Handlers, IdentityKeepsHowTheCardLiesAndHidesAFaceDownCardOfTheOpponents)
     From("ii~8~Jarrow Drake:BWX");
     EXPECT_EQ(card(8).Name, "Jarrow Drake");
     EXPECT_EQ(card(8).CurrentAtk, "2700");
-    EXPECT_EQ(duel.Label5[8].caption(), "Jarrow Drake");
+    EXPECT_EQ(duel.Field.Label5[8].caption(), "Jarrow Drake");
     EXPECT_EQ(duel.CardInfo.selectedcard.back_color(), kPanelEffect);
 
     // Face down on the opponent's side, what it is stays hidden; its kind still colours the panel.
@@ -216,7 +216,7 @@ TEST_F(Handlers, IdentityKeepsHowTheCardLiesAndHidesAFaceDownCardOfTheOpponents)
     EXPECT_EQ(card(9).Name, kFaceDownCard);
     EXPECT_EQ(card(9).SetCode, "extras");
     EXPECT_EQ(card(9).Desc, "");
-    EXPECT_FALSE(duel.Label5[9].visible());
+    EXPECT_FALSE(duel.Field.Label5[9].visible());
     EXPECT_EQ(duel.CardInfo.selectedcard.back_color(), kPanelFusion);
 
     // A card this table does not know is the opponent's own: it shows under the name it was given,
@@ -228,7 +228,7 @@ TEST_F(Handlers, IdentityKeepsHowTheCardLiesAndHidesAFaceDownCardOfTheOpponents)
     EXPECT_EQ(card(8).CurrentAtk, "");
     EXPECT_EQ(card(8).Counters, 2);
     EXPECT_TRUE(card(8).Horizontal);
-    EXPECT_EQ(duel.Label5[8].caption(), "Nothing Like It");
+    EXPECT_EQ(duel.Field.Label5[8].caption(), "Nothing Like It");
     EXPECT_EQ(Malformed(), 0);
 }
 
@@ -252,10 +252,10 @@ TEST_F(Handlers, AtkAndDefShowOnlyOnALabelShowingThem) {
     From("ri~12:2000:900");
     EXPECT_EQ(card(12).CurrentAtk, "2000");
     EXPECT_EQ(card(12).CurrentDef, "900");
-    EXPECT_EQ(duel.Label5[12].caption(), "Vellicor Drake");
-    duel.Label5[12].set_caption("2000/900");
+    EXPECT_EQ(duel.Field.Label5[12].caption(), "Vellicor Drake");
+    duel.Field.Label5[12].set_caption("2000/900");
     From("ri~12:2100:950");
-    EXPECT_EQ(duel.Label5[12].caption(), "2100/950");
+    EXPECT_EQ(duel.Field.Label5[12].caption(), "2100/950");
     // The owner takes ":" out of what it types: anything but three fields is no ATK and DEF.
     From("ri~12:1:2:3");
     EXPECT_EQ(card(12).CurrentAtk, "2100");
@@ -304,7 +304,7 @@ TEST_F(Handlers, ACardArrivingNeverReplacesAnOwnCard) {
     EXPECT_FALSE(card(14).Horizontal);
     EXPECT_EQ(card(14).Counters, 0);
     EXPECT_NE(tw.field.FieldGrid(1, 4), 14);
-    EXPECT_EQ(duel.cardstencil[14].width(), 855);
+    EXPECT_EQ(duel.Field.cardstencil[14].width(), 855);
 
     // A full field takes nothing more, not even in place of an opponent's card.
     for (int s = 1; s <= 24; ++s)
@@ -332,8 +332,8 @@ TEST_F(Handlers, ACardRefusedForWantOfANameLeavesTheCardInItsSlotAsItWas) {
     From("lc~3~:BWX");
     EXPECT_EQ(card(3), before);
     EXPECT_EQ(tw.field.FieldGrid(1, 4), 3);
-    EXPECT_EQ(duel.Label5[3].caption(), "Jarrow Drake");
-    EXPECT_TRUE(duel.cardstencil[3].visible());
+    EXPECT_EQ(duel.Field.Label5[3].caption(), "Jarrow Drake");
+    EXPECT_TRUE(duel.Field.cardstencil[3].visible());
     EXPECT_TRUE(Sent().empty());
 }
 
@@ -343,7 +343,7 @@ TEST_F(Handlers, OnlyAnOpponentsCardLeavesAndOnlyItsOwnPlaceIsFreed) {
     const int own_col = card(own).GridCol;
     From("rc~" + std::to_string(own));
     EXPECT_TRUE(SlotInUse(tw, own));
-    EXPECT_TRUE(duel.cardstencil[own].visible());
+    EXPECT_TRUE(duel.Field.cardstencil[own].visible());
 
     // Its record says it lies where the own card's place is: that place stays the own card's.
     Theirs(16, "BWX", "Jarrow Drake");
@@ -376,7 +376,7 @@ TEST_F(Handlers, AGridPlaceIsTakenOnlyWhenFree) {
     From("m2~18~1:0");
     EXPECT_EQ(tw.field.FieldGrid(1, 0), 0);
     EXPECT_EQ(card(18).GridCol, 0);
-    EXPECT_EQ(duel.cardstencil[18].left(), 810);
+    EXPECT_EQ(duel.Field.cardstencil[18].left(), 810);
     EXPECT_EQ(Malformed(), 0);
 }
 

@@ -48,10 +48,10 @@ inline Card SampleCard(NetSide& side, const std::string& set, const std::string&
 inline void GiveHand(NetSide& side, const std::vector<Card>& cards) {
     auto& tw = side.tw();
     tw.piles.HandCards.redim(static_cast<int>(cards.size()));
-    side.duel().hand.clear();
+    side.duel().Hand.hand.clear();
     for (std::size_t i = 0; i < cards.size(); ++i) {
         tw.piles.HandCards[static_cast<int>(i) + 1] = cards[i];
-        side.duel().hand.add_item(cards[i].Name);
+        side.duel().Hand.hand.add_item(cards[i].Name);
     }
 }
 
@@ -66,7 +66,7 @@ inline std::vector<int> SlotsInUse(NetSide& side) {
 // What a slot's picture shows: its frame, and each painting on it (art by file, the turned
 // copy by its pixels).
 inline std::string PictureOf(NetSide& side, int s) {
-    const auto& box = side.duel().cardstencil[s];
+    const auto& box = side.duel().Field.cardstencil[s];
     std::string out = box.picture() ? box.picture()->source.filename().string() : "(none)";
     for (const auto& op : box.display_list()) {
         out += " +";
@@ -96,8 +96,8 @@ inline void ExpectMirrored(NetSide& owner, NetSide& viewer, int s) {
     ASSERT_TRUE(SlotInUse(viewer.tw(), s));
     auto& o = owner.duel();
     auto& v = viewer.duel();
-    const auto& op = o.cardstencil[s];
-    const auto& vp = v.cardstencil[s];
+    const auto& op = o.Field.cardstencil[s];
+    const auto& vp = v.Field.cardstencil[s];
     EXPECT_EQ(vp.left(), op.left());
     EXPECT_EQ(vp.top(), v.playsurface.height() - op.top() - op.height());
     EXPECT_EQ(vp.width(), op.width());
@@ -105,27 +105,27 @@ inline void ExpectMirrored(NetSide& owner, NetSide& viewer, int s) {
     EXPECT_TRUE(vp.visible());
     EXPECT_EQ(PictureOf(viewer, s), PictureOf(owner, s));
 
-    EXPECT_EQ(v.Label5[s].visible(), o.Label5[s].visible());
-    if (o.Label5[s].visible()) {
-        EXPECT_EQ(v.Label5[s].caption(), o.Label5[s].caption());
+    EXPECT_EQ(v.Field.Label5[s].visible(), o.Field.Label5[s].visible());
+    if (o.Field.Label5[s].visible()) {
+        EXPECT_EQ(v.Field.Label5[s].caption(), o.Field.Label5[s].caption());
     }
-    EXPECT_EQ(v.Label5[s].left(), vp.left());
-    EXPECT_EQ(v.Label5[s].top(), vp.top() - kLabelAbovePicture);
+    EXPECT_EQ(v.Field.Label5[s].left(), vp.left());
+    EXPECT_EQ(v.Field.Label5[s].top(), vp.top() - kLabelAbovePicture);
 
-    EXPECT_EQ(v.Label4[s].visible(), o.Label4[s].visible());
-    if (o.Label4[s].visible()) {
-        EXPECT_EQ(v.Label4[s].caption(), o.Label4[s].caption());
-        EXPECT_EQ(v.Label4[s].left(), vp.left());
-        EXPECT_EQ(v.Label4[s].top(), vp.top() + vp.height());
+    EXPECT_EQ(v.Field.Label4[s].visible(), o.Field.Label4[s].visible());
+    if (o.Field.Label4[s].visible()) {
+        EXPECT_EQ(v.Field.Label4[s].caption(), o.Field.Label4[s].caption());
+        EXPECT_EQ(v.Field.Label4[s].left(), vp.left());
+        EXPECT_EQ(v.Field.Label4[s].top(), vp.top() + vp.height());
     }
 
-    EXPECT_EQ(v.Shape1[s].left(), vp.left());
-    EXPECT_EQ(v.Shape1[s].top(), vp.top());
-    EXPECT_EQ(v.Shape1[s].width(), o.Shape1[s].width());
-    EXPECT_EQ(v.Shape1[s].height(), o.Shape1[s].height());
+    EXPECT_EQ(v.Field.Shape1[s].left(), vp.left());
+    EXPECT_EQ(v.Field.Shape1[s].top(), vp.top());
+    EXPECT_EQ(v.Field.Shape1[s].width(), o.Field.Shape1[s].width());
+    EXPECT_EQ(v.Field.Shape1[s].height(), o.Field.Shape1[s].height());
     const std::int32_t controller = owner.tw().field.FieldCards[s].Controller;
-    EXPECT_EQ(o.Shape1[s].border_color(), BorderFor(owner, controller));
-    EXPECT_EQ(v.Shape1[s].border_color(), BorderFor(viewer, controller));
+    EXPECT_EQ(o.Field.Shape1[s].border_color(), BorderFor(owner, controller));
+    EXPECT_EQ(v.Field.Shape1[s].border_color(), BorderFor(viewer, controller));
 }
 
 // The two tables record the same slots in use, each card in the same state and grid place
@@ -225,13 +225,13 @@ struct FieldPair {
     }
 
     // Puts the side's hand card of that name into play from the hand's menu, the way it says.
-    int Play(NetSide& side, const std::string& name, void (win::FormA::*how)()) {
-        auto& hand = side.duel().hand;
+    int Play(NetSide& side, const std::string& name, void (HandPanel::*how)()) {
+        auto& hand = side.duel().Hand.hand;
         const auto& items = hand.items();
         for (std::size_t i = 0; i < items.size(); ++i)
             if (items[i] == name) hand.set_list_index(static_cast<int>(i));
         const auto before = SlotsInUse(side);
-        (side.duel().*how)();
+        (side.duel().Hand.*how)();
         Settle();
         for (int s : SlotsInUse(side))
             if (std::find(before.begin(), before.end(), s) == before.end()) return s;
@@ -240,17 +240,17 @@ struct FieldPair {
     }
 
     // A card menu action on the side's field card.
-    void Act(NetSide& side, int slot, void (win::FormA::*action)()) {
+    void Act(NetSide& side, int slot, void (FieldSlots::*action)()) {
         side.tw().field.SelectedSlot = static_cast<std::int16_t>(slot);
-        (side.duel().*action)();
+        (side.duel().Field.*action)();
         Settle();
     }
 
     // The card dragged and let go at (left, top) of the side's own table.
     void Drag(NetSide& side, int slot, double left, double top) {
-        auto& picture = side.duel().cardstencil[slot];
+        auto& picture = side.duel().Field.cardstencil[slot];
         picture.move(left, top);
-        side.duel().cardstencil_MouseUp(slot, 1, 0, 0, 0);
+        side.duel().Field.cardstencil_MouseUp(slot, 1, 0, 0, 0);
         Settle();
     }
 

@@ -72,9 +72,9 @@ TEST(Handshake, TheCountsStartAgainAtTheAnswersOnBothSidesAlike) {
               (std::vector<std::string>{"ch~<Game> Handshake Accepted|$|2", "us~0:0:0:0:0|$|3", "mi~Ann:20:1::|$|4"}));
     EXPECT_EQ(tw.net.counts.ReceivedCount, 0);
     EXPECT_EQ(tw.net.counts.GarbledCount, 0);
-    EXPECT_EQ(tw.FormA().hack.caption(), "Probability of Hacking: 0%");
+    EXPECT_EQ(tw.FormA().Chat.hack.caption(), "Probability of Hacking: 0%");
     t.Send("pong~0|$|1~2");
-    EXPECT_EQ(tw.FormA().hack.caption(), "0%");
+    EXPECT_EQ(tw.FormA().Chat.hack.caption(), "0%");
     EXPECT_EQ(tw.net.counts.ReceivedCount, 1);
 }
 
@@ -113,18 +113,18 @@ TEST(TamperMeter, ShowsTheGapBeyondTheAllowanceAsPercentAndLight) {
         tw.net.counts.ReceivedCount = c.received;
         tw.net.counts.GarbledCount = c.garbled;
         UpdateHackMeter(tw, c.carried);
-        EXPECT_EQ(duel.hack.caption(), c.caption);
-        EXPECT_EQ(duel.hack.fore_color(), c.fore);
-        ASSERT_TRUE(duel.Image2.picture());
-        EXPECT_EQ(duel.Image2.picture()->source.filename(), c.light);
+        EXPECT_EQ(duel.Chat.hack.caption(), c.caption);
+        EXPECT_EQ(duel.Chat.hack.fore_color(), c.fore);
+        ASSERT_TRUE(duel.Chat.Image2.picture());
+        EXPECT_EQ(duel.Chat.Image2.picture()->source.filename(), c.light);
     }
     // Without its picture the light stays as it was; the percentage still shows.
     fs::remove(fx.dir.path() / "Buttons" / "yellow.jpg");
     tw.net.counts.ReceivedCount = 40;
     tw.net.counts.GarbledCount = 0;
     UpdateHackMeter(tw, 25);
-    EXPECT_EQ(duel.hack.caption(), "50%");
-    EXPECT_EQ(duel.Image2.picture()->source.filename(), "red.jpg");
+    EXPECT_EQ(duel.Chat.hack.caption(), "50%");
+    EXPECT_EQ(duel.Chat.Image2.picture()->source.filename(), "red.jpg");
 }
 
 struct PlayerInfoCase : ::testing::Test {
@@ -176,14 +176,14 @@ TEST_F(PlayerInfoCase, OurOwnInformationCarriesNoSeparatorsInTheName) {
 }
 
 TEST_F(PlayerInfoCase, TheRelaysProbeIsAnsweredOnlyInARelayOrServerDuel) {
-    duel.Label5[0].set_visible(true);
+    duel.Field.Label5[0].set_visible(true);
     t.Send("pd~c|$|1~0");
     EXPECT_TRUE(t.Answers().empty());
-    EXPECT_TRUE(duel.Label5[0].visible());
+    EXPECT_TRUE(duel.Field.Label5[0].visible());
     tw.net.conn.RelayMode = true;
     t.Send("pd~c|$|2~1");
     EXPECT_EQ(t.Answers(), std::vector<std::string>{"mi~Ann:20:1:0:"});
-    EXPECT_FALSE(duel.Label5[0].visible());
+    EXPECT_FALSE(duel.Field.Label5[0].visible());
 }
 
 // Through a relay our opening was either passed on or lost; which, the peer's handshake tells.

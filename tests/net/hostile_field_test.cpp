@@ -39,7 +39,7 @@ struct FieldTable {
         }
         Send("lc~3~Jarrow Drake:BWX");
         tw.net.SentCommands.clear();
-        duel.chat.set_text("");
+        duel.Chat.chat.set_text("");
     }
 
     void Send(const std::string& command) {
@@ -55,15 +55,15 @@ struct FieldTable {
         for (int s = kFirstFieldSlot; s <= kLastFieldSlot; ++s) {
             if (!SlotInUse(tw, s) || !IsOwnCard(tw, tw.field.FieldCards[s])) continue;
             const Card& c = tw.field.FieldCards[s];
-            const auto& p = duel.cardstencil[s];
+            const auto& p = duel.Field.cardstencil[s];
             out += std::to_string(s) + ":" + c.Name + "|" + c.SetCode + "|" + std::to_string(c.Flipped) +
                    std::to_string(c.Horizontal) + "|" + std::to_string(c.Counters) + "|" +
                    std::to_string(c.Controller) + "|" + std::to_string(c.GridRow) + "," + std::to_string(c.GridCol) +
                    "|" + c.CurrentAtk + "/" + c.CurrentDef + "|" + std::to_string(p.left()) + "," +
                    std::to_string(p.top()) + "," + std::to_string(p.width()) + "," + std::to_string(p.height()) +
-                   std::to_string(p.visible()) + "|" + test::PictureOf(t.side, s) + "|" + duel.Label5[s].caption() +
-                   std::to_string(duel.Label5[s].visible()) + "|" + duel.Label4[s].caption() +
-                   std::to_string(duel.Label4[s].visible()) + "|" + std::to_string(duel.Shape1[s].border_color()) +
+                   std::to_string(p.visible()) + "|" + test::PictureOf(t.side, s) + "|" + duel.Field.Label5[s].caption() +
+                   std::to_string(duel.Field.Label5[s].visible()) + "|" + duel.Field.Label4[s].caption() +
+                   std::to_string(duel.Field.Label4[s].visible()) + "|" + std::to_string(duel.Field.Shape1[s].border_color()) +
                    "\n";
         }
         for (int row = 0; row <= 3; ++row)
@@ -124,7 +124,7 @@ TEST(HostileFieldCommands, NoCaseCrashesOpensABoxOrChangesAnOwnCard) {
                          const Card& c = f.tw.field.FieldCards[4];
                          EXPECT_EQ(c.Name, "Ram Token  " + std::string(245, 'x'));
                          EXPECT_EQ(c.SetCode, "To ken");
-                         EXPECT_EQ(f.duel.Label5[4].caption(), c.Name);
+                         EXPECT_EQ(f.duel.Field.Label5[4].caption(), c.Name);
                          EXPECT_EQ(f.t.side.CountLogged(kMalformed), 0);
                      }});
     cases.push_back({"every command on an own card",
@@ -193,7 +193,7 @@ TEST(HostileFieldCommands, ALongChatLineIsCutAndTheBoxStaysBounded) {
     EXPECT_EQ(f.t.side.Log().back(), "<" + std::string(4093, 'E') + "> ");
     // Line after line, the box is cut from the front and stays bounded.
     for (int i = 0; i < 40; ++i) f.Send("ch~<Eve> " + std::string(3000, 'z'));
-    EXPECT_LE(f.duel.chat.text().size(), 8192u + 4096u + 2u);
+    EXPECT_LE(f.duel.Chat.chat.text().size(), 8192u + 4096u + 2u);
     EXPECT_TRUE(f.t.side.host.messages().empty());
 }
 

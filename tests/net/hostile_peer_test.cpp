@@ -40,7 +40,7 @@ std::vector<std::string> Piles(Tablewright& tw) {
     add("trash", tw.piles.TrashCards);
     add("extra", tw.piles.ExtraDeckCards);
     add("field", tw.field.FieldCards);
-    for (const auto& item : tw.FormA().hand.items()) out.push_back("list:" + item);
+    for (const auto& item : tw.FormA().Hand.hand.items()) out.push_back("list:" + item);
     return out;
 }
 
@@ -67,7 +67,7 @@ struct HostileTable {
         t.side.GiveDeck({"Ember Drake", "Salt Wyrm", "Grey Tide"});
         tw.piles.HandCards.redim(1);
         tw.piles.HandCards[1].Name = "Quiet Lantern";
-        tw.FormA().hand.add_item("Quiet Lantern");
+        tw.FormA().Hand.hand.add_item("Quiet Lantern");
         fs::create_directories(tw.folder() / "Logs");
         tw.log.LogFolder = "Logs/";
         tw.log.LoggingOn = logging;
@@ -96,7 +96,7 @@ TEST(HostilePeer, NoCaseCrashesOpensABoxWritesOutsideOrMovesACard) {
          [](PeerTable& p) { p.Write("garbage!!" + Frame("nl~7200", 1, 0)); },
          [](PeerTable& p) {
              EXPECT_EQ(p.tw().duel.OppLP, 7200);
-             EXPECT_EQ(p.tw().FormA().Text2.caption(), "7200");
+             EXPECT_EQ(p.tw().FormA().Life.Text2.caption(), "7200");
              EXPECT_EQ(p.tw().net.counts.GarbledCount, 0);
          }},
         {"a frame split at every byte",
@@ -200,10 +200,10 @@ TEST(HostilePeer, NoCaseCrashesOpensABoxWritesOutsideOrMovesACard) {
          [](PeerTable& p) { EXPECT_TRUE(p.side.Logged(kMalformed)); }},
         {"mn when 25 notes exist",
          [](PeerTable& p) {
-             for (int k = 1; k <= 25; ++k) p.tw().FormA().StickyNote.load(k);
+             for (int k = 1; k <= 25; ++k) p.tw().FormA().Notes.StickyNote.load(k);
              p.Write(Frame("mn~26", 1, 0));
          },
-         [](PeerTable& p) { EXPECT_FALSE(p.tw().FormA().StickyNote.exists(26)); }},
+         [](PeerTable& p) { EXPECT_FALSE(p.tw().FormA().Notes.StickyNote.exists(26)); }},
         {"hs~12",
          [](PeerTable& p) { p.Write(Frame("hs~12", 1, 0)); },
          [](PeerTable& p) {
@@ -324,7 +324,7 @@ TEST_F(Hostile, AClosedConnectionSaysDisconnectedOnce) {
     ASSERT_EQ(t.side.host.messages().size(), 1u);
     EXPECT_EQ(t.side.host.messages()[0].text, "Disconnected!");
     EXPECT_EQ(t.side.socket().state(), platform::TcpSocket::StateClosed);
-    tw.FormA().Winsock1_DataArrival(0);  // a late event of the same connection
+    tw.FormA().Connection.Winsock1_DataArrival(0);  // a late event of the same connection
     EXPECT_EQ(t.side.host.messages().size(), 1u);
 }
 

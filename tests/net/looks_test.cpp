@@ -44,7 +44,7 @@ struct Pair : ::testing::Test {
     }
     void Quiet() {
         for (NetSide* s : {&ann, &bob}) {
-            s->duel().chat.set_text("");
+            s->duel().Chat.chat.set_text("");
             s->tw().net.SentCommands.clear();
         }
     }
@@ -63,7 +63,7 @@ struct Pair : ::testing::Test {
 };
 
 TEST_F(Pair, AGraveyardLookIsAnsweredWithoutAQuestion) {
-    bob.duel().Player1GY_Click();
+    bob.duel().Looks.Player1GY_Click();
     ASSERT_TRUE(Until(bob, "<Game> Bob has received Graveyard Data and is Viewing Opponents Graveyard"));
     EXPECT_TRUE(ann.Logged("<Game> Bob is requesting to look at Ann`s Graveyard"));
     EXPECT_TRUE(ann.Logged("<Game> Ann is sending Graveyard Data"));
@@ -81,7 +81,7 @@ TEST_F(Pair, AGraveyardLookIsAnsweredWithoutAQuestion) {
 
     // The removed pile in the same window; closing it is told.
     Quiet();
-    bob.duel().Player1RFG_Click();
+    bob.duel().Looks.Player1RFG_Click();
     ASSERT_TRUE(Until(bob, "<Game> Bob has received RFG Data and is Viewing RFG"));
     EXPECT_EQ(v.List2.items(), Lines{"S G2"});
     EXPECT_EQ(v.caption(), "Viewing Opponents RFG");
@@ -91,7 +91,7 @@ TEST_F(Pair, AGraveyardLookIsAnsweredWithoutAQuestion) {
 
 TEST_F(Pair, ADeckLookNeedsTheOwnersYes) {
     ann.host.expect_yes_no(kConsent, platform::MsgResult::Yes);
-    bob.duel().ViewOppDeck_Click();
+    bob.duel().Looks.ViewOppDeck_Click();
     ASSERT_TRUE(Until(bob, "<Game> Bob has received Opponents Deck Data and is Viewing Opponents Deck"));
     ASSERT_EQ(ann.host.questions().size(), 1u);
     EXPECT_EQ(ann.host.questions()[0].title, "Let Opponent View your deck?");
@@ -105,7 +105,7 @@ TEST_F(Pair, ADeckLookNeedsTheOwnersYes) {
     // No: the refusal on both sides, nothing else, and Bob's viewer as it was.
     Quiet();
     ann.host.expect_yes_no(kConsent, platform::MsgResult::No);
-    bob.duel().ViewOppDeck_Click();
+    bob.duel().Looks.ViewOppDeck_Click();
     ASSERT_TRUE(Until(bob, "<Game> Ann will not let opponent look at deck."));
     EXPECT_TRUE(ann.Logged("<Game> Ann will not let opponent look at deck."));
     EXPECT_EQ(Sent(ann), Lines{"ch~<Game> Ann will not let opponent look at deck."});
@@ -116,10 +116,10 @@ TEST_F(Pair, ARepeatedDeckRequestWhileTheBoxIsOpenGetsNoAnswer) {
     const std::string asked = "<Game> Bob is asking permission to look at opponents deck.";
     ann.host.expect_yes_no(kConsent, platform::MsgResult::Yes, [&] {
         // Bob asks again while Ann still thinks: Ann's table goes on taking his commands in.
-        bob.duel().ViewOppDeck_Click();
+        bob.duel().Looks.ViewOppDeck_Click();
         EXPECT_TRUE(pair.PumpUntil([&] { return ann.CountLogged(asked) == 2; }));
     });
-    bob.duel().ViewOppDeck_Click();
+    bob.duel().Looks.ViewOppDeck_Click();
     ASSERT_TRUE(Until(bob, "<Game> Bob has received Opponents Deck Data and is Viewing Opponents Deck"));
     EXPECT_EQ(ann.CountLogged(asked), 2);
     EXPECT_EQ(ann.host.questions().size(), 1u);
@@ -129,7 +129,7 @@ TEST_F(Pair, ARepeatedDeckRequestWhileTheBoxIsOpenGetsNoAnswer) {
 
     // Once answered, a new request asks again.
     ann.host.expect_yes_no(kConsent, platform::MsgResult::No);
-    bob.duel().ViewOppDeck_Click();
+    bob.duel().Looks.ViewOppDeck_Click();
     ASSERT_TRUE(Until(bob, "<Game> Ann will not let opponent look at deck."));
     EXPECT_EQ(ann.host.questions().size(), 2u);
 }
@@ -138,19 +138,18 @@ TEST_F(Pair, AnEmptyPileIsToldAndNoListIsSent) {
     struct Case {
         const char* what;
         std::function<void(Tablewright&)> piles;
-        void (win::FormA::*ask)();
+        void (PileLooks::*ask)();
         const char* line;
     };
-    using F = win::FormA;
     const Case cases[] = {
-        {"a deck with no place at all", [](Tablewright& tw) { tw.piles.DeckCards.redim(0); }, &F::ViewOppDeck_Click,
+        {"a deck with no place at all", [](Tablewright& tw) { tw.piles.DeckCards.redim(0); }, &PileLooks::ViewOppDeck_Click,
          "<Game> Ann has no cards in their Deck"},
         {"a deck of taken places", [](Tablewright& tw) { for (int i = 1; i <= tw.piles.DeckCards.ubound(); ++i) tw.piles.DeckCards[i].Name = "DRAWN"; },
-         &F::ViewOppDeck_Click, "<Game> Ann has no cards in their deck"},
+         &PileLooks::ViewOppDeck_Click, "<Game> Ann has no cards in their deck"},
         {"a graveyard with removed cards only",
          [](Tablewright& tw) { for (int i = 1; i <= tw.piles.TrashCards.ubound(); ++i) tw.piles.TrashCards[i].RemovedFromGame = true; },
-         &F::Player1GY_Click, "<Game> Ann has no cards in their Graveyard"},
-        {"no graveyard at all", [](Tablewright& tw) { tw.piles.TrashCards.redim(0); }, &F::Player1RFG_Click,
+         &PileLooks::Player1GY_Click, "<Game> Ann has no cards in their Graveyard"},
+        {"no graveyard at all", [](Tablewright& tw) { tw.piles.TrashCards.redim(0); }, &PileLooks::Player1RFG_Click,
          "<Game> Ann has no cards in their RFG"},
     };
     for (const Case& c : cases) {
@@ -158,8 +157,8 @@ TEST_F(Pair, AnEmptyPileIsToldAndNoListIsSent) {
         ann.GiveDeck({"D1"});
         c.piles(ann.tw());
         Quiet();
-        if (c.ask == &F::ViewOppDeck_Click) ann.host.expect_yes_no(kConsent, platform::MsgResult::Yes);
-        (bob.duel().*c.ask)();
+        if (c.ask == &PileLooks::ViewOppDeck_Click) ann.host.expect_yes_no(kConsent, platform::MsgResult::Yes);
+        (bob.duel().Looks.*c.ask)();
         ASSERT_TRUE(Until(bob, c.line));
         EXPECT_EQ(Sent(ann), Lines{std::string("ch~") + c.line});
         EXPECT_FALSE(bob.tw().view.loaded());
@@ -185,15 +184,15 @@ TEST(PileLists, TheRemovedPileBringsTheViewerToTheFront) {
     bob.app.observer = &raised;
     raised.form = &bob.tw().view();  // loaded, hidden, by this first touch
 
-    bob.duel().Player1GY_Click();
+    bob.duel().Looks.Player1GY_Click();
     ASSERT_TRUE(until("<Game> Bob has received Graveyard Data and is Viewing Opponents Graveyard"));
     EXPECT_EQ(raised.times, 1) << "shown";
-    bob.duel().chat.set_text("");
-    bob.duel().Player1GY_Click();
+    bob.duel().Chat.chat.set_text("");
+    bob.duel().Looks.Player1GY_Click();
     ASSERT_TRUE(until("<Game> Bob has received Graveyard Data and is Viewing Opponents Graveyard"));
     EXPECT_EQ(raised.times, 1) << "refilled in place";
     pair.ann.tw().piles.TrashCards[1].RemovedFromGame = true;
-    bob.duel().Player1RFG_Click();
+    bob.duel().Looks.Player1RFG_Click();
     ASSERT_TRUE(until("<Game> Bob has received RFG Data and is Viewing RFG"));
     EXPECT_EQ(raised.times, 2) << "brought to the front";
 }
@@ -277,7 +276,7 @@ TEST(LooksFromAStranger, ListsAndRequestsAreTakenWithCare) {
                 data.set_data("view " + v->List2.text());
                 int effect = 1;
                 tw.FormA().playsurface.OLEDragDrop(data, effect, 1, 0, 500, 500);
-                tw.FormA().hand.OLEDragDrop(data, effect, 1, 0, 10, 10);
+                tw.FormA().Hand.hand.OLEDragDrop(data, effect, 1, 0, 10, 10);
             }
         }
         EXPECT_EQ(piles(), before);

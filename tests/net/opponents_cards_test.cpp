@@ -29,7 +29,7 @@ using Form = win::FormA;
 struct OpponentsCards : ::testing::Test, test::FieldPair {
     void Quiet() {
         for (NetSide* side : {&ann, &bob}) {
-            side->duel().chat.set_text("");
+            side->duel().Chat.chat.set_text("");
             side->tw().net.SentCommands.clear();
         }
     }
@@ -47,7 +47,7 @@ struct OpponentsCards : ::testing::Test, test::FieldPair {
         bool operator==(const Place&) const = default;
     };
     static Place PlaceOf(NetSide& side, int s) {
-        return {side.duel().cardstencil[s].left(), side.duel().cardstencil[s].top()};
+        return {side.duel().Field.cardstencil[s].left(), side.duel().Field.cardstencil[s].top()};
     }
 
     // The two tables agree on every card: where it lies (upside down on the other table), how it
@@ -64,15 +64,15 @@ struct OpponentsCards : ::testing::Test, test::FieldPair {
             if (!x.Flipped) {
                 EXPECT_EQ(x.Name, y.Name);
                 EXPECT_EQ(x.SetCode, y.SetCode);
-                EXPECT_EQ(ann.duel().Label5[s].caption(), bob.duel().Label5[s].caption());
+                EXPECT_EQ(ann.duel().Field.Label5[s].caption(), bob.duel().Field.Label5[s].caption());
             }
-            const auto& a = ann.duel().cardstencil[s];
-            const auto& b = bob.duel().cardstencil[s];
+            const auto& a = ann.duel().Field.cardstencil[s];
+            const auto& b = bob.duel().Field.cardstencil[s];
             EXPECT_EQ(b.left(), a.left());
             EXPECT_EQ(b.top(), bob.duel().playsurface.height() - a.top() - a.height());
             EXPECT_EQ(b.width(), a.width());
-            EXPECT_EQ(bob.duel().Label4[s].visible(), ann.duel().Label4[s].visible());
-            EXPECT_EQ(bob.duel().Label4[s].caption(), ann.duel().Label4[s].caption());
+            EXPECT_EQ(bob.duel().Field.Label4[s].visible(), ann.duel().Field.Label4[s].visible());
+            EXPECT_EQ(bob.duel().Field.Label4[s].caption(), ann.duel().Field.Label4[s].caption());
         }
         for (NetSide* side : {&ann, &bob}) {
             for (const auto& line : side->Log()) {
@@ -88,15 +88,15 @@ struct OpponentsCards : ::testing::Test, test::FieldPair {
 
 TEST_F(OpponentsCards, AClickOnTheOpponentsCardIsQuietOnBothTables) {
     test::GiveHand(bob, {SampleCard(bob, "BWX", "Vellicor Drake"), SampleCard(bob, "BWX", "Tessel Golem")});
-    const int up = Play(bob, "Vellicor Drake", &Form::PutIntoPlay_Click);
-    const int down = Play(bob, "Tessel Golem", &Form::putintoplayfacedown_Click);
+    const int up = Play(bob, "Vellicor Drake", &HandPanel::PutIntoPlay_Click);
+    const int down = Play(bob, "Tessel Golem", &HandPanel::putintoplayfacedown_Click);
     for (const auto& [what, s] : {std::pair{"face up", up}, std::pair{"face down", down}}) {
         SCOPED_TRACE(what);
         // Off its grid place on Ann's table, within reach of another.
-        ann.duel().cardstencil[s].move(2000, 1900);
+        ann.duel().Field.cardstencil[s].move(2000, 1900);
         Quiet();
         const Place theirs = PlaceOf(bob, s);
-        ann.duel().cardstencil[s].user_click(10, 10);
+        ann.duel().Field.cardstencil[s].user_click(10, 10);
         Settle();
         EXPECT_TRUE(SentBesideMarkers(ann).empty()) << SentBesideMarkers(ann).front();
         EXPECT_TRUE(ann.Log().empty()) << ann.Log().front();
@@ -111,11 +111,11 @@ TEST_F(OpponentsCards, AClickOnTheOpponentsCardIsQuietOnBothTables) {
 // own side: our card stays where we put it, and neither table says a word about it.
 TEST_F(OpponentsCards, AMoveOfOurOwnCardFromTheOpponentIsIgnoredWithoutAWord) {
     test::GiveHand(ann, {SampleCard(ann, "BWX", "Vellicor Drake"), SampleCard(ann, "BWX", "Tessel Golem")});
-    const int up = Play(ann, "Vellicor Drake", &Form::PutIntoPlay_Click);
-    const int down = Play(ann, "Tessel Golem", &Form::putintoplayfacedown_Click);
+    const int up = Play(ann, "Vellicor Drake", &HandPanel::PutIntoPlay_Click);
+    const int down = Play(ann, "Tessel Golem", &HandPanel::putintoplayfacedown_Click);
     for (const int s : {up, down}) {
-        const std::string at_its_place = std::to_string(static_cast<int>(bob.duel().cardstencil[s].left()) + 60) + ":" +
-                                         std::to_string(static_cast<int>(bob.duel().cardstencil[s].top()));
+        const std::string at_its_place = std::to_string(static_cast<int>(bob.duel().Field.cardstencil[s].left()) + 60) + ":" +
+                                         std::to_string(static_cast<int>(bob.duel().Field.cardstencil[s].top()));
         for (const std::string& place : {at_its_place, std::string("100:100")}) {
             SCOPED_TRACE("slot " + std::to_string(s) + " to " + place);
             Quiet();
@@ -152,7 +152,7 @@ TEST_F(OpponentsCards, TheOpponentsOwnCardsLieOnOurTableUnderTheirNames) {
         const char* what;
         std::function<void(int)> run;
     };
-    const auto act = [&](void (Form::*action)()) { return [this, action](int s) { Act(ann, s, action); }; };
+    const auto act = [&](void (FieldSlots::*action)()) { return [this, action](int s) { Act(ann, s, action); }; };
     const Step drag{"dragged", [&](int s) { Drag(ann, s, 5850, 1990); }};
     struct Case {
         const char* what;
@@ -165,19 +165,19 @@ TEST_F(OpponentsCards, TheOpponentsOwnCardsLieOnOurTableUnderTheirNames) {
          [&] {
              ann.duel().TokenRoot[0].set_caption("Sheep Token");
              ann.duel().TokenRoot[0].set_enabled(true);
-             ann.duel().TokenRoot_Click(0);
+             ann.duel().Field.TokenRoot_Click(0);
              Settle();
              return SlotsInUse(ann).back();
          },
-         {drag, {"turned", act(&Form::TurnCardHorizontal_Click)}, {"given a counter", act(&Form::AddCounter_Click)},
-          {"destroyed", act(&Form::RemoveFromGameFromPlay_Click)}}},
+         {drag, {"turned", act(&FieldSlots::TurnCardHorizontal_Click)}, {"given a counter", act(&FieldSlots::AddCounter_Click)},
+          {"destroyed", act(&FieldSlots::RemoveFromGameFromPlay_Click)}}},
         {"a card of a set Bob lacks", "Marsh Heron", "ZZZ", "default.gif",
          [&] {
              test::GiveHand(ann, {SampleCard(ann, "ZZZ", "Marsh Heron")});
-             return Play(ann, "Marsh Heron", &Form::PutIntoPlay_Click);
+             return Play(ann, "Marsh Heron", &HandPanel::PutIntoPlay_Click);
          },
-         {drag, {"flipped face down", act(&Form::FlipCardOver_Click)}, {"flipped face up", act(&Form::FlipCardOver_Click)},
-          {"put into the graveyard", act(&Form::putintrash_Click)}}},
+         {drag, {"flipped face down", act(&FieldSlots::FlipCardOver_Click)}, {"flipped face up", act(&FieldSlots::FlipCardOver_Click)},
+          {"put into the graveyard", act(&FieldSlots::putintrash_Click)}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -189,7 +189,7 @@ TEST_F(OpponentsCards, TheOpponentsOwnCardsLieOnOurTableUnderTheirNames) {
         EXPECT_EQ(card.SetCode, c.set);
         EXPECT_EQ(card.Group, "");
         EXPECT_EQ(card.Desc, "");
-        EXPECT_EQ(bob.duel().Label5[s].caption(), c.name);
+        EXPECT_EQ(bob.duel().Field.Label5[s].caption(), c.name);
         EXPECT_EQ(test::PictureOf(bob, s), c.frame);
         EXPECT_TRUE(bob.Logged("<Game> Ann has put down a " + c.name));
         ExpectInStep();
@@ -197,14 +197,14 @@ TEST_F(OpponentsCards, TheOpponentsOwnCardsLieOnOurTableUnderTheirNames) {
         // The card panel shows its name: the card under the pointer, and the log's reference.
         auto& panel = bob.duel().CardInfo.selectedcard;
         panel.set_text("");
-        bob.duel().cardstencil_MouseMove(s, 1, 0, 100, 100);
+        bob.duel().Field.cardstencil_MouseMove(s, 1, 0, 100, 100);
         EXPECT_EQ(panel.text().substr(0, c.name.size() + 2), c.name + "\r\n");
         EXPECT_EQ(bob.duel().CardInfo.lblName.caption(), c.name);
         panel.set_text("");
-        const std::size_t at = bob.duel().chat.text().find("put down a " + c.name);
+        const std::size_t at = bob.duel().Chat.chat.text().find("put down a " + c.name);
         ASSERT_NE(at, std::string::npos);
-        bob.duel().chat.set_sel_start(static_cast<int>(at + 12));
-        bob.duel().chat_Click();
+        bob.duel().Chat.chat.set_sel_start(static_cast<int>(at + 12));
+        bob.duel().Chat.chat_Click();
         EXPECT_EQ(panel.text().substr(0, c.name.size() + 2), c.name + "\r\n");
 
         for (const Step& step : c.steps) {

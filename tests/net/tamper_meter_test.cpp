@@ -107,16 +107,16 @@ struct HonestDuel {
     bool Connect(Route route, test::ProsodyServer* server, const std::string& accounts) {
         auto connect = [](NetSide& side, int mode, const std::string& address) {
             auto& duel = side.duel();
-            duel.Command3.user_click();
-            duel.Combo2.user_select(mode);
-            duel.Text4.user_got_focus();
-            duel.Text4.user_edit(address);
-            duel.Text4.user_lost_focus();
-            duel.Command3.user_click();
+            duel.Connection.Command3.user_click();
+            duel.Connection.Combo2.user_select(mode);
+            duel.Connection.Text4.user_got_focus();
+            duel.Connection.Text4.user_edit(address);
+            duel.Connection.Text4.user_lost_focus();
+            duel.Connection.Command3.user_click();
         };
         switch (route) {
             case Route::Direct:
-                ann.duel().Command2.user_click();
+                ann.duel().Connection.Command2.user_click();
                 bob.tw().net_config.listen_port = ann.socket().bound_port();
                 connect(bob, 0, "127.0.0.1");
                 break;
@@ -152,7 +152,7 @@ struct HonestDuel {
         return test::SettleTables(ann, bob, markers, [&](const std::function<bool()>& pred) { return PumpUntil(pred); });
     }
 
-    static std::string Meter(NetSide& side) { return side.duel().hack.caption(); }
+    static std::string Meter(NetSide& side) { return side.duel().Chat.hack.caption(); }
 };
 
 
@@ -170,11 +170,11 @@ int OpponentsCardOnTable(NetSide& side) {
 }
 
 // An action on the side's own card on the table, as its menu item runs it; false without one.
-bool OnOwnCard(NetSide& side, void (win::FormA::*action)()) {
+bool OnOwnCard(NetSide& side, void (FieldSlots::*action)()) {
     const int s = OwnCardOnTable(side);
     if (s == 0) return false;
     side.tw().field.SelectedSlot = static_cast<std::int16_t>(s);
-    (side.duel().*action)();
+    (side.duel().Field.*action)();
     return true;
 }
 
@@ -186,37 +186,36 @@ struct Action {
 };
 
 const std::vector<Action>& Actions() {
-    using F = win::FormA;
     static const std::vector<Action> actions = {
         // Last round's card leaves first, so that the opponent's card lies there for a click.
-        {"a card to the graveyard", [](NetSide& s) { return OnOwnCard(s, &F::putintrash_Click); }},
+        {"a card to the graveyard", [](NetSide& s) { return OnOwnCard(s, &FieldSlots::putintrash_Click); }},
         {"a chat line", [](NetSide& s) { return SubmitChatInput(s.tw(), "good move"), true; }},
-        {"life points", [](NetSide& s) { return s.duel().LifePointItem_Click(3), true; }},
-        {"the next phase", [](NetSide& s) { return s.duel().NextPhase_Click(), true; }},
-        {"a die", [](NetSide& s) { return s.duel().RollDice_Click(), true; }},
-        {"a draw", [](NetSide& s) { return s.duel().drawcard_Click(), true; }},
+        {"life points", [](NetSide& s) { return s.duel().Life.LifePointItem_Click(3), true; }},
+        {"the next phase", [](NetSide& s) { return s.duel().Turn.NextPhase_Click(), true; }},
+        {"a die", [](NetSide& s) { return s.duel().Dice.RollDice_Click(), true; }},
+        {"a draw", [](NetSide& s) { return s.duel().Hand.drawcard_Click(), true; }},
         {"a card put down",
          [](NetSide& s) {
-             s.duel().hand.set_list_index(0);
-             s.duel().PutIntoPlay_Click();
+             s.duel().Hand.hand.set_list_index(0);
+             s.duel().Hand.PutIntoPlay_Click();
              return OwnCardOnTable(s) != 0;
          }},
         {"a drag",
          [](NetSide& s) {
              const int slot = OwnCardOnTable(s);
              if (slot == 0) return false;
-             s.duel().cardstencil[slot].move(4000, 2000);
-             s.duel().cardstencil_MouseUp(slot, 1, 0, 0, 0);
+             s.duel().Field.cardstencil[slot].move(4000, 2000);
+             s.duel().Field.cardstencil_MouseUp(slot, 1, 0, 0, 0);
              return true;
          }},
-        {"a turn", [](NetSide& s) { return OnOwnCard(s, &F::TurnCardHorizontal_Click); }},
-        {"a counter", [](NetSide& s) { return OnOwnCard(s, &F::AddCounter_Click); }},
-        {"a flip", [](NetSide& s) { return OnOwnCard(s, &F::FlipCardOver_Click); }},
+        {"a turn", [](NetSide& s) { return OnOwnCard(s, &FieldSlots::TurnCardHorizontal_Click); }},
+        {"a counter", [](NetSide& s) { return OnOwnCard(s, &FieldSlots::AddCounter_Click); }},
+        {"a flip", [](NetSide& s) { return OnOwnCard(s, &FieldSlots::FlipCardOver_Click); }},
         {"a click on the opponent's card",
          [](NetSide& s) {
              const int slot = OpponentsCardOnTable(s);
              if (slot == 0) return false;
-             s.duel().cardstencil[slot].user_click(10, 10);
+             s.duel().Field.cardstencil[slot].user_click(10, 10);
              return true;
          }},
     };
@@ -250,7 +249,7 @@ TEST(HonestTables, BothMetersStayAtNoneThroughAWholeDuelInEachRoute) {
             NetSide& mover = round % 2 == 0 ? d.ann : d.bob;
             if (round == 20 || round == 41) {
                 // A soft reset clears the table on its own side only: the cards go first.
-                for (NetSide* s : {&mover, &d.other(mover)}) OnOwnCard(*s, &win::FormA::putintrash_Click);
+                for (NetSide* s : {&mover, &d.other(mover)}) OnOwnCard(*s, &FieldSlots::putintrash_Click);
                 mover.host.expect_yes_no("Do you want to soft reset?", MsgResult::Yes);
                 mover.duel().SoftReset_Click();
                 HonestDuel::UseDeck(mover);
@@ -289,9 +288,9 @@ TEST(HonestTables, WithheldFramesShowAndTheOpponentLeavingKeepsTheFigure) {
             ASSERT_TRUE(d.Connect(route, &server, "leave" + std::to_string(duel++)));
             for (NetSide* s : {&d.ann, &d.bob}) {
                 SubmitChatInput(s->tw(), "hello");
-                s->duel().drawcard_Click();
-                s->duel().hand.set_list_index(0);
-                s->duel().PutIntoPlay_Click();
+                s->duel().Hand.drawcard_Click();
+                s->duel().Hand.hand.set_list_index(0);
+                s->duel().Hand.PutIntoPlay_Click();
             }
             ASSERT_TRUE(d.Settle());
             ASSERT_TRUE(MetersAtNone(d));

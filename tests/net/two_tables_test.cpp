@@ -43,13 +43,13 @@ TEST(TwoTables, GreetEachOtherAndStayInStep) {
     // Life points.
     Send(ann, "nl~7200");
     ASSERT_TRUE(pair.PumpUntil([&] { return bob.tw().duel.OppLP == 7200; }));
-    EXPECT_EQ(bob.duel().Text2.caption(), "7200");
+    EXPECT_EQ(bob.duel().Life.Text2.caption(), "7200");
 
     // Pile counts fill the opponent's column.
     ann.GiveDeck({"Ember Drake", "Salt Wyrm", "Grey Tide"});
     UpdateStats(ann.tw());
-    ASSERT_TRUE(pair.PumpUntil([&] { return bob.duel().Stats.text_matrix(2, 2) == "3"; }));
-    EXPECT_EQ(bob.duel().Stats.text_matrix(1, 2), "0");
+    ASSERT_TRUE(pair.PumpUntil([&] { return bob.duel().Counts.Stats.text_matrix(2, 2) == "3"; }));
+    EXPECT_EQ(bob.duel().Counts.Stats.text_matrix(1, 2), "0");
 
     // Chat, the frame markers and the count mark in it included.
     SubmitChatInput(ann.tw(), "hello Bob");
@@ -65,7 +65,7 @@ TEST(TwoTables, GreetEachOtherAndStayInStep) {
     for (NetSide* s : {&ann, &bob}) {
         EXPECT_EQ(s->tw().net.counts.GarbledCount, 0);
         EXPECT_EQ(s->tw().net.counts.HackLevel, 0);
-        EXPECT_EQ(s->duel().hack.caption(), "0%");
+        EXPECT_EQ(s->duel().Chat.hack.caption(), "0%");
         EXPECT_TRUE(s->host.messages().empty());
         for (const auto& c : s->Sent()) EXPECT_NE(c.rfind("rp~", 0), 0u) << c;
     }

@@ -106,7 +106,7 @@ TEST(UntrustedPeer, ACutPeerHasNothingMoreHandledAndTheReasonComesFirst) {
     t.Join();
     ASSERT_EQ(t.side.socket().state(), TcpSocket::StateConnected);
     auto& socket = t.side.socket();
-    auto& chat = t.side.duel().chat;
+    auto& chat = t.side.duel().Chat.chat;
     const std::string reason = "<Game> " + std::string(kPeerStoppedReading);
     int sent = 0;
     auto frames = [&](const std::string& command, int n) {

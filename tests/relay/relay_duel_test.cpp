@@ -165,7 +165,7 @@ TEST(RelayDuel, TheHostsOpeningReachesTheJoiningTableAndTheMetersStayGreen) {
             for (int i = 0; i < 20; ++i) d.relay.reactor.pump(1);  // and the answers to it
             for (NetSide* s : {&ann, &bob}) {
                 ASSERT_EQ(s->tw().net.counts.HackLevel, 0) << s->tw().prefs.UserName << " after move " << move;
-                EXPECT_EQ(s->duel().hack.caption(), "0%");
+                EXPECT_EQ(s->duel().Chat.hack.caption(), "0%");
                 EXPECT_EQ(s->tw().net.counts.HackLight, "green.jpg");
             }
         }

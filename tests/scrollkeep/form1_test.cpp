@@ -121,7 +121,7 @@ TEST_F(Viewer, AWholeLongDuelAsTheTableLoggedIt) {
         tw::AddChat(t, "Rook drew a card", "Game", true);
         duel += "<Game> Rook drew a card\r\n";
     }
-    ASSERT_LT(t.FormA().chat.text().size(), duel.size() / 2) << "the chat box was trimmed";
+    ASSERT_LT(t.FormA().Chat.chat.text().size(), duel.size() / 2) << "the chat box was trimmed";
     tw::AddChat(t, "Rook wins", "Game", true);
     duel += "<Game> Rook wins\r\n";
     tw::SaveLogNow(t);

@@ -60,12 +60,12 @@ struct NetSide {
 
     Tablewright& tw() { return *table; }
     win::FormA& duel() { return table->FormA(); }
-    platform::TcpSocket& socket() { return duel().Winsock1; }
+    platform::TcpSocket& socket() { return duel().Connection.Winsock1; }
 
     // Loads the duel window for a player of that name and forgets what its load wrote and sent.
     void Load(const std::string& user) {
         WriteSetting(*table, "username", user);
-        duel().chat.set_text("");
+        duel().Chat.chat.set_text("");
         table->net.SentCommands.clear();
     }
 
@@ -84,7 +84,7 @@ struct NetSide {
     // The duel log, line by line.
     std::vector<std::string> Log() {
         std::vector<std::string> lines;
-        const auto parts = rt::split(duel().chat.text(), "\r\n");
+        const auto parts = rt::split(duel().Chat.chat.text(), "\r\n");
         for (int i = 0; i <= parts.ubound(); ++i)
             if (!parts[i].empty()) lines.push_back(parts[i]);
         return lines;

@@ -35,7 +35,7 @@ struct TableFixture {
     win::FormA& LoadDuelWindow(const std::string& user = "Tester") {
         WriteSetting(*table, "username", user);
         auto& duel = table->FormA();
-        duel.chat.set_text("");
+        duel.Chat.chat.set_text("");
         table->net.SentCommands.clear();
         return duel;
     }

@@ -48,14 +48,14 @@ struct ByHandTable {
     }
     void Quiet() {
         tw.net.SentCommands.clear();
-        duel.chat.set_text("");
+        duel.Chat.chat.set_text("");
         refreshes = 0;
     }
 
     void GiveHand(const std::vector<std::string>& names) {
         tw.piles.HandCards = PileOf(names);
-        duel.hand.clear();
-        for (const auto& n : names) duel.hand.add_item(n);
+        duel.Hand.hand.clear();
+        for (const auto& n : names) duel.Hand.hand.add_item(n);
     }
 
     Lines Sent() const { return fx.sent(); }
@@ -79,12 +79,12 @@ struct ByHandTable {
         count(tw.piles.TrashCards, [](const Card& c) { return c.RemovedFromGame ? "rfg" : "graveyard"; });
         count(tw.piles.ExtraDeckCards, [](const Card&) { return "extra"; });
         for (int s = kFirstFieldSlot; s <= kLastFieldSlot; ++s)
-            if (duel.cardstencil.exists(s)) where[tw.field.FieldCards[s].Name].push_back("field");
+            if (duel.Field.cardstencil.exists(s)) where[tw.field.FieldCards[s].Name].push_back("field");
         // The hand list must still follow HandCards, item for item.
         std::vector<std::string> listed;
         for (int i = 1; i <= tw.piles.HandCards.ubound(); ++i)
             if (!tw.piles.HandCards[i].Name.empty()) listed.push_back(tw.piles.HandCards[i].Name);
-        EXPECT_EQ(duel.hand.items(), listed) << "the hand list no longer follows HandCards";
+        EXPECT_EQ(duel.Hand.hand.items(), listed) << "the hand list no longer follows HandCards";
         return where;
     }
     int CardsInPlay() {
@@ -93,10 +93,15 @@ struct ByHandTable {
         return n;
     }
 
-    using Handler = void (win::FormA::*)();
-    void Click(Handler handler) {
-        win::FormA* form = &duel;
-        (form->*handler)();
+    // A procedure of one of the window's table panels, run on that panel.
+    void Click(void (FieldSlots::*handler)()) { Run(duel.Field, handler); }
+    void Click(void (HandPanel::*handler)()) { Run(duel.Hand, handler); }
+    void Click(void (PileMoves::*handler)()) { Run(duel.Moves, handler); }
+    void Click(void (PileLooks::*handler)()) { Run(duel.Looks, handler); }
+    template <class Panel>
+    static void Run(Panel& panel, void (Panel::*handler)()) {
+        Panel* p = &panel;
+        (p->*handler)();
     }
 };
 

@@ -20,7 +20,7 @@ struct FieldFixture : TableFixture {
         fs::create_directories(images());
         for (const auto& entry : fs::directory_iterator(SampleImages()))
             if (entry.is_regular_file()) fs::copy_file(entry.path(), images() / entry.path().filename());
-        tw().FormA().chat.set_text("");  // past the load's welcome lines
+        tw().FormA().Chat.chat.set_text("");  // past the load's welcome lines
         tw().prefs.UserName = "Ann";
         tw().net.SentCommands.clear();
     }
@@ -47,7 +47,7 @@ struct FieldFixture : TableFixture {
 // The duel log's lines, without the blank one after the last line end.
 inline std::vector<std::string> LogLines(win::FormA& duel) {
     std::vector<std::string> out;
-    const std::string& text = duel.chat.text();
+    const std::string& text = duel.Chat.chat.text();
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find("\r\n", start);

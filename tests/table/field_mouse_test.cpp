@@ -53,9 +53,9 @@ Card Token(const std::string& name = "Pebble Token") {
 // A right press that dismisses the menu, to see what it offered.
 Lines RightPress(ByHandTable& t, int slot) {
     t.fx.host.expect_popup(std::nullopt);
-    t.duel.cardstencil[slot].user_mouse_down(2, 0, 400, 600);
+    t.duel.Field.cardstencil[slot].user_mouse_down(2, 0, 400, 600);
     EXPECT_EQ(t.fx.host.expectations_left(), 0u) << "the menu did not open";
-    return Offered(t.duel.CardInPlay);
+    return Offered(t.duel.Field.CardInPlay);
 }
 
 TEST(CardMenu, OffersWhatFitsTheCard) {
@@ -154,9 +154,9 @@ TEST_F(ByHand, AttackTargetsAreTheOpponentsMonstersInSlotOrderAtMostFive) {
     EXPECT_EQ(RightPress(*this, own).back(), "Attack>Ninth");
 
     fx.host.expect_popup("Ninth");
-    duel.cardstencil[own].user_mouse_down(2, 0, 400, 600);
+    duel.Field.cardstencil[own].user_mouse_down(2, 0, 400, 600);
     fx.host.expect_popup("AttackLP");
-    duel.cardstencil[own].user_mouse_down(2, 0, 400, 600);
+    duel.Field.cardstencil[own].user_mouse_down(2, 0, 400, 600);
     EXPECT_EQ(Log(), (Lines{"<Game> Ann`s {card='Jarrow Drake' set='BWX'} is attacking Ninth",
                             "<Game> Ann`s {card='Jarrow Drake' set='BWX'} is attacking opponent`s LP"}));
 }
@@ -168,23 +168,23 @@ TEST_F(ByHand, APressSelectsTheCardAndKeepsWhereAnOwnCardWasCaught) {
     const int theirs = Put(peers, 2, 6);
 
     // Halves go to the even neighbour.
-    duel.cardstencil[own].user_mouse_down(1, 0, 100.5, 101.5);
+    duel.Field.cardstencil[own].user_mouse_down(1, 0, 100.5, 101.5);
     EXPECT_EQ(tw.field.SelectedSlot, own);
-    EXPECT_EQ(duel.GrabX, 100);
-    EXPECT_EQ(duel.GrabY, 102);
+    EXPECT_EQ(duel.Field.GrabX, 100);
+    EXPECT_EQ(duel.Field.GrabY, 102);
     EXPECT_TRUE(Sent().empty());
 
-    duel.cardstencil[theirs].user_mouse_down(1, 0, 300, 300);
+    duel.Field.cardstencil[theirs].user_mouse_down(1, 0, 300, 300);
     EXPECT_EQ(tw.field.SelectedSlot, theirs);
-    EXPECT_EQ(duel.GrabX, 100) << "a press on the opponent's card keeps the grab";
+    EXPECT_EQ(duel.Field.GrabX, 100) << "a press on the opponent's card keeps the grab";
     EXPECT_EQ(Sent(), Lines{"si~6"}) << "its name is asked for";
 
     // A face-down card's name label stays shut.
     tw.field.FieldCards[own].Flipped = true;
-    duel.Label5[own].set_caption("1800/1200");
-    duel.cardstencil[own].user_mouse_down(1, 0, 0, 0);
-    EXPECT_EQ(duel.Label5[own].caption(), "Face Down Card");
-    EXPECT_FALSE(duel.Label5[own].enabled());
+    duel.Field.Label5[own].set_caption("1800/1200");
+    duel.Field.cardstencil[own].user_mouse_down(1, 0, 0, 0);
+    EXPECT_EQ(duel.Field.Label5[own].caption(), "Face Down Card");
+    EXPECT_FALSE(duel.Field.Label5[own].enabled());
 }
 
 // A card released with its picture at (left, top), as a drag or a drop leaves it.
@@ -212,8 +212,8 @@ TEST_F(ByHand, AReleaseKeepsTheCardOnTheTableAndSnapsIt) {
         {"and one half further", 1, 1, 1111.5, 2291.5, "mv~1~1111.5:2291.5"},
     };
     const int s = Put(Monster("Jarrow Drake"));
-    auto& picture = duel.cardstencil[s];
-    duel.Label4[s].set_visible(true);
+    auto& picture = duel.Field.cardstencil[s];
+    duel.Field.Label4[s].set_visible(true);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         tw.net.conn.PlayerNumber = c.seat;
@@ -221,14 +221,14 @@ TEST_F(ByHand, AReleaseKeepsTheCardOnTheTableAndSnapsIt) {
         picture.move(c.left, c.top);
         tw.field.SelectedSlot = static_cast<std::int16_t>(s);
         Quiet();
-        duel.cardstencil_MouseUp(s, c.button, 0, 0, 0);
+        duel.Field.cardstencil_MouseUp(s, c.button, 0, 0, 0);
         EXPECT_EQ(Sent(), Lines{c.sent});
         EXPECT_EQ(tw.field.SelectedSlot, -1);
-        EXPECT_EQ(duel.Label5[s].top(), picture.top() - 160);
-        EXPECT_EQ(duel.Label5[s].left(), picture.left());
-        EXPECT_EQ(duel.Shape1[s].top(), picture.top());
-        EXPECT_EQ(duel.Shape1[s].left(), picture.left());
-        EXPECT_EQ(duel.Label4[s].top(), picture.top() + picture.height());
+        EXPECT_EQ(duel.Field.Label5[s].top(), picture.top() - 160);
+        EXPECT_EQ(duel.Field.Label5[s].left(), picture.left());
+        EXPECT_EQ(duel.Field.Shape1[s].top(), picture.top());
+        EXPECT_EQ(duel.Field.Shape1[s].left(), picture.left());
+        EXPECT_EQ(duel.Field.Label4[s].top(), picture.top() + picture.height());
     }
 }
 
@@ -237,9 +237,9 @@ TEST_F(ByHand, AReleaseKeepsTheCardOnTheTableAndSnapsIt) {
 TEST_F(ByHand, AReleaseOnTheOpponentsCardMovesNothingAndSendsNothing) {
     tw.net.conn.PlayerNumber = 1;
     const int theirs = Put(Monster("Jarrow Drake"), 2, 4);
-    auto& picture = duel.cardstencil[theirs];
+    auto& picture = duel.Field.cardstencil[theirs];
     picture.move(2000, 1900);  // within reach of a column and a row
-    duel.cardstencil[theirs].user_click(10, 10);
+    duel.Field.cardstencil[theirs].user_click(10, 10);
     EXPECT_EQ(picture.left(), 2000);
     EXPECT_EQ(picture.top(), 1900);
     EXPECT_EQ(tw.field.SelectedSlot, -1);
@@ -254,12 +254,12 @@ struct Drag : ByHand {
         s = Put(Monster("Jarrow Drake"));
         // The window and the table's place in it: the cursor is turned into table twips by them.
         duel.move(1500, 1200);
-        duel.cardstencil[s].user_mouse_down(1, 0, 305, 405);
+        duel.Field.cardstencil[s].user_mouse_down(1, 0, 305, 405);
     }
     // Moves the pointer (screen pixels) with the left button held.
     void To(int x, int y, int button = 1) {
         fx.host.set_cursor_pos({x, y});
-        duel.cardstencil[s].user_mouse_move(button, 0, 300, 400);
+        duel.Field.cardstencil[s].user_mouse_move(button, 0, 300, 400);
     }
     // The table position the pointer gives: 15 twips a pixel, less the window's and the table's
     // place and the grab.
@@ -268,14 +268,14 @@ struct Drag : ByHand {
 };
 
 TEST_F(Drag, TheCardAndItsCompanionsFollowThePointer) {
-    duel.Label4[s].set_visible(true);
+    duel.Field.Label4[s].set_visible(true);
     To(532, 327);  // far from every place, so that the release leaves it there
-    auto& picture = duel.cardstencil[s];
+    auto& picture = duel.Field.cardstencil[s];
     EXPECT_EQ(picture.left(), Left(532));
     EXPECT_EQ(picture.top(), Top(327));
-    EXPECT_EQ(duel.Label5[s].top(), Top(327) - 160);
-    EXPECT_EQ(duel.Shape1[s].left(), Left(532));
-    EXPECT_EQ(duel.Label4[s].top(), Top(327) + picture.height());
+    EXPECT_EQ(duel.Field.Label5[s].top(), Top(327) - 160);
+    EXPECT_EQ(duel.Field.Shape1[s].left(), Left(532));
+    EXPECT_EQ(duel.Field.Label4[s].top(), Top(327) + picture.height());
     EXPECT_EQ(tw.field.SelectedSlot, s);
     EXPECT_NE(duel.CardInfo.selectedcard.text().find("Jarrow Drake"), std::string::npos) << "shown in the card panel";
     EXPECT_TRUE(Sent().empty()) << "nothing goes out before the release";
@@ -285,16 +285,16 @@ TEST_F(Drag, TheCardAndItsCompanionsFollowThePointer) {
     To(600, 350, 0);
     EXPECT_EQ(picture.left(), Left(532));
 
-    duel.cardstencil[s].user_mouse_up(1, 0, 300, 400);
+    duel.Field.cardstencil[s].user_mouse_up(1, 0, 300, 400);
     EXPECT_EQ(Sent(), Lines{"mv~1~" + TwipsText(Left(532)) + ":" + TwipsText(Top(327))});
 }
 
 TEST_F(Drag, TheOpponentsCardIsShownButNotMoved) {
     const int theirs = Put(Monster("Quill Drake"), 2, 7);
-    const double left = duel.cardstencil[theirs].left();
+    const double left = duel.Field.cardstencil[theirs].left();
     fx.host.set_cursor_pos({500, 300});
-    duel.cardstencil[theirs].user_mouse_move(1, 0, 10, 10);
-    EXPECT_EQ(duel.cardstencil[theirs].left(), left);
+    duel.Field.cardstencil[theirs].user_mouse_move(1, 0, 10, 10);
+    EXPECT_EQ(duel.Field.cardstencil[theirs].left(), left);
     EXPECT_NE(duel.CardInfo.selectedcard.text().find("Quill Drake"), std::string::npos);
 }
 
@@ -311,9 +311,9 @@ TEST_F(Drag, OutOverTheTablesLeftEdgeNearItsBottomItGoesBackToTheHand) {
     const Case cases[] = {{edge_x + 1, edge_y + 5, false}, {edge_x - 5, edge_y - 1, false}, {edge_x, edge_y, true}};
     for (const auto& c : cases) {
         To(c.x, c.y);
-        EXPECT_EQ(duel.cardstencil.exists(s), !c.to_hand) << c.x << "," << c.y;
+        EXPECT_EQ(duel.Field.cardstencil.exists(s), !c.to_hand) << c.x << "," << c.y;
     }
-    EXPECT_EQ(duel.hand.items(), Lines{"Jarrow Drake"});
+    EXPECT_EQ(duel.Hand.hand.items(), Lines{"Jarrow Drake"});
     EXPECT_EQ(SentCommands(), (Lines{"ch~<Game> Ann returned {card='Jarrow Drake' set='BWX'} to their hand. (1 "
                                      "cards in their hand)",
                                      "rc~1"}));
@@ -324,9 +324,9 @@ TEST_F(Drag, OutOverTheTablesLeftEdgeNearItsBottomItGoesBackToTheHand) {
 TEST_F(ByHand, ATokenDraggedToTheHandIsRefusedAndGoesBackToWhereItLay) {
     tw.net.conn.PlayerNumber = 1;
     const int s = Put(Token());
-    auto& picture = duel.cardstencil[s];
+    auto& picture = duel.Field.cardstencil[s];
     const double left = picture.left(), top = picture.top();
-    duel.Label4[s].set_visible(true);
+    duel.Field.Label4[s].set_visible(true);
     duel.move(1500, 1200);
     const std::size_t shown = fx.host.messages().size();
     auto to = [&](int x, int y) {
@@ -338,16 +338,16 @@ TEST_F(ByHand, ATokenDraggedToTheHandIsRefusedAndGoesBackToWhereItLay) {
     ASSERT_EQ(picture.left(), Drag::Left(532));
     to(0, 1000);  // out over the table's left edge near its bottom
 
-    ASSERT_TRUE(duel.cardstencil.exists(s));
+    ASSERT_TRUE(duel.Field.cardstencil.exists(s));
     EXPECT_EQ(picture.left(), left);
     EXPECT_EQ(picture.top(), top);
-    EXPECT_EQ(duel.Label5[s].top(), top - 160);
-    EXPECT_EQ(duel.Shape1[s].left(), left);
-    EXPECT_EQ(duel.Label4[s].top(), top + picture.height());
+    EXPECT_EQ(duel.Field.Label5[s].top(), top - 160);
+    EXPECT_EQ(duel.Field.Shape1[s].left(), left);
+    EXPECT_EQ(duel.Field.Label4[s].top(), top + picture.height());
     ASSERT_EQ(fx.host.messages().size(), shown + 1);
     EXPECT_EQ(fx.host.messages().back().text,
               "If a Token does this, it is removed from the game. Please Select Remove from Game");
-    EXPECT_TRUE(duel.hand.items().empty());
+    EXPECT_TRUE(duel.Hand.hand.items().empty());
     EXPECT_TRUE(SentCommands().empty()) << "the peer never saw it move";
 
     // The button still held: the pointer no longer carries it, and no second refusal comes.
@@ -369,7 +369,7 @@ TEST_F(ByHand, TheHoverWindowShowsTheTextOfAFaceUpCardOverItsTextArea) {
     card.Desc = "Flies low.";
     const int s = Put(card);
     duel.move(1500, 1200);
-    auto& picture = duel.cardstencil[s];
+    auto& picture = duel.Field.cardstencil[s];
     picture.user_mouse_move(0, 0, 400, 1000);
     ASSERT_TRUE(tw.Tip.loaded());
     auto& tip = tw.Tip();
@@ -386,7 +386,7 @@ TEST_F(ByHand, TheHoverWindowShowsTheTextOfAFaceUpCardOverItsTextArea) {
         const char* caption;
     } next[] = {{quiet, "     \r\n"}, {card, "Flies low.     \r\n"}, {lower, "Flies     \r\n"}};
     for (const auto& n : next) {
-        auto& over = duel.cardstencil[Put(n.card)];
+        auto& over = duel.Field.cardstencil[Put(n.card)];
         over.user_mouse_move(0, 0, 400, 1000);
         EXPECT_TRUE(tip.visible()) << n.card.Name;
         EXPECT_EQ(tip.Label1.caption(), n.caption) << n.card.Name;
@@ -406,7 +406,7 @@ TEST_F(ByHand, TheHoverWindowShowsTheTextOfAFaceUpCardOverItsTextArea) {
 TEST_F(ByHand, TheNameLabelSwitchesToAtkDefAndBack) {
     const int s = Put(Monster("Jarrow Drake"));
     tw.field.FieldCards[s].CurrentAtk.clear();  // empty values show the printed ones
-    auto& label = duel.Label5[s];
+    auto& label = duel.Field.Label5[s];
     label.user_mouse_down(1, 0, 0, 0);
     EXPECT_EQ(label.caption(), "1800/1200");
     label.user_mouse_down(1, 0, 0, 0);
@@ -415,8 +415,8 @@ TEST_F(ByHand, TheNameLabelSwitchesToAtkDefAndBack) {
     EXPECT_EQ(label.tool_tip_text(), "Jarrow Drake");
 
     const int spell = Put(SpellCard("Tidecall"));
-    duel.Label5[spell].user_mouse_down(1, 0, 0, 0);
-    EXPECT_EQ(duel.Label5[spell].caption(), "Tidecall") << "only a monster has ATK and DEF";
+    duel.Field.Label5[spell].user_mouse_down(1, 0, 0, 0);
+    EXPECT_EQ(duel.Field.Label5[spell].caption(), "Tidecall") << "only a monster has ATK and DEF";
     EXPECT_TRUE(Sent().empty());
 }
 
@@ -438,10 +438,10 @@ TEST_F(ByHand, TheStatsEditorChangesWhatWasTypedAndTellsThePeer) {
         SCOPED_TRACE(c.what);
         ByHandTable t;  // each edit from the printed values
         const int s = t.Put(Monster("Jarrow Drake"));
-        t.duel.Label5[s].set_caption("1800/1200");
+        t.duel.Field.Label5[s].set_caption("1800/1200");
         t.fx.host.expect_input("Enter a new attack value.", c.atk);
         t.fx.host.expect_input("Enter a new defense value.", c.def);
-        t.duel.Label5[s].user_mouse_down(2, 0, 0, 0);
+        t.duel.Field.Label5[s].user_mouse_down(2, 0, 0, 0);
         const auto& asked = t.fx.host.inputs();
         ASSERT_EQ(asked.size(), 2u);
         EXPECT_EQ(asked[0].title, "Modify Attack Value");
@@ -450,7 +450,7 @@ TEST_F(ByHand, TheStatsEditorChangesWhatWasTypedAndTellsThePeer) {
 
         const Card& card = t.tw.field.FieldCards[s];
         EXPECT_EQ(card.CurrentAtk + "/" + card.CurrentDef, c.now);
-        EXPECT_EQ(t.duel.Label5[s].caption(), c.now);
+        EXPECT_EQ(t.duel.Field.Label5[s].caption(), c.now);
         Lines expected;
         if (c.announced)
             expected = {"ch~<Game> Ann has changed the stats of Jarrow Drake to " + c.now +
@@ -464,21 +464,21 @@ TEST_F(ByHand, TheStatsEditorStopsWhenTheCardChangedHandsWhileItAsked) {
     tw.net.conn.PlayerNumber = 1;
     const int s = Put(Monster("Jarrow Drake"));
     fx.host.expect_input("attack", "3000", [&] { tw.field.FieldCards[s].Controller = 2; });
-    duel.Label5[s].user_mouse_down(2, 0, 0, 0);
+    duel.Field.Label5[s].user_mouse_down(2, 0, 0, 0);
     EXPECT_EQ(fx.host.expectations_left(), 0u);
     EXPECT_EQ(tw.field.FieldCards[s].CurrentAtk, "1800");
     EXPECT_TRUE(Sent().empty());
 
     // The opponent's card: the right button edits nothing.
-    duel.Label5[s].user_mouse_down(2, 0, 0, 0);
+    duel.Field.Label5[s].user_mouse_down(2, 0, 0, 0);
     EXPECT_TRUE(fx.host.inputs().size() == 1u);
 }
 
 TEST_F(ByHand, APersonReachesTheCardMenuWithTheRightButton) {
     const int s = Put(Monster("Jarrow Drake"));
     fx.host.expect_popup("Put in Graveyard");
-    duel.cardstencil[s].user_mouse_down(2, 0, 100, 100);
-    EXPECT_FALSE(duel.cardstencil.exists(s));
+    duel.Field.cardstencil[s].user_mouse_down(2, 0, 100, 100);
+    EXPECT_FALSE(duel.Field.cardstencil.exists(s));
     EXPECT_EQ(Where()["Jarrow Drake"], Lines{"graveyard"});
 }
 

@@ -29,7 +29,7 @@ int Lay(Tablewright& tw, Card card) {
 }
 
 std::string FrameOf(win::FormA& duel, int s) {
-    const auto& pic = duel.cardstencil[s].picture();
+    const auto& pic = duel.Field.cardstencil[s].picture();
     return pic ? pic->source.filename().string() : "";
 }
 
@@ -97,10 +97,10 @@ TEST(DrawFieldCard, ChoosesTheFrameByKind) {
         const int s = Lay(tw, c.card);
         DrawFieldCard(tw, tw.field.FieldCards[s]);
         EXPECT_EQ(FrameOf(fx.duel(), s), c.frame);
-        EXPECT_TRUE(fx.duel().cardstencil[s].display_list().empty()) << "no art in the sample set BWX by these names";
+        EXPECT_TRUE(fx.duel().Field.cardstencil[s].display_list().empty()) << "no art in the sample set BWX by these names";
 
-        const auto& stencil = fx.duel().cardstencil[s];
-        const auto& border = fx.duel().Shape1[s];
+        const auto& stencil = fx.duel().Field.cardstencil[s];
+        const auto& border = fx.duel().Field.Shape1[s];
         if (c.card.Horizontal) {
             EXPECT_EQ(stencil.width(), 1215);
             EXPECT_EQ(stencil.height(), 855);
@@ -146,7 +146,7 @@ TEST(DrawFieldCard, PaintsTheArtOfAnUprightCard) {
 
     DrawFieldCard(tw, tw.field.FieldCards[s]);
     EXPECT_EQ(FrameOf(duel, s), "monster.gif");
-    const auto& ops = duel.cardstencil[s].display_list();
+    const auto& ops = duel.Field.cardstencil[s].display_list();
     ASSERT_EQ(ops.size(), 1u);
     EXPECT_EQ(ops[0].picture->source.filename(), "jarrowdrake.gif");
     EXPECT_EQ(ops[0].x, 125);
@@ -158,14 +158,14 @@ TEST(DrawFieldCard, PaintsTheArtOfAnUprightCard) {
     EXPECT_EQ(tw.field.SelectedSlot, s);
 
     // A painted card is left alone until its mark is cleared; a repaint starts from the frame.
-    const auto picture = duel.cardstencil[s].picture();
+    const auto picture = duel.Field.cardstencil[s].picture();
     tw.field.SelectedSlot = -1;
     DrawFieldCard(tw, tw.field.FieldCards[s]);
-    EXPECT_EQ(duel.cardstencil[s].picture(), picture);
+    EXPECT_EQ(duel.Field.cardstencil[s].picture(), picture);
     EXPECT_EQ(tw.field.SelectedSlot, -1);
     tw.field.FieldCards[s].PictureDrawn = false;
     DrawFieldCard(tw, tw.field.FieldCards[s]);
-    EXPECT_EQ(duel.cardstencil[s].display_list().size(), 1u);
+    EXPECT_EQ(duel.Field.cardstencil[s].display_list().size(), 1u);
 }
 
 TEST(DrawFieldCard, UsesOnlyFortyByFortyGifArt) {
@@ -197,7 +197,7 @@ TEST(DrawFieldCard, UsesOnlyFortyByFortyGifArt) {
             WriteBytes(fx.images() / "bwx" / "jarrowdrake.gif", c.art);
         const int s = Lay(tw, c.card);
         EXPECT_NO_THROW(DrawFieldCard(tw, tw.field.FieldCards[s]));
-        EXPECT_EQ(fx.duel().cardstencil[s].display_list().size(), c.painted_op ? 1u : 0u);
+        EXPECT_EQ(fx.duel().Field.cardstencil[s].display_list().size(), c.painted_op ? 1u : 0u);
         EXPECT_EQ(tw.field.FieldCards[s].PictureDrawn, c.marked);
         EXPECT_EQ(tw.field.SelectedSlot, c.marked ? s : -1);
         EXPECT_FALSE(FrameOf(fx.duel(), s).empty());
@@ -210,7 +210,7 @@ TEST(DrawFieldCard, UsesOnlyFortyByFortyGifArt) {
     const int s = Lay(tw, token);
     DrawFieldCard(tw, tw.field.FieldCards[s]);
     EXPECT_EQ(FrameOf(fx.duel(), s), "token.gif");
-    EXPECT_TRUE(fx.duel().cardstencil[s].display_list().empty());
+    EXPECT_TRUE(fx.duel().Field.cardstencil[s].display_list().empty());
     EXPECT_TRUE(tw.field.FieldCards[s].PictureDrawn);
 }
 
@@ -241,7 +241,7 @@ TEST(CardArtPath, StaysInsideTheImagesFolder) {
         const int s = Lay(tw, card);
         DrawFieldCard(tw, tw.field.FieldCards[s]);
         EXPECT_EQ(FrameOf(fx.duel(), s), "monster.gif");
-        EXPECT_TRUE(fx.duel().cardstencil[s].display_list().empty());
+        EXPECT_TRUE(fx.duel().Field.cardstencil[s].display_list().empty());
         RemoveFieldCard(tw, static_cast<std::int16_t>(s));
     }
 }
@@ -265,7 +265,7 @@ TEST(DrawFieldCard, TurnsTheArtOfASidewaysCard) {
     EXPECT_FALSE(other_event_ran);
 
     EXPECT_EQ(FrameOf(duel, s), "hmonster.gif");
-    const auto& scratch = duel.copybox.picture();
+    const auto& scratch = duel.Field.copybox.picture();
     ASSERT_TRUE(scratch);
     ASSERT_GE(scratch->width, 91);
     ASSERT_GE(scratch->height, 41);
@@ -279,7 +279,7 @@ TEST(DrawFieldCard, TurnsTheArtOfASidewaysCard) {
         }
     EXPECT_EQ(mismatches, 0);
 
-    const auto& ops = duel.cardstencil[s].display_list();
+    const auto& ops = duel.Field.cardstencil[s].display_list();
     ASSERT_EQ(ops.size(), 1u);
     EXPECT_EQ(ops[0].picture, scratch);
     ASSERT_TRUE(ops[0].source.has_value());
@@ -288,8 +288,8 @@ TEST(DrawFieldCard, TurnsTheArtOfASidewaysCard) {
     EXPECT_EQ(ops[0].y, 100);
     EXPECT_EQ(ops[0].width, 680);
     EXPECT_EQ(ops[0].height, 630);
-    EXPECT_EQ(duel.cardstencil[s].width(), 1215);
-    EXPECT_EQ(duel.cardstencil[s].height(), 855);
+    EXPECT_EQ(duel.Field.cardstencil[s].width(), 1215);
+    EXPECT_EQ(duel.Field.cardstencil[s].height(), 855);
     EXPECT_TRUE(tw.field.FieldCards[s].PictureDrawn);
 
     fx.reactor.pump(0);
@@ -302,7 +302,7 @@ TEST(DrawFieldCard, IgnoresARecordWithoutAName) {
     const int s = Lay(tw, Plain(""));
     tw.field.SelectedSlot = 3;
     DrawFieldCard(tw, tw.field.FieldCards[s]);
-    EXPECT_FALSE(fx.duel().cardstencil[s].picture());
+    EXPECT_FALSE(fx.duel().Field.cardstencil[s].picture());
     EXPECT_FALSE(tw.field.FieldCards[s].PictureDrawn);
     EXPECT_EQ(tw.field.SelectedSlot, 3);
 }
@@ -345,10 +345,10 @@ TEST(RemoveFieldCard, UnloadsTheSlotAndLeavesTheTablesToTheCaller) {
     tw.net.SentCommands.clear();
 
     RemoveFieldCard(tw, s);
-    EXPECT_FALSE(duel.cardstencil.exists(1));
-    EXPECT_FALSE(duel.Label4.exists(1));
-    EXPECT_FALSE(duel.Label5.exists(1));
-    EXPECT_FALSE(duel.Shape1.exists(1));
+    EXPECT_FALSE(duel.Field.cardstencil.exists(1));
+    EXPECT_FALSE(duel.Field.Label4.exists(1));
+    EXPECT_FALSE(duel.Field.Label5.exists(1));
+    EXPECT_FALSE(duel.Field.Shape1.exists(1));
     EXPECT_EQ(tw.field.FieldCards[1].Name, "Jarrow Drake");
     EXPECT_EQ(tw.field.FieldGrid(2, 1), 1);
     EXPECT_EQ(fx.sent(), std::vector<std::string>{"us~0:0:0:0:0"});
@@ -358,8 +358,8 @@ TEST(RemoveFieldCard, UnloadsTheSlotAndLeavesTheTablesToTheCaller) {
     RemoveFieldCard(tw, 0);
     RemoveFieldCard(tw, 1);
     RemoveFieldCard(tw, 120);
-    EXPECT_TRUE(duel.cardstencil.exists(0));
-    EXPECT_TRUE(duel.Shape1.exists(0));
+    EXPECT_TRUE(duel.Field.cardstencil.exists(0));
+    EXPECT_TRUE(duel.Field.Shape1.exists(0));
     EXPECT_EQ(fx.sent().size(), 3u);
     EXPECT_EQ(OpenControl(tw, true, -1, false), 1);
 }

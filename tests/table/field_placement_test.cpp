@@ -84,8 +84,8 @@ TEST(PutCardOnField, SendsThePlacementInOrder) {
         FieldFixture fx;
         auto& tw = fx.tw();
         tw.net.conn.PlayerNumber = c.seat;
-        fx.duel().hand.add_item("A");
-        fx.duel().hand.add_item("B");
+        fx.duel().Hand.hand.add_item("A");
+        fx.duel().Hand.hand.add_item("B");
         tw.piles.DeckCards.redim(3);
         for (int i = 1; i <= 3; ++i) tw.piles.DeckCards[i] = Monster("Deck card");
 
@@ -107,10 +107,10 @@ TEST(PutCardOnField, SendsThePlacementInOrder) {
         EXPECT_EQ(LogLines(fx.duel()), expected_log);
 
         auto& duel = fx.duel();
-        EXPECT_EQ(duel.cardstencil[1].top(), c.top);
-        EXPECT_EQ(duel.cardstencil[1].left(), 2070);
-        EXPECT_EQ(duel.Label5[1].visible(), !c.flipped);
-        EXPECT_EQ(duel.Label5[1].caption(), c.flipped ? "Face Down Card" : "Jarrow Drake");
+        EXPECT_EQ(duel.Field.cardstencil[1].top(), c.top);
+        EXPECT_EQ(duel.Field.cardstencil[1].left(), 2070);
+        EXPECT_EQ(duel.Field.Label5[1].visible(), !c.flipped);
+        EXPECT_EQ(duel.Field.Label5[1].caption(), c.flipped ? "Face Down Card" : "Jarrow Drake");
     }
 }
 
@@ -143,15 +143,15 @@ TEST(PutCardOnField, PlacesAnOwnCardAndKeepsTheCallersRecord) {
     EXPECT_EQ(tw.field.SelectedSlot, 1);
 
     auto& duel = fx.duel();
-    EXPECT_TRUE(duel.cardstencil[1].visible());
-    EXPECT_TRUE(duel.Shape1[1].visible());
-    EXPECT_EQ(duel.Shape1[1].border_color(), kOwnBorderColour);
-    EXPECT_EQ(duel.Shape1[1].left(), 2070);
-    EXPECT_EQ(duel.Shape1[1].top(), 3825);
-    EXPECT_EQ(duel.Label5[1].top(), 3825 - 160);
-    EXPECT_EQ(duel.Label5[1].left(), 2070);
-    ASSERT_TRUE(duel.cardstencil[1].picture());
-    EXPECT_EQ(duel.cardstencil[1].picture()->source.filename(), "monster.gif");
+    EXPECT_TRUE(duel.Field.cardstencil[1].visible());
+    EXPECT_TRUE(duel.Field.Shape1[1].visible());
+    EXPECT_EQ(duel.Field.Shape1[1].border_color(), kOwnBorderColour);
+    EXPECT_EQ(duel.Field.Shape1[1].left(), 2070);
+    EXPECT_EQ(duel.Field.Shape1[1].top(), 3825);
+    EXPECT_EQ(duel.Field.Label5[1].top(), 3825 - 160);
+    EXPECT_EQ(duel.Field.Label5[1].left(), 2070);
+    ASSERT_TRUE(duel.Field.cardstencil[1].picture());
+    EXPECT_EQ(duel.Field.cardstencil[1].picture()->source.filename(), "monster.gif");
 
     Card second = TrapCard("Quorrin's Backlash");
     owner = 0;
@@ -186,9 +186,9 @@ TEST(PutCardOnField, ACardThePeerPlacedTakesItsSlotAndSendsNothing) {
         EXPECT_EQ(tw.field.FieldCards[7].Controller, c.owner);
         EXPECT_EQ(tw.field.FieldCards[7].GridRow, c.row);
         EXPECT_EQ(tw.field.FieldGrid(c.row, 1), 7);
-        EXPECT_EQ(fx.duel().cardstencil[7].top(), c.top);
-        EXPECT_EQ(fx.duel().Shape1[7].border_color(), c.border);
-        EXPECT_FALSE(fx.duel().cardstencil.exists(1));
+        EXPECT_EQ(fx.duel().Field.cardstencil[7].top(), c.top);
+        EXPECT_EQ(fx.duel().Field.Shape1[7].border_color(), c.border);
+        EXPECT_FALSE(fx.duel().Field.cardstencil.exists(1));
     }
 }
 
@@ -239,8 +239,8 @@ TEST(PutCardOnField, AHiddenPeerCardIsShownAsABack) {
     std::int32_t owner = 2;
     ASSERT_EQ(PutCardOnField(tw, rec, owner), 4);
     EXPECT_EQ(tw.field.FieldCards[4].Name, "Face Down Card");
-    EXPECT_EQ(fx.duel().Label5[4].caption(), "Face Down Card");
-    EXPECT_EQ(fx.duel().cardstencil[4].picture()->source.filename(), "back.gif");
+    EXPECT_EQ(fx.duel().Field.Label5[4].caption(), "Face Down Card");
+    EXPECT_EQ(fx.duel().Field.cardstencil[4].picture()->source.filename(), "back.gif");
 }
 
 // The peer's card replaces the one in its slot; the old card's place is given back.
@@ -288,7 +288,7 @@ TEST(PutCardOnField, PlacesNothingWithoutAUsableSlotOrName) {
         EXPECT_EQ(PutCardOnField(tw, card, owner), 0);
         EXPECT_EQ(fx.host.slept_ms(), c.slept);
         EXPECT_TRUE(fx.sent().empty());
-        EXPECT_EQ(fx.duel().cardstencil.ubound(), c.taken);
+        EXPECT_EQ(fx.duel().Field.cardstencil.ubound(), c.taken);
         EXPECT_EQ(tw.field.SelectedSlot, -1);
     }
 }
@@ -299,29 +299,29 @@ TEST(OpenControl, FindsTheLowestFreeSlot) {
     auto& duel = fx.duel();
 
     EXPECT_EQ(OpenControl(tw, true, -1, false), 1);
-    EXPECT_FALSE(duel.cardstencil.exists(1)) << "find only creates nothing";
+    EXPECT_FALSE(duel.Field.cardstencil.exists(1)) << "find only creates nothing";
 
     FillSlots(tw, 5);
     for (int s = 1; s <= 5; ++s) {
-        EXPECT_TRUE(duel.cardstencil.exists(s));
-        EXPECT_TRUE(duel.Label4.exists(s));
-        EXPECT_TRUE(duel.Label5.exists(s));
-        EXPECT_TRUE(duel.Shape1.exists(s));
-        EXPECT_FALSE(duel.cardstencil[s].visible());
+        EXPECT_TRUE(duel.Field.cardstencil.exists(s));
+        EXPECT_TRUE(duel.Field.Label4.exists(s));
+        EXPECT_TRUE(duel.Field.Label5.exists(s));
+        EXPECT_TRUE(duel.Field.Shape1.exists(s));
+        EXPECT_FALSE(duel.Field.cardstencil[s].visible());
     }
     RemoveFieldCard(tw, 3);
     EXPECT_EQ(OpenControl(tw, true, -1, false), 3);
     EXPECT_EQ(OpenControl(tw, false, -1, false), 3);
     EXPECT_EQ(OpenControl(tw, true, -1, false), 6);
     EXPECT_EQ(OpenControl(tw, false, 12, true), 12);
-    EXPECT_TRUE(duel.Shape1.exists(12));
+    EXPECT_TRUE(duel.Field.Shape1.exists(12));
     EXPECT_EQ(OpenControl(tw, true, -1, false), 6) << "gaps below the highest slot come first";
 
     FillSlots(tw, 18);  // 6 to 11 and 13 to 24
-    EXPECT_EQ(duel.cardstencil.ubound(), 24);
+    EXPECT_EQ(duel.Field.cardstencil.ubound(), 24);
     EXPECT_EQ(OpenControl(tw, true, -1, false), 25);
     EXPECT_EQ(OpenControl(tw, false, -1, false), 25);
-    EXPECT_FALSE(duel.cardstencil.exists(25));
+    EXPECT_FALSE(duel.Field.cardstencil.exists(25));
     EXPECT_EQ(tw.errors.LineMarker, "2215A");
 }
 
@@ -401,10 +401,10 @@ TEST(PositionFieldCard, MovesAnOwnCardOffAnotherOne) {
 
     auto& duel = fx.duel();
     const std::set<double> spots = {500, 1000, 1500, 2000, 2500};
-    const auto& moved = duel.cardstencil[7];
+    const auto& moved = duel.Field.cardstencil[7];
     EXPECT_TRUE(spots.count(moved.top()) && spots.count(moved.left())) << moved.left() << "," << moved.top();
-    EXPECT_EQ(duel.Shape1[7].top(), moved.top());
-    EXPECT_EQ(duel.Label5[7].top(), moved.top() - 160);
+    EXPECT_EQ(duel.Field.Shape1[7].top(), moved.top());
+    EXPECT_EQ(duel.Field.Label5[7].top(), moved.top() - 160);
     EXPECT_EQ(fx.sent().back(), "us~0:0:0:0:0");
     const std::string last_move = fx.sent()[fx.sent().size() - 2];
     EXPECT_EQ(last_move, "mv~7~" + std::to_string(static_cast<int>(moved.left())) + ":" +
@@ -413,10 +413,10 @@ TEST(PositionFieldCard, MovesAnOwnCardOffAnotherOne) {
     // The opponent's card on the same spot stays where the grid puts it.
     tw.field.FieldCards[1].Controller = 2;
     tw.field.FieldCards[7].Controller = 2;
-    duel.cardstencil[7].move(810, 3825);
+    duel.Field.cardstencil[7].move(810, 3825);
     PositionFieldCard(tw, 7);
-    EXPECT_EQ(duel.cardstencil[7].left(), 810);
-    EXPECT_EQ(duel.cardstencil[7].top(), 3825);
+    EXPECT_EQ(duel.Field.cardstencil[7].left(), 810);
+    EXPECT_EQ(duel.Field.cardstencil[7].top(), 3825);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ namespace {
 TEST_F(PilesTest, SelectingAHandCardShowsItInThePanel) {
     GiveHand({"Ember Drake", "Tide Golem"});
     tw.piles.HandCards[2].Desc = "Rises with the tide.";
-    duel.hand.set_list_index(1);
+    duel.Hand.hand.set_list_index(1);
     EXPECT_EQ(duel.CardInfo.selectedcard.text(), CardInfoText(tw.piles.HandCards[2]));
     EXPECT_NE(duel.CardInfo.selectedcard.text().find("Tide Golem"), std::string::npos);
 }

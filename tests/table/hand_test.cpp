@@ -35,9 +35,9 @@ struct HandMoves : test::PilesTest {
         tw.piles.TrashCards = rt::Array<Card>(0);
         tw.net.SentCommands.clear();
     }
-    using Handler = void (win::FormA::*)();
+    using Handler = void (HandPanel::*)();
     void Run(Handler handler) {
-        win::FormA* form = &duel;  // not duel.*handler: the sanitizer misreads that form
+        HandPanel* form = &duel.Hand;  // not duel.*handler: the sanitizer misreads that form
         (form->*handler)();
     }
     // Takes every card off the table.
@@ -58,18 +58,18 @@ struct HandMoves : test::PilesTest {
 
 struct Move {
     const char* name;
-    void (win::FormA::*handler)();
+    void (HandPanel::*handler)();
 };
 const Move kAllMoves[] = {
-    {"graveyard", &win::FormA::putintrash2_Click},
-    {"removed from game", &win::FormA::RemoveFromGameFromHand_Click},
-    {"top of deck", &win::FormA::putontopofdeck_Click},
-    {"bottom of deck", &win::FormA::BottomOfDeck_Click},
-    {"shuffled in face up", &win::FormA::ShuffleIntoDeckFaceUp_Click},
-    {"random discard", &win::FormA::DiscardRandom_Click},
-    {"into play", &win::FormA::PutIntoPlay_Click},
-    {"into play face down", &win::FormA::putintoplayfacedown_Click},
-    {"into play face down sideways", &win::FormA::putintoplayfacedownhoriz_Click},
+    {"graveyard", &HandPanel::putintrash2_Click},
+    {"removed from game", &HandPanel::RemoveFromGameFromHand_Click},
+    {"top of deck", &HandPanel::putontopofdeck_Click},
+    {"bottom of deck", &HandPanel::BottomOfDeck_Click},
+    {"shuffled in face up", &HandPanel::ShuffleIntoDeckFaceUp_Click},
+    {"random discard", &HandPanel::DiscardRandom_Click},
+    {"into play", &HandPanel::PutIntoPlay_Click},
+    {"into play face down", &HandPanel::putintoplayfacedown_Click},
+    {"into play face down sideways", &HandPanel::putintoplayfacedownhoriz_Click},
 };
 
 TEST_F(HandMoves, TheLastCardTakesThePlaceOfTheOneThatLeaves) {
@@ -82,7 +82,7 @@ TEST_F(HandMoves, TheLastCardTakesThePlaceOfTheOneThatLeaves) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(move.name) + ", " + c.leaves + " leaves");
             Reset();
-            if (move.handler == &win::FormA::DiscardRandom_Click) {
+            if (move.handler == &HandPanel::DiscardRandom_Click) {
                 // The discard chooses for itself; steer it by the seed to the card wanted.
                 const int want = c.leaves[0] - 'A';
                 for (std::uint64_t seed = 1;; ++seed) {
@@ -119,7 +119,7 @@ TEST_F(HandMoves, AHandOfOneIsEmptyAfterAnyMove) {
 TEST_F(HandMoves, PileMovesWithoutASelectionDoNothing) {
     const auto deck = tw.piles.DeckCards;
     for (const auto& move : kAllMoves) {
-        if (move.handler == &win::FormA::DiscardRandom_Click) continue;
+        if (move.handler == &HandPanel::DiscardRandom_Click) continue;
         SCOPED_TRACE(move.name);
         Run(move.handler);
     }
@@ -133,21 +133,21 @@ TEST_F(HandMoves, PileMovesWithoutASelectionDoNothing) {
 TEST_F(HandMoves, EachPileMoveLogsTheCardFirstAndSendsOldThenNewCounts) {
     struct Case {
         const char* what;
-        void (win::FormA::*handler)();
+        void (HandPanel::*handler)();
         std::string line;
         std::string counts_with_line, counts_after;
     };
     const Case cases[] = {
-        {"graveyard", &win::FormA::putintrash2_Click, "Me put {card='B' set='S'} from their hand into the graveyard",
+        {"graveyard", &HandPanel::putintrash2_Click, "Me put {card='B' set='S'} from their hand into the graveyard",
          "us~4:2:0:0:0", "us~3:2:1:0:0"},
-        {"removed from game", &win::FormA::RemoveFromGameFromHand_Click, "Me removed {card='B' set='S'} from the game.",
+        {"removed from game", &HandPanel::RemoveFromGameFromHand_Click, "Me removed {card='B' set='S'} from the game.",
          "us~4:2:0:0:0", "us~3:2:0:1:0"},
         // The deck moves put the card in before the line: it is counted twice there.
-        {"top of deck", &win::FormA::putontopofdeck_Click,
+        {"top of deck", &HandPanel::putontopofdeck_Click,
          "Me put {card='B' set='S'} from their hand to the top of the deck.", "us~4:3:0:0:0", "us~3:3:0:0:0"},
-        {"bottom of deck", &win::FormA::BottomOfDeck_Click,
+        {"bottom of deck", &HandPanel::BottomOfDeck_Click,
          "Me put {card='B' set='S'} from their hand to the bottom of their deck", "us~4:3:0:0:0", "us~3:3:0:0:0"},
-        {"shuffled in face up", &win::FormA::ShuffleIntoDeckFaceUp_Click,
+        {"shuffled in face up", &HandPanel::ShuffleIntoDeckFaceUp_Click,
          "Me put {card='B' set='S'} from their hand to their deck FACE UP", "us~4:3:0:0:0", "us~3:3:0:0:0"},
     };
     for (const auto& c : cases) {
@@ -156,7 +156,7 @@ TEST_F(HandMoves, EachPileMoveLogsTheCardFirstAndSendsOldThenNewCounts) {
         Select("B");
         Run(c.handler);
         EXPECT_EQ(Sent(), (Names{"ch~<Game> " + c.line, c.counts_with_line, c.counts_after}));
-        EXPECT_EQ(duel.Stats.text_matrix(1, 1), "3");
+        EXPECT_EQ(duel.Counts.Stats.text_matrix(1, 1), "3");
     }
 }
 
@@ -172,30 +172,30 @@ TEST_F(HandMoves, WhereTheCardEndsUpAndWithWhichFlags) {
     };
 
     setup();
-    duel.putintrash2_Click();
+    duel.Hand.putintrash2_Click();
     ASSERT_EQ(NamesOf(tw.piles.TrashCards), (Names{"G1", "B"}));
     EXPECT_FALSE(tw.piles.TrashCards[2].Flipped || tw.piles.TrashCards[2].Horizontal || tw.piles.TrashCards[2].RemovedFromGame);
 
     setup();
-    duel.RemoveFromGameFromHand_Click();
+    duel.Hand.RemoveFromGameFromHand_Click();
     ASSERT_EQ(NamesOf(tw.piles.TrashCards), (Names{"G1", "B"}));
     EXPECT_TRUE(tw.piles.TrashCards[2].RemovedFromGame);
     EXPECT_FALSE(tw.piles.TrashCards[2].Flipped || tw.piles.TrashCards[2].Horizontal);
 
     setup();
-    duel.putontopofdeck_Click();
+    duel.Hand.putontopofdeck_Click();
     EXPECT_EQ(NamesOf(tw.piles.DeckCards), (Names{"B", "C1", "C2"}));
     EXPECT_FALSE(tw.piles.DeckCards[1].Flipped || tw.piles.DeckCards[1].Horizontal);
     EXPECT_EQ(tw.piles.DrawnCount, 0);
 
     setup();
-    duel.BottomOfDeck_Click();
+    duel.Hand.BottomOfDeck_Click();
     EXPECT_EQ(NamesOf(tw.piles.DeckCards), (Names{"C1", "C2", "B"}));
     EXPECT_FALSE(tw.piles.DeckCards[3].Flipped || tw.piles.DeckCards[3].Horizontal);
 
     setup();
     tw.random.seed(3);
-    duel.ShuffleIntoDeckFaceUp_Click();
+    duel.Hand.ShuffleIntoDeckFaceUp_Click();
     auto deck = NamesOf(tw.piles.DeckCards);
     std::sort(deck.begin(), deck.end());
     EXPECT_EQ(deck, (Names{"B", "C1", "C2"}));
@@ -215,13 +215,13 @@ TEST_F(HandMoves, WhereTheCardEndsUpAndWithWhichFlags) {
 TEST_F(HandMoves, AFullDeckGrowsRatherThanLoseItsBottomCard) {
     struct Case {
         const char* what;
-        void (win::FormA::*handler)();
+        void (HandPanel::*handler)();
         Names deck;  // empty: any order
     };
     const Case cases[] = {
-        {"top", &win::FormA::putontopofdeck_Click, {"B", "C1", "C2"}},
-        {"bottom", &win::FormA::BottomOfDeck_Click, {"C1", "C2", "B"}},
-        {"shuffled in face up", &win::FormA::ShuffleIntoDeckFaceUp_Click, {}},
+        {"top", &HandPanel::putontopofdeck_Click, {"B", "C1", "C2"}},
+        {"bottom", &HandPanel::BottomOfDeck_Click, {"C1", "C2", "B"}},
+        {"shuffled in face up", &HandPanel::ShuffleIntoDeckFaceUp_Click, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -247,7 +247,7 @@ TEST_F(HandMoves, AFullDeckGrowsRatherThanLoseItsBottomCard) {
 TEST_F(HandMoves, ACardNamedWithTheMarkerInsideStaysACardInTheDeck) {
     GiveHand({"UNDRAWN Beast"});
     Select("UNDRAWN Beast");
-    duel.BottomOfDeck_Click();
+    duel.Hand.BottomOfDeck_Click();
     EXPECT_EQ(NamesOf(tw.piles.DeckCards), (Names{"C1", "C2", "UNDRAWN Beast"}));
     EXPECT_EQ(Sent().back(), "us~0:3:0:0:0");
 }
@@ -255,7 +255,7 @@ TEST_F(HandMoves, ACardNamedWithTheMarkerInsideStaysACardInTheDeck) {
 TEST_F(HandMoves, AFailingMoveIsReportedUnderItsName) {
     tw.piles.DeckCards = rt::Array<Card>();  // no deck array at all
     Select("B");
-    duel.putontopofdeck_Click();
+    duel.Hand.putontopofdeck_Click();
     EXPECT_EQ(Sent(), (Names{"sc~Me"}));
     ASSERT_EQ(Notices().size(), 1u);
     EXPECT_NE(Notices()[0].find("PutOnTopOfDeck"), std::string::npos);
@@ -266,7 +266,7 @@ TEST_F(HandMoves, AFailingMoveIsReportedUnderItsName) {
 
 TEST_F(HandMoves, RandomDiscardOfAnEmptyHandSaysSo) {
     GiveHand({});
-    duel.DiscardRandom_Click();
+    duel.Hand.DiscardRandom_Click();
     EXPECT_EQ(Notices(), (Names{"You have no card to Randomly Discard"}));
     EXPECT_EQ(Sent(), (Names{"ch~<Game> Me has no cards in their hand to Randomly Discard", "us~0:2:0:0:0"}));
 }
@@ -279,7 +279,7 @@ TEST_F(HandMoves, RandomDiscardTakesEveryCardSometimesAndLogsIt) {
         tw.piles.TrashCards = rt::Array<Card>(0);
         tw.net.SentCommands.clear();
         tw.random.seed(seed);
-        duel.DiscardRandom_Click();
+        duel.Hand.DiscardRandom_Click();
         ASSERT_EQ(tw.piles.TrashCards.ubound(), 1);
         const Card& gone = tw.piles.TrashCards[1];
         ++chosen[static_cast<std::size_t>(gone.Name[0] - 'A')];
@@ -309,15 +309,15 @@ struct IntoPlay : HandMoves {
 TEST_F(IntoPlay, EachVariantPlacesTheCardWithItsFaceAndLine) {
     struct Case {
         const char* what;
-        void (win::FormA::*handler)();
+        void (HandPanel::*handler)();
         bool flipped, horizontal;
         std::string own_line;  // "" for none besides the placement's own
     };
     const Case cases[] = {
-        {"face up", &win::FormA::PutIntoPlay_Click, false, false, ""},
-        {"face down", &win::FormA::putintoplayfacedown_Click, true, false,
+        {"face up", &HandPanel::PutIntoPlay_Click, false, false, ""},
+        {"face down", &HandPanel::putintoplayfacedown_Click, true, false,
          "ch~<Game> Me placed a card from their hand face down."},
-        {"face down sideways", &win::FormA::putintoplayfacedownhoriz_Click, true, true,
+        {"face down sideways", &HandPanel::putintoplayfacedownhoriz_Click, true, true,
          "ch~<Game> Me placed a card from their hand face down and horizontal."},
     };
     for (const auto& c : cases) {
@@ -352,13 +352,13 @@ TEST_F(IntoPlay, EachVariantPlacesTheCardWithItsFaceAndLine) {
 
 TEST_F(IntoPlay, AFullTableKeepsTheCardInTheHand) {
     FillTable();
-    for (auto handler : {&win::FormA::PutIntoPlay_Click, &win::FormA::putintoplayfacedown_Click,
-                         &win::FormA::putintoplayfacedownhoriz_Click}) {
+    for (auto handler : {&HandPanel::PutIntoPlay_Click, &HandPanel::putintoplayfacedown_Click,
+                         &HandPanel::putintoplayfacedownhoriz_Click}) {
         Select("B");
         Run(handler);
     }
-    duel.hand.set_list_index(-1);
-    duel.PutIntoPlay_Click();  // the table is checked before the selection
+    duel.Hand.hand.set_list_index(-1);
+    duel.Hand.PutIntoPlay_Click();  // the table is checked before the selection
     EXPECT_EQ(Notices(), Names(4, "Sorry there cannot be more then 25 cards total in play"));
     EXPECT_EQ(Hand(), (Names{"A", "B", "C", "D"}));
     EXPECT_FALSE(tw.piles.HandCards[2].Flipped || tw.piles.HandCards[2].Horizontal);
@@ -367,7 +367,7 @@ TEST_F(IntoPlay, AFullTableKeepsTheCardInTheHand) {
 
 TEST_F(IntoPlay, ADoubleClickPlaysTheCardFaceUp) {
     duel.show();
-    duel.hand.user_double_click(2);
+    duel.Hand.hand.user_double_click(2);
     ASSERT_NE(OnTable("C"), nullptr);
     EXPECT_FALSE(OnTable("C")->Flipped);
     EXPECT_EQ(Hand(), (Names{"A", "B", "D"}));
@@ -381,7 +381,7 @@ struct HandList : HandMoves {
 
 TEST_F(HandList, RightClickSelectsTheItemUnderThePointerAndOpensItsMenu) {
     fx.host.expect_popup("putintrash2");
-    duel.hand.user_mouse_down(2, 0, 100, 2 * platform::ListBox::item_height_twips + 20);
+    duel.Hand.hand.user_mouse_down(2, 0, 100, 2 * platform::ListBox::item_height_twips + 20);
     EXPECT_EQ(Hand(), (Names{"A", "B", "D"}));
     EXPECT_EQ(NamesOf(tw.piles.TrashCards), (Names{"C"}));
     EXPECT_EQ(fx.host.expectations_left(), 0u);
@@ -390,24 +390,24 @@ TEST_F(HandList, RightClickSelectsTheItemUnderThePointerAndOpensItsMenu) {
 TEST_F(HandList, RightClickBelowTheItems) {
     const double below = 10 * platform::ListBox::item_height_twips;
     // Nothing selected: no menu (an unexpected one would fail the test).
-    duel.hand.user_mouse_down(2, 0, 100, below);
-    EXPECT_EQ(duel.hand.list_index(), -1);
+    duel.Hand.hand.user_mouse_down(2, 0, 100, below);
+    EXPECT_EQ(duel.Hand.hand.list_index(), -1);
 
     // With a card selected, its menu.
     Select("D");
     fx.host.expect_popup(std::nullopt);
-    duel.hand.user_mouse_down(2, 0, 100, below);
-    EXPECT_EQ(duel.hand.list_index(), 3);
+    duel.Hand.hand.user_mouse_down(2, 0, 100, below);
+    EXPECT_EQ(duel.Hand.hand.list_index(), 3);
     EXPECT_EQ(fx.host.expectations_left(), 0u);
 }
 
 TEST_F(HandList, ClicksStartNoDragAndADragCarriesTheHandText) {
-    duel.hand.user_click(1);  // a drag would be unscripted here
-    EXPECT_EQ(duel.hand.list_index(), 1);
+    duel.Hand.hand.user_click(1);  // a drag would be unscripted here
+    EXPECT_EQ(duel.Hand.hand.list_index(), 1);
 
     platform::DataObject data;
     int allowed = 1;
-    duel.hand.OLEStartDrag(data, allowed);
+    duel.Hand.hand.OLEStartDrag(data, allowed);
     EXPECT_EQ(data.get_data(platform::DataObject::TextFormat), "hand B");
 }
 

@@ -35,19 +35,19 @@ struct Leave : ByHandTable {
 
 struct Way {
     const char* name;
-    void (win::FormA::*handler)();
+    void (FieldSlots::*handler)();
     const char* lands;  // the card's place afterwards
 };
 const Way kWays[] = {
-    {"top of the deck", &win::FormA::field2deck_Click, "deck"},
-    {"graveyard", &win::FormA::putintrash_Click, "graveyard"},
-    {"hand", &win::FormA::ReturnToHand2_Click, "hand"},
-    {"out of the game", &win::FormA::RemoveFromGameFromPlay_Click, "rfg"},
+    {"top of the deck", &FieldSlots::field2deck_Click, "deck"},
+    {"graveyard", &FieldSlots::putintrash_Click, "graveyard"},
+    {"hand", &FieldSlots::ReturnToHand2_Click, "hand"},
+    {"out of the game", &FieldSlots::RemoveFromGameFromPlay_Click, "rfg"},
 };
 
 // Answers the removal's question with Yes.
 void Answer(ByHandTable& t, const Way& way) {
-    if (way.handler == &win::FormA::RemoveFromGameFromPlay_Click)
+    if (way.handler == &FieldSlots::RemoveFromGameFromPlay_Click)
         t.fx.host.expect_yes_no("Are you sure you want to remove", platform::MsgResult::Yes);
 }
 
@@ -95,7 +95,7 @@ TEST(LeaveTheField, EachWayInItsOwnOrder) {
         t.Click(c.way.handler);
         EXPECT_EQ(t.Sent(), c.sent);
         EXPECT_EQ(t.Where(), expected);
-        EXPECT_FALSE(t.duel.cardstencil.exists(t.s));
+        EXPECT_FALSE(t.duel.Field.cardstencil.exists(t.s));
         EXPECT_TRUE(t.tw.field.FieldCards[t.s].Name.empty()) << "the slot is free";
         EXPECT_EQ(t.tw.field.FieldGrid(2, 1), -1) << "and so is its place";
 
@@ -113,13 +113,13 @@ TEST(LeaveTheField, EachWayInItsOwnOrder) {
 
 TEST(LeaveTheField, OnTopOfTheDeckItIsTheNextCardDrawn) {
     Leave t;
-    t.duel.field2deck_Click();
+    t.duel.Field.field2deck_Click();
     EXPECT_EQ(test::NamesOf(t.tw.piles.DeckCards), (Lines{"Jarrow Drake", "D1", "D2", "D3"}));
     EXPECT_EQ(t.tw.piles.DrawnCount, 0);
     // A deck with no taken place left grows rather than pushing its bottom card out.
     t.Put(Monster("Quill Drake"));
     t.tw.field.SelectedSlot = 1;
-    t.duel.field2deck_Click();
+    t.duel.Field.field2deck_Click();
     EXPECT_EQ(test::NamesOf(t.tw.piles.DeckCards), (Lines{"Quill Drake", "Jarrow Drake", "D1", "D2", "D3"}));
 }
 
@@ -127,23 +127,23 @@ TEST(LeaveTheField, AnExtraDeckCardGoesBackToTheExtraDeck) {
     Card fusion = Monster("Vesper Chimera");
     fusion.Fusion = true;
     Leave t(fusion);
-    t.duel.ReturnToHand2_Click();
+    t.duel.Field.ReturnToHand2_Click();
     EXPECT_EQ(t.SentCommands(), (Lines{"ch~<Game> Ann returned {card='Vesper Chimera' set='BWX'} to their Extra Deck.",
                                        "rc~1"}));
     EXPECT_EQ(test::NamesOf(t.tw.piles.ExtraDeckCards), (Lines{"X1", "Vesper Chimera"})) << "into the taken place";
-    EXPECT_EQ(t.duel.hand.items(), (Lines{"H1", "H2", "H3"}));
+    EXPECT_EQ(t.duel.Hand.hand.items(), (Lines{"H1", "H2", "H3"}));
 
     // One that did not come from this extra deck: no taken place, so the extra deck grows.
     t.Put(fusion);
     t.tw.field.SelectedSlot = 1;
-    t.duel.ReturnToHand2_Click();
+    t.duel.Field.ReturnToHand2_Click();
     EXPECT_EQ(test::NamesOf(t.tw.piles.ExtraDeckCards), (Lines{"X1", "Vesper Chimera", "Vesper Chimera"}));
     EXPECT_EQ(t.Where()["Vesper Chimera"], (Lines{"extra", "extra"}));
 
     // Into the graveyard it goes like any card.
     t.Put(fusion);
     t.tw.field.SelectedSlot = 1;
-    t.duel.putintrash_Click();
+    t.duel.Field.putintrash_Click();
     EXPECT_EQ(t.Where()["Vesper Chimera"], (Lines{"graveyard", "extra", "extra"}));
 }
 
@@ -162,7 +162,7 @@ TEST(LeaveTheField, ATokenOnlyLeavesTheGame) {
         EXPECT_TRUE(t.Sent().empty());
     }
     Leave t(token);
-    t.duel.RemoveFromGameFromPlay_Click();  // no question for a token
+    t.duel.Field.RemoveFromGameFromPlay_Click();  // no question for a token
     EXPECT_EQ(t.SentCommands(), (Lines{"rc~1", "ch~<Game> Ann removed {card='Pebble Token' set='Token'} from the game"}));
     EXPECT_TRUE(t.Where()["Pebble Token"].empty()) << "kept in no pile";
     EXPECT_EQ(t.tw.piles.TrashCards.ubound(), 0);
@@ -173,7 +173,7 @@ TEST(LeaveTheField, TheRemovalAsksFirstAndChecksAgainAfterTheAnswer) {
         Leave t;
         const Census before = t.Where();
         t.fx.host.expect_yes_no("Are you sure you want to remove Jarrow Drake from play?", platform::MsgResult::No);
-        t.duel.RemoveFromGameFromPlay_Click();
+        t.duel.Field.RemoveFromGameFromPlay_Click();
         EXPECT_EQ(t.fx.host.questions().back().title, "Tablewright Version 9.1");
         EXPECT_EQ(t.Where(), before);
         EXPECT_TRUE(t.Sent().empty());
@@ -200,7 +200,7 @@ TEST(LeaveTheField, TheRemovalAsksFirstAndChecksAgainAfterTheAnswer) {
         t.Put(Monster("Other"));
         t.tw.field.SelectedSlot = static_cast<std::int16_t>(t.s);
         t.fx.host.expect_yes_no("Are you sure", platform::MsgResult::Yes, [&] { c.happens(t); });
-        t.duel.RemoveFromGameFromPlay_Click();
+        t.duel.Field.RemoveFromGameFromPlay_Click();
         EXPECT_EQ(t.Where()["Other"], Lines{"field"});
         if (c.removed) {
             EXPECT_EQ(t.Where()["Jarrow Drake"], Lines{"rfg"});

@@ -40,9 +40,9 @@ struct LooksTable : ByHandTable {
         FAIL() << row << " is not a row";
     }
     void SelectHand(const std::string& name) {
-        const auto& items = duel.hand.items();
+        const auto& items = duel.Hand.hand.items();
         for (std::size_t i = 0; i < items.size(); ++i)
-            if (items[i] == name) return duel.hand.set_list_index(static_cast<int>(i));
+            if (items[i] == name) return duel.Hand.hand.set_list_index(static_cast<int>(i));
         FAIL() << name << " is not in the hand";
     }
     std::vector<std::string> Notices() {
@@ -69,7 +69,7 @@ struct LooksTable : ByHandTable {
     // The own column of the duel window's count grid, joined the same way.
     std::string GridCounts() {
         std::string out;
-        for (int row = 1; row <= 5; ++row) out += (row > 1 ? ":" : "") + duel.Stats.text_matrix(row, 1);
+        for (int row = 1; row <= 5; ++row) out += (row > 1 ? ":" : "") + duel.Counts.Stats.text_matrix(row, 1);
         return out;
     }
 };

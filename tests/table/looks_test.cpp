@@ -18,7 +18,7 @@ namespace {
 using test::Lines;
 using test::Looks;
 using test::PileOf;
-using Handler = void (win::FormA::*)();
+using Handler = void (PileLooks::*)();
 
 TEST(OwnLooks, OpenTheViewerOnTheirPileAndSayWhatIsLookedAt) {
     struct Case {
@@ -27,12 +27,11 @@ TEST(OwnLooks, OpenTheViewerOnTheirPileAndSayWhatIsLookedAt) {
         const char* line;
         bool needs_deck;
     };
-    using F = win::FormA;
     const Case cases[] = {
-        {&F::searchdeck_Click, "deck", "<Game> Ann is looking at their deck", false},
-        {&F::SearchFusionDeck_Click, "fusion", "<Game> Ann is looking at their Extra Deck", true},
-        {&F::SearchTrash_Click, "trash", "<Game> Ann is looking at their graveyard", true},
-        {&F::SearchYourRFG_Click, "rfg", "<Game> Ann is looking at their Removed from Game", false},
+        {&PileLooks::searchdeck_Click, "deck", "<Game> Ann is looking at their deck", false},
+        {&PileLooks::SearchFusionDeck_Click, "fusion", "<Game> Ann is looking at their Extra Deck", true},
+        {&PileLooks::SearchTrash_Click, "trash", "<Game> Ann is looking at their graveyard", true},
+        {&PileLooks::SearchYourRFG_Click, "rfg", "<Game> Ann is looking at their Removed from Game", false},
     };
     for (const Case& c : cases) {
         for (bool deck : {true, false}) {
@@ -70,7 +69,7 @@ TEST_F(Looks, TheTopOfTheDeckIsShownAsManyCardsAsAsked) {
         Quiet();
         const std::size_t notices = Notices().size();
         fx.host.expect_input("How many do you want to see of the top of your deck?", c.answer);
-        duel.ViewXCards_Click();
+        duel.Looks.ViewXCards_Click();
         const auto& asked = fx.host.inputs().back();
         EXPECT_EQ(asked.prompt, "How many do you want to see of the top of your deck?\r\nYou can pick between 1 and 4");
         EXPECT_EQ(asked.title, "Tablewright " + tw.duel.VersionText);
@@ -91,7 +90,7 @@ TEST_F(Looks, TheTopOfTheDeckIsShownAsManyCardsAsAsked) {
 
     // A deck whose cards are all taken has no top to show: nothing is asked.
     tw.piles.DeckCards = PileOf({"DRAWN", "DRAWN"});
-    duel.ViewXCards_Click();
+    duel.Looks.ViewXCards_Click();
     EXPECT_EQ(Notices().back(), "Either you need to draw your first card OR you are out of cards");
     EXPECT_EQ(fx.host.expectations_left(), 0u);
 }
@@ -106,13 +105,12 @@ TEST_F(Looks, RequestsForTheOpponentsPilesGoOutAndAreTold) {
         std::int32_t tag;  // 10 x own seat + the seat asked
         const char* line;
     };
-    using F = win::FormA;
     const Case cases[] = {
-        {&F::Player1GY_Click, "sg~x", 21, "<Game> Ann is requesting to look at Bob`s Graveyard"},
-        {&F::Player2GY_Click, "sg~x", 22, "<Game> Ann is requesting to look at Cy`s Graveyard"},
-        {&F::Player1RFG_Click, "sg~R", 21, "<Game> Ann is requesting to look at Bob`s Removed from game"},
-        {&F::Player2RFG_Click, "sg~R", 22, "<Game> Ann is requesting to look at Cy`s Removed from game"},
-        {&F::ViewOppDeck_Click, "sg~D", 20, "<Game> Ann is asking permission to look at opponents deck."},
+        {&PileLooks::Player1GY_Click, "sg~x", 21, "<Game> Ann is requesting to look at Bob`s Graveyard"},
+        {&PileLooks::Player2GY_Click, "sg~x", 22, "<Game> Ann is requesting to look at Cy`s Graveyard"},
+        {&PileLooks::Player1RFG_Click, "sg~R", 21, "<Game> Ann is requesting to look at Bob`s Removed from game"},
+        {&PileLooks::Player2RFG_Click, "sg~R", 22, "<Game> Ann is requesting to look at Cy`s Removed from game"},
+        {&PileLooks::ViewOppDeck_Click, "sg~D", 20, "<Game> Ann is asking permission to look at opponents deck."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -146,7 +144,7 @@ TEST_F(Looks, RevealsWriteTheHandAndSingleCardsIntoTheLog) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hand.size());
         GiveHand(c.hand);
-        for (Handler h : {&win::FormA::ShowHand_Click, &win::FormA::ShowHand2_Click}) {
+        for (void (HandPanel::*h)() : {&HandPanel::ShowHand_Click, &HandPanel::ShowHand2_Click}) {
             Quiet();
             Click(h);
             EXPECT_EQ(Log(), c.log);
@@ -155,40 +153,40 @@ TEST_F(Looks, RevealsWriteTheHandAndSingleCardsIntoTheLog) {
 
     // The last card drawn, and the deck's top card; with none, a notice instead of an empty name.
     Quiet();
-    duel.showLastCard_Click();
+    duel.Hand.showLastCard_Click();
     EXPECT_EQ(Notices().back(), "You have not drawn a card yet");
     tw.piles.DeckCards = PileOf({"DRAWN", "T1", "T2"});
-    duel.ShowTopCardOfDeck_Click();
-    duel.drawcard_Click();
+    duel.Looks.ShowTopCardOfDeck_Click();
+    duel.Hand.drawcard_Click();
     Quiet();
-    duel.showLastCard_Click();
-    duel.ShowTopCardOfDeck_Click();
+    duel.Hand.showLastCard_Click();
+    duel.Looks.ShowTopCardOfDeck_Click();
     EXPECT_EQ(Log(), (Lines{"<Game> Ann`s last drawn card is {card='T1' set='S'}",
                             "<Game> Ann has {card='T2' set='S'} on top of their deck"}));
     tw.piles.DeckCards = PileOf({"DRAWN"});
-    duel.ShowTopCardOfDeck_Click();
+    duel.Looks.ShowTopCardOfDeck_Click();
     EXPECT_EQ(Notices().back(), "There are no cards left in the deck");
     EXPECT_EQ(Log().size(), 2u);
 }
 
 TEST_F(Looks, ARandomHandCardIsShownAndStaysSelected) {
     GiveHand({});
-    duel.ShowRandomCard_Click();
+    duel.Hand.ShowRandomCard_Click();
     EXPECT_EQ(Notices().back(), "You have no cards to randomly show");
     EXPECT_EQ(Log(), Lines{"<Game> Ann has no cards in their hand to Randomly show"});
 
     GiveHand({"Only"});
     Quiet();
-    duel.ShowRandomCard_Click();
+    duel.Hand.ShowRandomCard_Click();
     EXPECT_EQ(Log(), Lines{"<Game> Ann shows {card='Only' set='S'} at random from their hand."});
-    EXPECT_EQ(duel.hand.list_index(), 0);
+    EXPECT_EQ(duel.Hand.hand.list_index(), 0);
 
     GiveHand({"A", "B", "C"});
     std::map<std::string, int> shown;
     for (int i = 0; i < 300; ++i) {
         Quiet();
-        duel.ShowRandomCard_Click();
-        const std::string name = duel.hand.text();
+        duel.Hand.ShowRandomCard_Click();
+        const std::string name = duel.Hand.hand.text();
         ++shown[name];
         EXPECT_EQ(Log(), Lines{"<Game> Ann shows {card='" + name + "' set='S'} at random from their hand."});
     }
@@ -210,7 +208,7 @@ struct TableSetup : test::LooksTable {
     }
     // A press with the pointer at (x, y) on the table.
     void Press(double x, double y, int button = 1) {
-        const auto origin = PlaySurfaceOnScreen(tw);
+        const auto origin = tw.FormA().TableOnScreen();
         fx.host.set_cursor_pos({static_cast<int>(origin.x + x), static_cast<int>(origin.y + y)});
         duel.playsurface.user_mouse_down(button, 0, x, y);
     }
@@ -289,10 +287,10 @@ TEST(TableDrops, AHandCardLiesWhereItWasDroppedFaceDownWithShiftAlone) {
         t.Drop("hand H2", c.shift, 3330 + 600, 3825 + 500);
         ASSERT_EQ(t.tw.field.FieldCards[1].Name, "H2");
         EXPECT_EQ(t.tw.field.FieldCards[1].Flipped, c.face_down);
-        EXPECT_EQ(t.duel.hand.items(), Lines{"H1"});
-        EXPECT_EQ(t.duel.cardstencil[1].left(), 3330);
-        EXPECT_EQ(t.duel.cardstencil[1].top(), 3825);
-        EXPECT_EQ(t.duel.Label5[1].top(), 3825 - 160);
+        EXPECT_EQ(t.duel.Hand.hand.items(), Lines{"H1"});
+        EXPECT_EQ(t.duel.Field.cardstencil[1].left(), 3330);
+        EXPECT_EQ(t.duel.Field.cardstencil[1].top(), 3825);
+        EXPECT_EQ(t.duel.Field.Label5[1].top(), 3825 - 160);
         EXPECT_EQ(t.SentCommands().back(), "mv~1~3330:3825");
         EXPECT_EQ(t.tw.field.SelectedSlot, -1) << "the release ends the move";
     }
@@ -301,8 +299,8 @@ TEST(TableDrops, AHandCardLiesWhereItWasDroppedFaceDownWithShiftAlone) {
 TEST_F(Table, ADropThatPlacesNothingMovesNothing) {
     // H1 lies on the table and was the last card placed.
     SelectHand("H1");
-    duel.PutIntoPlay_Click();
-    const double left = duel.cardstencil[1].left(), top = duel.cardstencil[1].top();
+    duel.Hand.PutIntoPlay_Click();
+    const double left = duel.Field.cardstencil[1].left(), top = duel.Field.cardstencil[1].top();
     ASSERT_EQ(tw.field.SelectedSlot, 1);
     Quiet();
 
@@ -311,18 +309,18 @@ TEST_F(Table, ADropThatPlacesNothingMovesNothing) {
     Drop("hand Other", 0, 6000, 2000);
     Drop("deck H2", 0, 6000, 2000);
     Drop("", 0, 6000, 2000);
-    EXPECT_EQ(duel.cardstencil[1].left(), left);
-    EXPECT_EQ(duel.cardstencil[1].top(), top);
+    EXPECT_EQ(duel.Field.cardstencil[1].left(), left);
+    EXPECT_EQ(duel.Field.cardstencil[1].top(), top);
     EXPECT_TRUE(Sent().empty());
-    EXPECT_EQ(duel.hand.items(), Lines{"H2"});
+    EXPECT_EQ(duel.Hand.hand.items(), Lines{"H2"});
 
     // A full table refuses the card, and the card placed last stays where it is.
     for (int i = kFirstFieldSlot; i <= kLastFieldSlot; ++i) OpenControl(tw, false, -1, false);
     tw.field.SelectedSlot = 1;
     Drop("hand H2", 0, 6000, 2000);
     EXPECT_EQ(Notices().back(), "Sorry there cannot be more then 25 cards total in play");
-    EXPECT_EQ(duel.cardstencil[1].left(), left);
-    EXPECT_EQ(duel.hand.items(), Lines{"H2"});
+    EXPECT_EQ(duel.Field.cardstencil[1].left(), left);
+    EXPECT_EQ(duel.Hand.hand.items(), Lines{"H2"});
 }
 
 TEST_F(Table, AViewerRowDroppedOnTheTableGoesIntoPlayFaceUp) {
@@ -332,18 +330,18 @@ TEST_F(Table, AViewerRowDroppedOnTheTableGoesIntoPlayFaceUp) {
     Drop("view *S T2", 1, 6000, 2000);  // Shift held: still face up, at its own place
     ASSERT_EQ(tw.field.FieldCards[1].Name, "T2");
     EXPECT_FALSE(tw.field.FieldCards[1].Flipped);
-    EXPECT_EQ(duel.cardstencil[1].top(), FieldRowTop(1, kSeat1MonsterRow));
+    EXPECT_EQ(duel.Field.cardstencil[1].top(), FieldRowTop(1, kSeat1MonsterRow));
     EXPECT_EQ(Rows(), (Lines{"S T1", "S T3"}));
     EXPECT_EQ(Log(), (Lines{"<Game> Ann has put down a {card='T2' set='S'}",
                             "<Game> Ann put {card='T2' set='S'} from their deck into play"}));
 }
 
 TEST_F(Table, ThePointerOverTheTableEndsTheSelectionAndDimsTheMenuBar) {
-    duel.lblGameplay.set_fore_color(16777215);
+    duel.Bar.lblGameplay.set_fore_color(16777215);
     tw.field.SelectedSlot = 4;
     duel.playsurface.user_mouse_move(0, 0, 100, 100);
     EXPECT_EQ(tw.field.SelectedSlot, -1);
-    for (platform::Label* l : {&duel.lblChat, &duel.lblGameplay, &duel.lblMore, &duel.lblFile})
+    for (platform::Label* l : {&duel.Bar.lblChat, &duel.Bar.lblGameplay, &duel.Bar.lblMore, &duel.Bar.lblFile})
         EXPECT_EQ(l->fore_color(), 12632256u) << l->name();
 }
 

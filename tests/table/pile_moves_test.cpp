@@ -46,37 +46,37 @@ struct Piles : ByHandTable {
 
 struct Move {
     const char* name;
-    void (win::FormA::*handler)();
+    void (PileMoves::*handler)();
     std::string line;
     Census moved;  // the cards that changed places, and where they are now
 };
 
 const Move kMoves[] = {
-    {"hand to deck", &win::FormA::Hand2Deck_Click, "Ann put their hand on the bottom of their deck.",
+    {"hand to deck", &PileMoves::Hand2Deck_Click, "Ann put their hand on the bottom of their deck.",
      {{"H1", {"deck"}}, {"H2", {"deck"}}}},
-    {"hand to graveyard", &win::FormA::Hand2GY_Click, "Ann discarded their hand.",
+    {"hand to graveyard", &PileMoves::Hand2GY_Click, "Ann discarded their hand.",
      {{"H1", {"graveyard"}}, {"H2", {"graveyard"}}}},
-    {"hand to removed", &win::FormA::Hand2RFG_Click, "Ann removed their hand from the game.",
+    {"hand to removed", &PileMoves::Hand2RFG_Click, "Ann removed their hand from the game.",
      {{"H1", {"rfg"}}, {"H2", {"rfg"}}}},
-    {"deck to hand", &win::FormA::Deck2Hand_Click, "Ann moved their deck to their hand.",
+    {"deck to hand", &PileMoves::Deck2Hand_Click, "Ann moved their deck to their hand.",
      {{"D1", {"hand"}}, {"D2", {"hand"}}}},
-    {"deck to graveyard", &win::FormA::Deck2GY_Click, "Ann moved their deck to the Graveyard",
+    {"deck to graveyard", &PileMoves::Deck2GY_Click, "Ann moved their deck to the Graveyard",
      {{"D1", {"graveyard"}}, {"D2", {"graveyard"}}}},
-    {"deck to removed", &win::FormA::Deck2RFG_Click, "Ann removed their deck from the game.",
+    {"deck to removed", &PileMoves::Deck2RFG_Click, "Ann removed their deck from the game.",
      {{"D1", {"rfg"}}, {"D2", {"rfg"}}}},
-    {"graveyard to hand", &win::FormA::GY2Hand_Click,
+    {"graveyard to hand", &PileMoves::GY2Hand_Click,
      "Ann moved their Graveyard to their hand (Any Fusion/Synchro were returned to Extra Deck)",
      {{"G1", {"hand"}}, {"GX", {"extra"}}}},
-    {"graveyard to deck", &win::FormA::GY2Deck_Click, "Ann moved their Graveyard to their Deck.",
+    {"graveyard to deck", &PileMoves::GY2Deck_Click, "Ann moved their Graveyard to their Deck.",
      {{"G1", {"deck"}}, {"GX", {"extra"}}}},
-    {"graveyard to removed", &win::FormA::GY2RFG_Click, "Ann removed their Graveyard from the game.",
+    {"graveyard to removed", &PileMoves::GY2RFG_Click, "Ann removed their Graveyard from the game.",
      {{"G1", {"rfg"}}, {"GX", {"rfg"}}}},
-    {"removed to hand", &win::FormA::RFG2Hand_Click,
+    {"removed to hand", &PileMoves::RFG2Hand_Click,
      "Ann put their removed from game cards into their hand (Any Fusion/Synchro were returned to Extra Deck).",
      {{"R1", {"hand"}}, {"RX", {"extra"}}}},
-    {"removed to deck", &win::FormA::RFG2Deck_Click, "Ann moved their removed from game cards to their Deck.",
+    {"removed to deck", &PileMoves::RFG2Deck_Click, "Ann moved their removed from game cards to their Deck.",
      {{"R1", {"deck"}}, {"RX", {"extra"}}}},
-    {"removed to graveyard", &win::FormA::RFG2GY_Click,
+    {"removed to graveyard", &PileMoves::RFG2GY_Click,
      "Ann put their removed from game cards into their Graveyard.", {{"R1", {"graveyard"}}, {"RX", {"graveyard"}}}},
 };
 
@@ -92,7 +92,7 @@ TEST(WholePileMoves, EveryCardEndsInOnePlace) {
         EXPECT_EQ(t.Log(), Lines{"<Game> " + m.line});
         EXPECT_EQ(t.SentCommands(), Lines{"ch~<Game> " + m.line}) << "no command of its own";
         // Between the graveyard and the removed pile a card only changes its flag, in place.
-        const bool in_place = m.handler == &win::FormA::GY2RFG_Click || m.handler == &win::FormA::RFG2GY_Click;
+        const bool in_place = m.handler == &PileMoves::GY2RFG_Click || m.handler == &PileMoves::RFG2GY_Click;
         for (const auto* pile : {&t.tw.piles.DeckCards, &t.tw.piles.HandCards, &t.tw.piles.TrashCards, &t.tw.piles.ExtraDeckCards})
             for (const Card& c : *pile)
                 if (m.moved.count(c.Name) && !in_place) {
@@ -104,13 +104,13 @@ TEST(WholePileMoves, EveryCardEndsInOnePlace) {
 
 TEST(WholePileMoves, TheCountsGoOutAfterTheLineAndAgainAtTheEnd) {
     Piles t;
-    t.duel.Hand2GY_Click();
+    t.duel.Moves.Hand2GY_Click();
     EXPECT_EQ(t.Sent(), (Lines{"ch~<Game> Ann discarded their hand.", "us~0:2:4:2:1", "us~0:2:4:2:1"}));
     EXPECT_EQ(t.tw.piles.HandCards.ubound(), 0);
 
     // An empty pile moves nothing, and says so all the same.
     t.Quiet();
-    t.duel.Hand2RFG_Click();
+    t.duel.Moves.Hand2RFG_Click();
     EXPECT_EQ(t.Sent(), (Lines{"ch~<Game> Ann removed their hand from the game.", "us~0:2:4:2:1", "us~0:2:4:2:1"}));
 }
 
@@ -118,19 +118,19 @@ TEST(WholePileMoves, TheDeckKeepsItsOrder) {
     Piles t;
     // The hand goes under the last live card in hand order; one taken place for two cards: the
     // deck grows rather than leave a card doubled in the hand.
-    t.duel.Hand2Deck_Click();
+    t.duel.Moves.Hand2Deck_Click();
     EXPECT_EQ(NamesOf(t.tw.piles.DeckCards), (Lines{"D1", "D2", "H1", "H2"}));
-    EXPECT_TRUE(t.duel.hand.items().empty());
+    EXPECT_TRUE(t.duel.Hand.hand.items().empty());
 
     // The graveyard comes in under the last card, its first card highest.
     t.tw.piles.TrashCards[3].Fusion = false;
-    t.duel.GY2Deck_Click();
+    t.duel.Moves.GY2Deck_Click();
     EXPECT_EQ(NamesOf(t.tw.piles.DeckCards), (Lines{"D1", "D2", "H1", "H2", "G1", "GX"}));
 
     // Into the deck and out again: the removed cards reach the graveyard, not the removed pile.
     t.tw.piles.TrashCards[5].Fusion = false;
-    t.duel.RFG2Deck_Click();
-    t.duel.Deck2GY_Click();
+    t.duel.Moves.RFG2Deck_Click();
+    t.duel.Moves.Deck2GY_Click();
     EXPECT_EQ(t.Where()["R1"], Lines{"graveyard"});
     EXPECT_EQ(t.Where()["RX"], Lines{"graveyard"});
 }
@@ -138,29 +138,28 @@ TEST(WholePileMoves, TheDeckKeepsItsOrder) {
 TEST(WholePileMoves, AnExtraDeckCardFindsAPlaceInTheExtraDeck) {
     Piles t;
     t.tw.piles.ExtraDeckCards = PileOf({"X1"});  // no taken place: it came from the opponent's extra deck
-    t.duel.GY2Hand_Click();
-    t.duel.RFG2Hand_Click();
+    t.duel.Moves.GY2Hand_Click();
+    t.duel.Moves.RFG2Hand_Click();
     EXPECT_EQ(NamesOf(t.tw.piles.ExtraDeckCards), (Lines{"X1", "GX", "RX"}));
-    EXPECT_EQ(t.duel.hand.items(), (Lines{"H1", "H2", "G1", "R1"}));
+    EXPECT_EQ(t.duel.Hand.hand.items(), (Lines{"H1", "H2", "G1", "R1"}));
 }
 
 TEST(WholePileMoves, RefreshThePileViewerWhereItShowsThatPile) {
     struct Case {
-        void (win::FormA::*handler)();
+        void (PileMoves::*handler)();
         const char* mode;
         bool visible;
         int refreshes;
     };
-    using F = win::FormA;
     const Case cases[] = {
         // The deck moved into the hand leaves a look at it with nothing to show: it is refreshed.
-        {&F::Deck2Hand_Click, "deck", true, 1},    {&F::Deck2GY_Click, "deck", true, 1},
-        {&F::Deck2RFG_Click, "deck", false, 0},    {&F::GY2Hand_Click, "", true, 1},
-        {&F::RFG2GY_Click, "rfg", false, 0},       {&F::Hand2Deck_Click, "ViewTop 3", true, 1},
-        {&F::Hand2Deck_Click, "ViewTop 3", false, 0}, {&F::Hand2Deck_Click, "deck", false, 1},
-        {&F::Hand2Deck_Click, "trash", true, 0},   {&F::Hand2GY_Click, "trash", true, 2},
-        {&F::Hand2GY_Click, "deck", true, 1},      {&F::Hand2GY_Click, "trash", false, 0},
-        {&F::Hand2RFG_Click, "rfg", true, 2},      {&F::Hand2RFG_Click, "trash", true, 1},
+        {&PileMoves::Deck2Hand_Click, "deck", true, 1},    {&PileMoves::Deck2GY_Click, "deck", true, 1},
+        {&PileMoves::Deck2RFG_Click, "deck", false, 0},    {&PileMoves::GY2Hand_Click, "", true, 1},
+        {&PileMoves::RFG2GY_Click, "rfg", false, 0},       {&PileMoves::Hand2Deck_Click, "ViewTop 3", true, 1},
+        {&PileMoves::Hand2Deck_Click, "ViewTop 3", false, 0}, {&PileMoves::Hand2Deck_Click, "deck", false, 1},
+        {&PileMoves::Hand2Deck_Click, "trash", true, 0},   {&PileMoves::Hand2GY_Click, "trash", true, 2},
+        {&PileMoves::Hand2GY_Click, "deck", true, 1},      {&PileMoves::Hand2GY_Click, "trash", false, 0},
+        {&PileMoves::Hand2RFG_Click, "rfg", true, 2},      {&PileMoves::Hand2RFG_Click, "trash", true, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("\"") + c.mode + "\"" + (c.visible ? ", shown" : ", hidden"));
@@ -182,7 +181,7 @@ struct Deck : ByHand {
 
 TEST_F(Deck, DiscardingTheTopCardCountsItInTheDeckUntilItIsMarkedTaken) {
     viewer_visible = true;
-    duel.DiscardTop_Click();
+    duel.Moves.DiscardTop_Click();
     EXPECT_EQ(Sent(), (Lines{"ch~<Game> Ann discarded {card='D1' set='S'} from the top of their deck.",
                              "us~0:3:1:0:0", "us~0:3:1:0:0", "us~0:2:1:0:0"}));
     EXPECT_EQ(NamesOf(tw.piles.DeckCards), (Lines{"D2", "D3", "DRAWN", "DRAWN"}));
@@ -191,17 +190,17 @@ TEST_F(Deck, DiscardingTheTopCardCountsItInTheDeckUntilItIsMarkedTaken) {
     // Face up, the deck names its next card; the face-up card inside it lands face up like any.
     tw.piles.DeckFaceUp = true;
     Quiet();
-    duel.DiscardTop_Click();
+    duel.Moves.DiscardTop_Click();
     EXPECT_EQ(Log(), (Lines{"<Game> Ann discarded {card='D2' set='S'} from the top of their deck.",
                             "<Game> Ann`s next card is {card='D3' set='S'}"}));
     EXPECT_FALSE(tw.piles.TrashCards[2].Flipped);
     // After the last card there is no next card to name.
     Quiet();
-    duel.DiscardTop_Click();
+    duel.Moves.DiscardTop_Click();
     EXPECT_EQ(Log(), Lines{"<Game> Ann discarded {card='D3' set='S'} from the top of their deck."});
     // From an empty deck: only the counts and the viewer.
     Quiet();
-    duel.DiscardTop_Click();
+    duel.Moves.DiscardTop_Click();
     EXPECT_TRUE(Log().empty());
     EXPECT_EQ(Sent(), Lines{"us~0:0:3:0:0"});
     EXPECT_EQ(refreshes, 1);
@@ -209,13 +208,13 @@ TEST_F(Deck, DiscardingTheTopCardCountsItInTheDeckUntilItIsMarkedTaken) {
 }
 
 TEST_F(Deck, ShuffleNamesTheTopCardOfAFaceUpDeck) {
-    duel.Shuffle_Click();
+    duel.Moves.Shuffle_Click();
     EXPECT_EQ(Log(), Lines{"<Game> Ann shuffled the deck"});
     EXPECT_EQ(Sent(), (Lines{"ch~<Game> Ann shuffled the deck", "us~0:3:0:0:0"}));
 
     tw.piles.DeckFaceUp = true;
     Quiet();
-    duel.Shuffle_Click();
+    duel.Moves.Shuffle_Click();
     const std::string top = tw.piles.DeckCards[1].Name;
     EXPECT_EQ(Log(), Lines{"<Game> Ann shuffled the deck. Ann`s next card is {card='" + top + "' set='S'}"});
     EXPECT_EQ(refreshes, 0);
@@ -224,7 +223,7 @@ TEST_F(Deck, ShuffleNamesTheTopCardOfAFaceUpDeck) {
     for (int size : {3, 0}) {
         tw.piles.DeckCards = PileOf(std::vector<std::string>(static_cast<std::size_t>(size), "DRAWN"));
         Quiet();
-        duel.Shuffle_Click();
+        duel.Moves.Shuffle_Click();
         EXPECT_EQ(Log(), Lines{"<Game> Ann shuffled the deck"}) << size;
     }
     EXPECT_EQ(fx.host.messages().back().text, "There are no cards left in the deck");
@@ -234,28 +233,28 @@ TEST_F(Deck, FlipTurnsTheLiveCardsUpsideDown) {
     // Just handed over, with no taken place: the bottom card comes to the top.
     tw.piles.DeckCards = PileOf({"D1", "D2", "D3", "D4"});
     tw.piles.DeckCards[2].Flipped = true;
-    duel.FlipDeck_Click();
+    duel.Moves.FlipDeck_Click();
     EXPECT_EQ(NamesOf(tw.piles.DeckCards), (Lines{"D4", "D3", "D2", "D1"}));
     EXPECT_TRUE(tw.piles.DeckFaceUp);
     EXPECT_TRUE(tw.piles.DeckCards[3].Flipped) << "the cards' own faces are not touched";
     EXPECT_EQ(Sent(), (Lines{"ch~<Game> Ann flips their deck over. The top card is {card='D4' set='S'}",
                              "us~0:4:0:0:0"}));
     Quiet();
-    duel.FlipDeck_Click();
+    duel.Moves.FlipDeck_Click();
     EXPECT_EQ(NamesOf(tw.piles.DeckCards), (Lines{"D1", "D2", "D3", "D4"}));
     EXPECT_FALSE(tw.piles.DeckFaceUp);
     EXPECT_EQ(Log(), Lines{"<Game> Ann flips their deck over."});
 
     // Taken places stay behind the live cards.
     tw.piles.DeckCards = PileOf({"D1", "D2", "DRAWN", "D3"});
-    duel.FlipDeck_Click();
+    duel.Moves.FlipDeck_Click();
     EXPECT_EQ(NamesOf(tw.piles.DeckCards), (Lines{"D3", "D2", "D1", "DRAWN"}));
 
     // An empty deck turned face up names no card.
     tw.piles.DeckCards = PileOf({"DRAWN", "DRAWN"});
     tw.piles.DeckFaceUp = false;
     Quiet();
-    duel.FlipDeck_Click();
+    duel.Moves.FlipDeck_Click();
     EXPECT_EQ(Log(), Lines{"<Game> Ann flips their deck over."});
     EXPECT_EQ(refreshes, 0);
 }
@@ -278,10 +277,10 @@ TEST_F(Deck, CtrlKeysShuffleDiscardAndFlip) {
 
 TEST_F(ByHand, APersonReachesTheMovesFromTheGameplayLabel) {
     GiveHand({"H1"});
-    duel.lblGameplay.user_click();  // no deck in play: the menu stays shut
+    duel.Bar.lblGameplay.user_click();  // no deck in play: the menu stays shut
     duel.gameplay.set_enabled(true);
     fx.host.expect_popup("Hand2GY");
-    duel.lblGameplay.user_click();
+    duel.Bar.lblGameplay.user_click();
     EXPECT_EQ(fx.host.expectations_left(), 0u);
     EXPECT_EQ(Where()["H1"], Lines{"graveyard"});
 }

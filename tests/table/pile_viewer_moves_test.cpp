@@ -9,6 +9,7 @@
 #include <optional>
 #include <random>
 #include <utility>
+#include <variant>
 #include <string>
 #include <vector>
 
@@ -144,7 +145,7 @@ TEST_F(Moves, CardsKeepOrLoseTheirFaceAsTheyLeaveTheDeck) {
     SelectRow("*S D2");
     Viewer().PutintoHand_Click();
     EXPECT_TRUE(tw.piles.HandCards[2].Flipped) << "a face-up card keeps its face in the hand";
-    EXPECT_EQ(duel.hand.items(), (Lines{"H1", "D2"}));
+    EXPECT_EQ(duel.Hand.hand.items(), (Lines{"H1", "D2"}));
 
     tw.piles.DeckCards[2].Flipped = true;  // D3, face up too
     Open("deck");
@@ -268,7 +269,7 @@ TEST_F(Moves, ADeckWithNoCardLeftSaysSo) {
         EXPECT_EQ(Notices().back(), "You have no more cards in your deck");
         EXPECT_EQ(Log(), Lines{"<Game> Ann is out of cards"});
     }
-    EXPECT_EQ(duel.hand.items(), Lines{"H1"});
+    EXPECT_EQ(duel.Hand.hand.items(), Lines{"H1"});
 }
 
 TEST_F(Moves, CopiesOfOneCardAreTakenInTheirOrder) {
@@ -295,7 +296,7 @@ TEST_F(Moves, CopiesOfOneCardAreTakenInTheirOrder) {
     SelectRow("S A");
     Viewer().RemoveFromGame_Click();
     EXPECT_EQ(Rows(), (Lines{"S B", "S C"}));
-    duel.RFG2GY_Click();
+    duel.Moves.RFG2GY_Click();
     Open("trash");
     EXPECT_EQ(Rows(), (Lines{"S A", "S B", "S C"}));
 
@@ -316,12 +317,12 @@ TEST_F(Moves, ARowDroppedOnTheHandGoesIntoTheHandWhereTheLookAllowsIt) {
         platform::DataObject data;
         data.set_data(text);
         int effect = 1;
-        duel.hand.OLEDragDrop(data, effect, 1, 0, 100, 100);
+        duel.Hand.hand.OLEDragDrop(data, effect, 1, 0, 100, 100);
     };
     Open("deck");
     SelectRow("*S D2");
     drop("view *S D2");
-    EXPECT_EQ(duel.hand.items(), (Lines{"H1", "D2"}));
+    EXPECT_EQ(duel.Hand.hand.items(), (Lines{"H1", "D2"}));
     EXPECT_EQ(Log(), Lines{"<Game> Ann put {card='D2' set='S'} in their hand from Deck"});
 
     // The extra deck and the opponent's piles give nothing to the hand; a hand drag neither.
@@ -348,38 +349,39 @@ TEST_F(Moves, ARowDroppedOnTheHandGoesIntoTheHandWhereTheLookAllowsIt) {
 // with a look open on a random pile: after each step the open look lists exactly its pile, so
 // that no row offers a card that left and every card that arrived can be moved from the window.
 TEST(ViewerMoves, AnOpenLookFollowsItsPileThroughEveryMove) {
-    using F = win::FormA;
     using V = win::View;
     const char* const modes[] = {"deck", "ViewTop 3", "fusion", "trash", "rfg"};
-    const std::vector<std::pair<const char*, void (F::*)()>> table_moves = {
-        {"draw", &F::drawcard_Click},
-        {"hand into play", &F::PutIntoPlay_Click},
-        {"hand into play face down", &F::putintoplayfacedown_Click},
-        {"hand to the graveyard", &F::putintrash2_Click},
-        {"hand out of the game", &F::RemoveFromGameFromHand_Click},
-        {"hand on top of the deck", &F::putontopofdeck_Click},
-        {"hand under the deck", &F::BottomOfDeck_Click},
-        {"hand shuffled in face up", &F::ShuffleIntoDeckFaceUp_Click},
-        {"random discard", &F::DiscardRandom_Click},
-        {"field on top of the deck", &F::field2deck_Click},
-        {"field to the graveyard", &F::putintrash_Click},
-        {"field back to hand or extra deck", &F::ReturnToHand2_Click},
-        {"field out of the game", &F::RemoveFromGameFromPlay_Click},
-        {"deck to hand", &F::Deck2Hand_Click},
-        {"deck to the graveyard", &F::Deck2GY_Click},
-        {"deck out of the game", &F::Deck2RFG_Click},
-        {"graveyard to hand", &F::GY2Hand_Click},
-        {"graveyard to deck", &F::GY2Deck_Click},
-        {"graveyard out of the game", &F::GY2RFG_Click},
-        {"removed to hand", &F::RFG2Hand_Click},
-        {"removed to deck", &F::RFG2Deck_Click},
-        {"removed to the graveyard", &F::RFG2GY_Click},
-        {"hand under the deck, all", &F::Hand2Deck_Click},
-        {"hand to the graveyard, all", &F::Hand2GY_Click},
-        {"hand out of the game, all", &F::Hand2RFG_Click},
-        {"top card discarded", &F::DiscardTop_Click},
-        {"shuffle", &F::Shuffle_Click},
-        {"deck flipped", &F::FlipDeck_Click},
+    // A procedure of one of the window's table panels.
+    using TableMove = std::variant<void (HandPanel::*)(), void (FieldSlots::*)(), void (PileMoves::*)()>;
+    const std::vector<std::pair<const char*, TableMove>> table_moves = {
+        {"draw", &HandPanel::drawcard_Click},
+        {"hand into play", &HandPanel::PutIntoPlay_Click},
+        {"hand into play face down", &HandPanel::putintoplayfacedown_Click},
+        {"hand to the graveyard", &HandPanel::putintrash2_Click},
+        {"hand out of the game", &HandPanel::RemoveFromGameFromHand_Click},
+        {"hand on top of the deck", &HandPanel::putontopofdeck_Click},
+        {"hand under the deck", &HandPanel::BottomOfDeck_Click},
+        {"hand shuffled in face up", &HandPanel::ShuffleIntoDeckFaceUp_Click},
+        {"random discard", &HandPanel::DiscardRandom_Click},
+        {"field on top of the deck", &FieldSlots::field2deck_Click},
+        {"field to the graveyard", &FieldSlots::putintrash_Click},
+        {"field back to hand or extra deck", &FieldSlots::ReturnToHand2_Click},
+        {"field out of the game", &FieldSlots::RemoveFromGameFromPlay_Click},
+        {"deck to hand", &PileMoves::Deck2Hand_Click},
+        {"deck to the graveyard", &PileMoves::Deck2GY_Click},
+        {"deck out of the game", &PileMoves::Deck2RFG_Click},
+        {"graveyard to hand", &PileMoves::GY2Hand_Click},
+        {"graveyard to deck", &PileMoves::GY2Deck_Click},
+        {"graveyard out of the game", &PileMoves::GY2RFG_Click},
+        {"removed to hand", &PileMoves::RFG2Hand_Click},
+        {"removed to deck", &PileMoves::RFG2Deck_Click},
+        {"removed to the graveyard", &PileMoves::RFG2GY_Click},
+        {"hand under the deck, all", &PileMoves::Hand2Deck_Click},
+        {"hand to the graveyard, all", &PileMoves::Hand2GY_Click},
+        {"hand out of the game, all", &PileMoves::Hand2RFG_Click},
+        {"top card discarded", &PileMoves::DiscardTop_Click},
+        {"shuffle", &PileMoves::Shuffle_Click},
+        {"deck flipped", &PileMoves::FlipDeck_Click},
     };
     const std::vector<std::pair<const char*, void (V::*)()>> viewer_moves = {
         {"row into hand", &V::PutintoHand_Click},   {"row into play", &V::PutIntoPlay_Click},
@@ -429,15 +431,15 @@ TEST(ViewerMoves, AnOpenLookFollowsItsPileThroughEveryMove) {
                 last = name;
             } else {
                 const auto& [name, move] = table_moves[static_cast<std::size_t>(pick(table_moves.size()))];
-                if (t.duel.hand.list_count() > 0)
-                    t.duel.hand.set_list_index(pick(static_cast<std::size_t>(t.duel.hand.list_count())));
+                if (t.duel.Hand.hand.list_count() > 0)
+                    t.duel.Hand.hand.set_list_index(pick(static_cast<std::size_t>(t.duel.Hand.hand.list_count())));
                 std::vector<int> own;
                 for (int s = kFirstFieldSlot; s <= kLastFieldSlot; ++s)
-                    if (t.duel.cardstencil.exists(s) && IsOwnCard(tw, tw.field.FieldCards[s])) own.push_back(s);
+                    if (t.duel.Field.cardstencil.exists(s) && IsOwnCard(tw, tw.field.FieldCards[s])) own.push_back(s);
                 tw.field.SelectedSlot = static_cast<std::int16_t>(own.empty() ? 0 : own[static_cast<std::size_t>(pick(own.size()))]);
-                if (move == &F::RemoveFromGameFromPlay_Click && tw.field.SelectedSlot != 0)
+                if (move == TableMove{&FieldSlots::RemoveFromGameFromPlay_Click} && tw.field.SelectedSlot != 0)
                     t.fx.host.expect_yes_no("Are you sure you want to remove", platform::MsgResult::Yes);
-                t.Click(move);
+                std::visit([&](auto m) { t.Click(m); }, move);
                 last = name;
             }
             t.Quiet();

@@ -149,11 +149,11 @@ TEST_F(PileViewer, EndingALookSaysWhatWasLookedAtAndShufflesWhenTicked) {
 }
 
 TEST_F(PileViewer, ANewLookClosesTheOldOneFirstAndStartsUnticked) {
-    duel.searchdeck_Click();
+    duel.Looks.searchdeck_Click();
     Viewer().Check1.set_value(1);
     Quiet();
     const auto deck_before = test::NamesOf(tw.piles.DeckCards);
-    duel.SearchTrash_Click();
+    duel.Looks.SearchTrash_Click();
     EXPECT_EQ(Log(), (Lines{"<Game> Ann stopped looking at the Deck", "<Game> Ann shuffled their deck",
                             "<Game> Ann is looking at their graveyard"}));
     EXPECT_EQ(Viewer().Check1.value(), 0);
@@ -165,7 +165,7 @@ TEST_F(PileViewer, ANewLookClosesTheOldOneFirstAndStartsUnticked) {
     Viewer().Check1.set_value(1);
     Quiet();
     fx.host.expect_input("How many", "2");
-    duel.ViewXCards_Click();
+    duel.Looks.ViewXCards_Click();
     EXPECT_EQ(Log().front(), "<Game> Ann is viewing 2 cards off the top of their Deck");
     EXPECT_EQ(Viewer().Check1.value(), 1);
 }
@@ -177,7 +177,7 @@ TEST_F(PileViewer, ALongLookAtTheDeckIsToldEveryTenSeconds) {
         fx.clock.advance(ms);
         fx.reactor.pump(0);
     };
-    duel.searchdeck_Click();
+    duel.Looks.searchdeck_Click();
     Quiet();
     wait(9999);
     EXPECT_TRUE(Log().empty());
@@ -294,22 +294,22 @@ TEST_F(PileViewer, PileChangesRefreshTheLookThatShowsThem) {
     GiveHand({"H1", "H2"});
     Open("deck");
     tw.view().hide();  // a hidden deck look is refreshed too
-    duel.drawcard_Click();
+    duel.Hand.drawcard_Click();
     EXPECT_EQ(Rows(), (Lines{"S B", "S C"}));
 
     Open("trash");
     SelectHand("H1");
-    duel.putintrash2_Click();
+    duel.Hand.putintrash2_Click();
     EXPECT_EQ(Rows(), (Lines{"S G1", "S G2", "S H1"}));
     GiveHand({"H2"});
-    duel.DiscardRandom_Click();
+    duel.Hand.DiscardRandom_Click();
     EXPECT_EQ(Rows(), (Lines{"S G1", "S G2", "S H1", "S H2"}));
 
     Open("ViewTop 2");
-    duel.Shuffle_Click();
+    duel.Moves.Shuffle_Click();
     const auto deck = test::NamesOf(tw.piles.DeckCards);
     EXPECT_EQ(Rows(), (Lines{"S " + deck[0], "S " + deck[1]}));
-    duel.Deck2Hand_Click();
+    duel.Moves.Deck2Hand_Click();
     EXPECT_TRUE(Rows().empty());
 }
 

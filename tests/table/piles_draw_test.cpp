@@ -41,7 +41,7 @@ TEST_F(Draw, FirstDrawOfAFreshDeckMovesTheTopCardAndSendsTheNewCounts) {
     EXPECT_EQ(tw.piles.DeckCards[40].Name, "DRAWN");
     EXPECT_EQ(tw.piles.DeckCards.ubound(), 40);
     EXPECT_EQ(Sent(), (std::vector<std::string>{"ch~<Game> Me drew a card", "us~1:39:0:0:0"}));
-    EXPECT_EQ(duel.Stats.text_matrix(2, 1), "39");
+    EXPECT_EQ(duel.Counts.Stats.text_matrix(2, 1), "39");
 }
 
 TEST_F(Draw, AnnouncementDependsOnShowFaceUpDeckAndFaceUpCard) {
@@ -95,7 +95,7 @@ TEST_F(Draw, EmptyDeckChangesNothingThePlayerSees) {
     DrawCard(tw, true);
     EXPECT_EQ(Notices(), std::vector<std::string>{});
     EXPECT_EQ(Sent(), std::vector<std::string>{});
-    EXPECT_EQ(duel.hand.items(), (std::vector<std::string>{"C1"}));
+    EXPECT_EQ(duel.Hand.hand.items(), (std::vector<std::string>{"C1"}));
     EXPECT_EQ(tw.piles.DeckCards, deck);
     // The spare element for the card that was not there.
     EXPECT_EQ(tw.piles.HandCards.ubound(), 2);
@@ -105,7 +105,7 @@ TEST_F(Draw, EmptyDeckChangesNothingThePlayerSees) {
 TEST_F(Draw, DeckArrayWithoutElementOneIsAnEmptyDeck) {
     tw.piles.DeckCards = rt::Array<Card>(0);
     tw.piles.DeckLoaded = true;
-    duel.drawcard_Click();
+    duel.Hand.drawcard_Click();
     EXPECT_EQ(Notices(), std::vector<std::string>{});
     EXPECT_EQ(Sent(), std::vector<std::string>{});
 }
@@ -118,11 +118,11 @@ TEST_F(Draw, ANameHoldingTheMarkerIsStillACard) {
 }
 
 TEST_F(Draw, MenuCommandsWithoutADeck) {
-    duel.drawcard_Click();
+    duel.Hand.drawcard_Click();
     EXPECT_EQ(Notices(), std::vector<std::string>{});
     EXPECT_FALSE(tw.piles.PlayedOffline);
 
-    duel.DrawAndShow_Click();
+    duel.Hand.DrawAndShow_Click();
     EXPECT_EQ(Notices(), (std::vector<std::string>{"Please goto file then to deck and make or load a deck"}));
     EXPECT_TRUE(tw.piles.PlayedOffline);
     EXPECT_EQ(Sent(), std::vector<std::string>{});
@@ -130,11 +130,11 @@ TEST_F(Draw, MenuCommandsWithoutADeck) {
 
 TEST_F(Draw, MenuCommandsDrawMarkOfflinePlayAndShowAsTheyShould) {
     LoadDeck({"C1", "C2", "C3"});
-    duel.drawcard_Click();
+    duel.Hand.drawcard_Click();
     EXPECT_TRUE(tw.piles.PlayedOffline);
     tw.piles.DeckFaceUp = true;
-    duel.drawcard_Click();  // a face-up deck always shows the card
-    duel.DrawAndShow_Click();
+    duel.Hand.drawcard_Click();  // a face-up deck always shows the card
+    duel.Hand.DrawAndShow_Click();
     EXPECT_EQ(Sent(), (std::vector<std::string>{
                           "ch~<Game> Me drew a card",
                           "us~1:2:0:0:0",
@@ -149,7 +149,7 @@ TEST_F(Draw, MenuCommandsDrawMarkOfflinePlayAndShowAsTheyShould) {
 TEST_F(Draw, MenuCommandReportsAFailureToThePeerAndThePlayer) {
     tw.piles.DeckLoaded = true;
     tw.piles.DeckCards = rt::Array<Card>();  // no deck array at all
-    duel.drawcard_Click();
+    duel.Hand.drawcard_Click();
     EXPECT_EQ(Sent(), (std::vector<std::string>{"sc~Me"}));
     ASSERT_EQ(Notices().size(), 1u);
     EXPECT_NE(Notices()[0].find("DrawCard"), std::string::npos);
@@ -228,14 +228,14 @@ struct Compact : test::PilesTest {};
 
 TEST_F(Compact, DropsTakenAndEmptyEntriesAndRefillsTheList) {
     tw.piles.HandCards = PileOf({"A", "DRAWN", "", "UNDRAWN", "B", ""});
-    duel.hand.clear();
-    for (const char* n : {"A", "x", "y", "UNDRAWN", "B"}) duel.hand.add_item(n);
-    duel.hand.set_list_index(1);
+    duel.Hand.hand.clear();
+    for (const char* n : {"A", "x", "y", "UNDRAWN", "B"}) duel.Hand.hand.add_item(n);
+    duel.Hand.hand.set_list_index(1);
     CompactHand(tw);
     EXPECT_EQ(Hand(), (std::vector<std::string>{"A", "UNDRAWN", "B"}));
     EXPECT_EQ(tw.piles.HandCards.ubound(), 3);
     EXPECT_EQ(tw.piles.HandCards[0], Card{});
-    EXPECT_EQ(duel.hand.list_index(), -1);
+    EXPECT_EQ(duel.Hand.hand.list_index(), -1);
 
     tw.piles.HandCards = PileOf({"DRAWN"});
     CompactHand(tw);

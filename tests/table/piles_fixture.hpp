@@ -46,19 +46,19 @@ struct PilesTest : ::testing::Test {
     // The hand list and HandCards, item for item.
     void GiveHand(const std::vector<std::string>& names) {
         tw.piles.HandCards = PileOf(names);
-        duel.hand.clear();
-        for (const auto& n : names) duel.hand.add_item(n);
+        duel.Hand.hand.clear();
+        for (const auto& n : names) duel.Hand.hand.add_item(n);
     }
     // The hand as the list shows it, checked against HandCards on the way.
     std::vector<std::string> Hand() {
-        std::vector<std::string> list = duel.hand.items();
+        std::vector<std::string> list = duel.Hand.hand.items();
         EXPECT_EQ(NamesOf(tw.piles.HandCards), list) << "HandCards no longer follows the list";
         return list;
     }
     void Select(const std::string& name) {
-        const auto& items = duel.hand.items();
+        const auto& items = duel.Hand.hand.items();
         for (std::size_t i = 0; i < items.size(); ++i)
-            if (items[i] == name) return duel.hand.set_list_index(static_cast<int>(i));
+            if (items[i] == name) return duel.Hand.hand.set_list_index(static_cast<int>(i));
         FAIL() << name << " is not in the hand";
     }
     std::vector<std::string> Sent() const {

@@ -88,14 +88,14 @@ struct Stats : ::testing::Test {
 
     std::vector<std::string> Column(int col) {
         std::vector<std::string> out;
-        for (int row = 1; row <= 5; ++row) out.push_back(tw.FormA().Stats.text_matrix(row, col));
+        for (int row = 1; row <= 5; ++row) out.push_back(tw.FormA().Counts.Stats.text_matrix(row, col));
         return out;
     }
 };
 
 TEST_F(Stats, CountsEveryPileIntoTheGridAndSendsThem) {
     auto& duel = tw.FormA();
-    for (const char* name : {"A", "B", "C"}) duel.hand.add_item(name);
+    for (const char* name : {"A", "B", "C"}) duel.Hand.hand.add_item(name);
     tw.piles.HandCards = Pile({"A", "B", "C", ""});  // one element longer than the list
     std::vector<std::string> deck(40, "Card");
     deck[0] = "DRAWN";
@@ -122,7 +122,7 @@ TEST_F(Stats, CountsEveryPileIntoTheGridAndSendsThem) {
 }
 
 TEST_F(Stats, EmptyPilesCountZeroAndLeaveTheOpponentsColumn) {
-    auto& grid = tw.FormA().Stats;
+    auto& grid = tw.FormA().Counts.Stats;
     for (int row = 1; row <= 5; ++row) grid.set_text_matrix(row, 2, "7");
     UpdateStats(tw);
     EXPECT_EQ(Column(1), (std::vector<std::string>(5, "0")));

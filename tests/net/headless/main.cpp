@@ -118,7 +118,7 @@ public:
         tw::WriteSetting(*tw_, std::string(tw::setting_key::firsttime), std::string(tw::kFirstTimeDone));
         if (!jabber.empty()) tw::WriteSetting(*tw_, std::string(tw::setting_key::jabber), jabber);
         tw::Main(*tw_);
-        auto& chat = tw_->FormA().chat;
+        auto& chat = tw_->FormA().Chat.chat;
         // Every line as it is written, after the commands sent before it. A box that some part
         // of the program already watches is read after each step instead.
         if (!chat.Change) chat.Change = [this] { Record(true); };
@@ -131,7 +131,7 @@ public:
     // printed again from its start.
     void Record(bool writing = false) {
         std::vector<std::string> now;
-        const std::string& text = tw_->FormA().chat.text();
+        const std::string& text = tw_->FormA().Chat.chat.text();
         for (std::size_t from = 0;;) {
             const std::size_t end = text.find("\r\n", from);
             if (end == std::string::npos) break;
@@ -163,7 +163,7 @@ public:
     }
 
     void PrintPeer() {
-        auto& socket = tw_->FormA().Winsock1;
+        auto& socket = tw_->FormA().Connection.Winsock1;
         const bool connected = socket.state() == platform::TcpSocket::StateConnected;
         if (connected && !peer_shown_) Out("PEER", socket.remote_host_ip() + " " + std::to_string(socket.remote_port()));
         peer_shown_ = connected;
@@ -205,11 +205,11 @@ public:
     void PrintField() {
         auto& duel = tw_->FormA();
         for (int slot = 1; slot <= 24; ++slot)
-            if (duel.cardstencil.exists(slot)) {
+            if (duel.Field.cardstencil.exists(slot)) {
                 const auto& card = tw_->field.FieldCards[slot];
                 Out("FIELD", std::to_string(slot) + " " + card.Name + " " + std::to_string(card.Controller));
             }
-        for (int i = 0; i < duel.hand.list_count(); ++i) Out("HAND", duel.hand.list(i));
+        for (int i = 0; i < duel.Hand.hand.list_count(); ++i) Out("HAND", duel.Hand.hand.list(i));
     }
 
 private:
@@ -271,17 +271,17 @@ bool RunStep(Headless& h, const std::string& step) {
     } else if (verb == "usedeck") {
         tw.DeckMaker().Command5_Click();
     } else if (verb == "mode") {
-        duel.Combo2.user_select(ToInt(arg));
+        duel.Connection.Combo2.user_select(ToInt(arg));
     } else if (verb == "address") {
-        duel.Text4.user_got_focus();
-        duel.Text4.user_edit(arg);
-        duel.Text4.user_lost_focus();
+        duel.Connection.Text4.user_got_focus();
+        duel.Connection.Text4.user_edit(arg);
+        duel.Connection.Text4.user_lost_focus();
     } else if (verb == "connect") {
-        duel.Command3.user_click();
+        duel.Connection.Command3.user_click();
     } else if (verb == "listen") {
-        duel.Command2.user_click();
-        if (duel.Winsock1.state() == platform::TcpSocket::StateListening)
-            Out("PORT", std::to_string(duel.Winsock1.bound_port()));
+        duel.Connection.Command2.user_click();
+        if (duel.Connection.Winsock1.state() == platform::TcpSocket::StateListening)
+            Out("PORT", std::to_string(duel.Connection.Winsock1.bound_port()));
     } else if (verb == "account" || verb == "login") {
         const std::size_t eq = arg.find('=');
         if (eq == std::string::npos) Usage(verb + ":NAME=PASSWORD");
@@ -304,18 +304,18 @@ bool RunStep(Headless& h, const std::string& step) {
             if (dialog.Command1.enabled()) dialog.Command1.user_click();
         }
     } else if (verb == "logduel") {
-        duel.Check1.user_click();
+        duel.Connection.Check1.user_click();
     } else if (verb == "draw") {
-        for (int i = ToInt(arg); i > 0; --i) duel.drawcard_Click();
+        for (int i = ToInt(arg); i > 0; --i) duel.Hand.drawcard_Click();
     } else if (verb == "place") {
-        int found = arg.empty() && duel.hand.list_count() > 0 ? 0 : -1;
-        for (int i = 0; i < duel.hand.list_count() && found < 0; ++i)
-            if (duel.hand.list(i) == arg) found = i;
+        int found = arg.empty() && duel.Hand.hand.list_count() > 0 ? 0 : -1;
+        for (int i = 0; i < duel.Hand.hand.list_count() && found < 0; ++i)
+            if (duel.Hand.hand.list(i) == arg) found = i;
         if (found < 0) Usage("no card in hand named " + arg);
-        duel.hand.set_list_index(found);
-        duel.PutIntoPlay_Click();
+        duel.Hand.hand.set_list_index(found);
+        duel.Hand.PutIntoPlay_Click();
     } else if (verb == "chat") {
-        duel.chattext.set_text(arg);
+        duel.Chat.chattext.set_text(arg);
         tw::SubmitChatBox(tw);
     } else if (verb == "wait") {
         if (!h.WaitForLine(arg)) return false;
