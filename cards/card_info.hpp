@@ -31,7 +31,7 @@ inline constexpr platform::Color kPanelEffect = 33023;
 inline constexpr platform::Color kPanelFusion = 12583104;
 inline constexpr platform::Color kPanelSynchro = 16777215;
 inline constexpr platform::Color kPanelToken = 12632256;
-inline constexpr platform::Color kPanelWhite = 16777215;
+inline constexpr platform::Color kPanelWhite = platform::kWhite;
 
 // At most this many cards in the duel window's history list.
 inline constexpr int kCardHistorySize = 10;

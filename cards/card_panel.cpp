@@ -17,7 +17,7 @@ namespace tw {
 
 namespace {
 
-constexpr platform::Color kWhite = 16777215;
+using platform::kWhite;
 constexpr platform::Color kLinkGrey = 12632256;
 
 // New entry first, then the first nine kept ones; false when it is already among them.

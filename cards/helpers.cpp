@@ -79,9 +79,6 @@ bool FileExists(const std::filesystem::path& path) {
 
 void SleepMs(Tablewright& tw, std::int32_t ms) { tw.app.host().sleep_ms(ms > 0 ? ms : 0); }
 
-bool IsWinXP() { return false; }
-bool IsWin2000() { return false; }
-
 namespace {
 
 // "scheme://" at the start: a letter, then letters, digits, "+", "-" or ".".

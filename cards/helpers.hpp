@@ -49,9 +49,6 @@ bool FileExists(const std::filesystem::path& path);
 // Blocks the program for that time; no events are handled.
 void SleepMs(Tablewright& tw, std::int32_t ms);
 
-bool IsWinXP();
-bool IsWin2000();
-
 // The address trimmed, "http://" put in front unless it starts with a scheme ("https://..."),
 // commas removed; "" for blanks only.
 std::string NormaliseUrl(const std::string& url);

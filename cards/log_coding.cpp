@@ -1,5 +1,7 @@
 #include "cards/log_coding.hpp"
 
+#include "platform/rt.hpp"
+
 namespace tw {
 
 std::string LogScramble(std::string_view text) {
@@ -30,14 +32,9 @@ std::optional<std::string> FromDottedDecimal(std::string_view dotted) {
         std::string_view piece =
             dotted.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (piece.empty()) return std::nullopt;
-        unsigned value = 0;
-        for (char c : piece) {
-            if (c < '0' || c > '9') return std::nullopt;
-            value = value * 10 + static_cast<unsigned>(c - '0');
-            // Stops long runs of digits before they can overflow.
-            if (value > 255) return std::nullopt;
-        }
-        out += static_cast<char>(value);
+        const auto value = rt::parse_digits(piece, 255);
+        if (!value) return std::nullopt;
+        out += static_cast<char>(*value);
         if (end == std::string_view::npos) break;
         start = end + 1;
     }

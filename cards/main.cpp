@@ -25,7 +25,7 @@ void RemoveStaleTemporaryFiles(Tablewright& tw) {
     std::vector<fs::path> folders{tw.folder(), tw.path_of("Decks"), tw.path_of("Logs")};
     const std::string decks = ReadSetting(tw, std::string(setting_key::decks));
     if (!rt::trim(decks).empty()) folders.push_back(platform::resolve(tw.folder(), fs::path(decks)));
-    const std::string logs = ReadSetting(tw, std::string(setting_key::lang));
+    const std::string logs = ReadSetting(tw, std::string(setting_key::logs_folder));
     if (LogFolderUsable(tw, logs)) folders.push_back(platform::resolve(tw.folder(), fs::path(logs)));
     std::vector<fs::path> swept;
     for (const fs::path& folder : folders) {

@@ -46,11 +46,8 @@ std::vector<RecordEnd> record_ends(std::string_view text) {
 
 // Plain digits, as nearly every set number is; anything else by the general number rule.
 std::optional<std::int16_t> set_number(std::string_view text) {
-    if (!text.empty() && text.size() <= 5 &&
-        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        int v = 0;
-        for (char c : text) v = v * 10 + (c - '0');
-        if (v <= 32767) return static_cast<std::int16_t>(v);
+    if (const auto v = text.size() <= 5 ? rt::parse_digits(text) : std::nullopt) {
+        if (*v <= 32767) return static_cast<std::int16_t>(*v);
         return std::nullopt;
     }
     if (!rt::is_number(text)) return std::nullopt;  // cheap refusal before the throwing parse

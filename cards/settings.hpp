@@ -51,7 +51,8 @@ namespace setting_key {
 inline constexpr std::string_view username = "username";
 inline constexpr std::string_view timestamp = "timestamp";
 inline constexpr std::string_view wallpaper = "wallpaper";
-inline constexpr std::string_view lang = "lang";  // the logs folder
+// The logs folder, stored under the key that its first versions gave it.
+inline constexpr std::string_view logs_folder = "lang";
 inline constexpr std::string_view decks = "decks";
 inline constexpr std::string_view firsttime = "firsttime";
 inline constexpr std::string_view jabber = "jabber";

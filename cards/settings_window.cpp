@@ -85,16 +85,16 @@ Settings::Settings(Tablewright& tw) : platform::Form(tw.app, "settings"), tw_(tw
 }
 
 void Settings::Form_Load() {
-    rt::try_step([&] { Check2.set_value(ReadSetting(tw_, "timestamp") == "1" ? 1 : 0); });
-    rt::try_step([&] { Text5.set_text(ReadSetting(tw_, "lang")); });
-    rt::try_step([&] { Text3.set_text(ReadSetting(tw_, "decks")); });
+    rt::try_step([&] { Check2.set_value(ReadSetting(tw_, std::string(setting_key::timestamp)) == "1" ? 1 : 0); });
+    rt::try_step([&] { Text5.set_text(ReadSetting(tw_, std::string(setting_key::logs_folder))); });
+    rt::try_step([&] { Text3.set_text(ReadSetting(tw_, std::string(setting_key::decks))); });
     rt::try_step([&] { Text1.set_text(tw_.prefs.UserName); });
-    rt::try_step([&] { Text2.set_text(ReadSetting(tw_, "wallpaper")); });
+    rt::try_step([&] { Text2.set_text(ReadSetting(tw_, std::string(setting_key::wallpaper))); });
 }
 
 void Settings::Command1_Click() {
     const bool stamps = Check2.value() == 1;
-    const platform::IniEntry stamp{"timestamp", stamps ? "1" : "0"};
+    const platform::IniEntry stamp{std::string(setting_key::timestamp), stamps ? "1" : "0"};
     tw_.prefs.ShowTimestamps = stamps;
 
     const std::string name = Text1.text();
@@ -117,10 +117,10 @@ void Settings::Command1_Click() {
     // The whole save is one write: should it fail, the file keeps all its old values, nothing
     // changes here either, and the window stays for another try.
     if (!WriteSettings(tw_, {stamp,
-                             {"username", name},
-                             {"wallpaper", wallpaper},
-                             {"lang", logs},
-                             {"decks", with_final_separator(Text3.text())}})) {
+                             {std::string(setting_key::username), name},
+                             {std::string(setting_key::wallpaper), wallpaper},
+                             {std::string(setting_key::logs_folder), logs},
+                             {std::string(setting_key::decks), with_final_separator(Text3.text())}})) {
         ShowMessageDirect(tw_, std::string(kSettingsNotSaved));
         return;
     }

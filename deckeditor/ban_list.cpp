@@ -25,19 +25,8 @@ int NumericReference(std::string_view body) {
     const bool hex = body[1] == 'x' || body[1] == 'X';
     std::string_view digits = body.substr(hex ? 2 : 1);
     if (digits.empty() || digits.size() > 4) return -1;
-    int value = 0;
-    for (char ch : digits) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        int v;
-        if (std::isdigit(c))
-            v = c - '0';
-        else if (hex && std::isxdigit(c))
-            v = std::tolower(c) - 'a' + 10;
-        else
-            return -1;
-        value = value * (hex ? 16 : 10) + v;
-    }
-    return value >= 1 && value <= 255 ? value : -1;
+    const auto value = rt::parse_digits(digits, 255, hex ? 16 : 10);
+    return value && *value >= 1 ? static_cast<int>(*value) : -1;
 }
 
 }  // namespace

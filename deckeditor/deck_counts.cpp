@@ -16,13 +16,9 @@ constexpr std::string_view kMarker = "-SIDE DECK-";
 
 // The count before the first blank: 1 to 4 digits, nothing else.
 bool ReadCount(std::string_view line, std::size_t blank, std::int32_t& count) {
-    if (blank == 0 || blank > 4) return false;
-    count = 0;
-    for (std::size_t i = 0; i < blank; ++i) {
-        const unsigned char c = static_cast<unsigned char>(line[i]);
-        if (!std::isdigit(c)) return false;
-        count = count * 10 + (c - '0');
-    }
+    const auto value = blank <= 4 ? rt::parse_digits(line.substr(0, blank)) : std::nullopt;
+    if (!value) return false;
+    count = static_cast<std::int32_t>(*value);
     return true;
 }
 

@@ -18,11 +18,9 @@ namespace {
 
 constexpr int kEnter = 13;
 
-bool AllDigits(std::string_view s) {
-    if (s.empty() || s.size() > 4) return false;
-    for (char c : s)
-        if (c < '0' || c > '9') return false;
-    return true;
+// A deck line's count: one to four digits.
+std::optional<std::uint64_t> DeckLineCount(std::string_view s) {
+    return s.size() <= 4 ? rt::parse_digits(s) : std::nullopt;
 }
 
 // Text after the count's blank: the set code, a blank and the name.
@@ -35,12 +33,12 @@ bool IsCommentLine(const std::string& line) { return !line.empty() && line[0] ==
 std::optional<DeckLine> ParseDeckLine(const std::string& line) {
     if (IsCommentLine(line) || line == kSideDeck) return std::nullopt;
     const auto b1 = line.find(' ');
-    if (b1 == std::string::npos || !AllDigits(std::string_view(line).substr(0, b1)))
-        return std::nullopt;
+    const auto count = b1 == std::string::npos ? std::nullopt : DeckLineCount(std::string_view(line).substr(0, b1));
+    if (!count) return std::nullopt;
     const auto b2 = line.find(' ', b1 + 1);
     if (b2 == std::string::npos || b2 == b1 + 1) return std::nullopt;
     DeckLine d;
-    d.count = std::stoi(line.substr(0, b1));
+    d.count = static_cast<int>(*count);
     d.set = line.substr(b1 + 1, b2 - b1 - 1);
     d.name = rt::trim(line.substr(b2 + 1));
     if (d.name.empty()) return std::nullopt;

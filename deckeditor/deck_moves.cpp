@@ -57,12 +57,6 @@ void ApplyEdits(platform::ListBox& list, const std::vector<ListEdit>& edits) {
     }
 }
 
-std::optional<std::string> MoveName(const std::string& line) {
-    const auto d = ParseDeckLine(line);
-    if (!d) return std::nullopt;
-    return rt::lcase(d->name);
-}
-
 CopyMovePlan PlanCopyMove(const std::vector<std::string>& lines, int selected, CopyMove move,
                           bool set_chosen, const std::function<int(const std::string&)>& limit_of) {
     const bool to_side = move == CopyMove::ToSide;

@@ -31,10 +31,6 @@ struct CopyMovePlan {
     bool plain_box = false;       // told through the box that hides hax first
 };
 
-// The card name of a deck line as the moves compare it: the text after the second blank,
-// lower-cased. nullopt for comment lines, the marker and lines without a count, set and name.
-std::optional<std::string> MoveName(const std::string& line);
-
 // One copy of the selected line (index `selected`, -1 for none) moves to the other region.
 // `set_chosen` is whether the set choice shows an entry (asked of moves to the side deck only);
 // `limit_of` gives the ban-list limit of a lower-cased name. A line of the name holding more

@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 constexpr platform::Color kGrey = 8421504;
 constexpr platform::Color kLightGrey = 12632256;
 constexpr platform::Color kDimDigits = 4210752;
-constexpr platform::Color kWhite = 16777215;
+using platform::kWhite;
 constexpr platform::Color kPanel = 2630692;  // &H282424, the duel window's ground
 constexpr double kCountDigitSize = 12;
 constexpr double kCountCaptionSize = 9.75;
@@ -44,8 +44,8 @@ constexpr std::string_view kQuickSearchHint = "Search By Card Name";
 
 // Each failing step is skipped without a word and the next one runs.
 template <class F>
-void Step(F&& fn) {
-    rt::try_step(std::forward<F>(fn));
+void Step(F&& fn, const std::source_location where = std::source_location::current()) {
+    rt::try_step(std::forward<F>(fn), where);
 }
 
 void Place(platform::Control& c, double left, double top, double width, double height) {
@@ -304,7 +304,7 @@ void DeckMaker::Form_Load() {
     if (first_time.empty()) FirstRun();
 
     Step([&] {
-        const std::string lang = ReadSetting(tw_, std::string(setting_key::lang));
+        const std::string lang = ReadSetting(tw_, std::string(setting_key::logs_folder));
         if (ExistingFolder(tw_, lang)) tw_.log.LogFolder = lang;
     });
     Step([&] {
@@ -368,7 +368,7 @@ void DeckMaker::FirstRun() {
         std::string_view key;
         std::string value;
     };
-    for (const Folder& f : {Folder{setting_key::lang, DefaultLogFolder(tw_)},
+    for (const Folder& f : {Folder{setting_key::logs_folder, DefaultLogFolder(tw_)},
                             Folder{setting_key::decks, DefaultDeckFolder(tw_)}}) {
         Step([&] { WriteSetting(tw_, std::string(f.key), f.value); });
         Step([&] { platform::make_folder_one_level(fs::path(f.value)); });

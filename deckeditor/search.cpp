@@ -122,13 +122,9 @@ PreparedSearch::Range prepare_range(const std::string& box, int compare) {
 
 // Plain digits, as nearly every printed value is, read without the general number rule.
 bool read_plain_digits(std::string_view text, std::int32_t& out) {
-    if (text.empty() || text.size() > 9) return false;
-    std::int32_t v = 0;
-    for (char ch : text) {
-        if (ch < '0' || ch > '9') return false;
-        v = v * 10 + (ch - '0');
-    }
-    out = v;
+    const auto v = text.size() <= 9 ? rt::parse_digits(text) : std::nullopt;
+    if (!v) return false;
+    out = static_cast<std::int32_t>(*v);
     return true;
 }
 

@@ -23,8 +23,8 @@ namespace {
 
 // Any step may fail; it is skipped without a word and the load goes on.
 template <class F>
-void Step(F&& fn) {
-    rt::try_step(std::forward<F>(fn));
+void Step(F&& fn, const std::source_location where = std::source_location::current()) {
+    rt::try_step(std::forward<F>(fn), where);
 }
 
 }  // namespace
@@ -34,13 +34,13 @@ void FormA::Form_Load() {
     tw_.editor.SearchResults.clear();
     tw_.cards.ClearSpareCards();
 
-    Step([&] { tw_.prefs.JabberServer = ReadSetting(tw_, "jabber"); });
-    Step([&] { tw_.prefs.ShowTimestamps = ReadSetting(tw_, "timestamp") == "1"; });
+    Step([&] { tw_.prefs.JabberServer = ReadSetting(tw_, std::string(setting_key::jabber)); });
+    Step([&] { tw_.prefs.ShowTimestamps = ReadSetting(tw_, std::string(setting_key::timestamp)) == "1"; });
     Step([&] {
         ReadUserName(tw_, [&] { ShowMessage(tw_, "Make sure you goto Menu|Settings to set your username"); });
     });
     Step([&] {
-        const std::string wallpaper = ReadSetting(tw_, "wallpaper");
+        const std::string wallpaper = ReadSetting(tw_, std::string(setting_key::wallpaper));
         // Without a picture of the player's own, the table shows where its piles lie.
         LoadPictureIfExists(playsurface, wallpaper.empty()
                                              ? tw_.path_of(kDefaultPlayfield)
@@ -62,7 +62,7 @@ void FormA::Form_Load() {
     Step([&] { set_border_style(platform::BorderStyle::None); });
 
     Step([&] {
-        tw_.log.LogFolder = ReadSetting(tw_, "lang");
+        tw_.log.LogFolder = ReadSetting(tw_, std::string(setting_key::logs_folder));
         tw_.log.LogFileName = NewLogFileName(tw_);
     });
 

@@ -24,8 +24,8 @@ namespace {
 constexpr int kLastSlot = 24;
 
 template <class F>
-void Step(F&& fn) {
-    rt::try_step(std::forward<F>(fn));
+void Step(F&& fn, const std::source_location where = std::source_location::current()) {
+    rt::try_step(std::forward<F>(fn), where);
 }
 
 // The deck editor's controls that a soft reset locks: everything that searches, chooses a set

@@ -22,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A skin's white: the labels' and values' ink on the window's ground, and the boxes' ground.
-constexpr platform::Color kSkinWhite = 16777215;
+constexpr platform::Color kSkinWhite = platform::kWhite;
 
 constexpr std::string_view kSkinFile = "settings.ini";
 constexpr std::string_view kSkinsFolder = "skins";

@@ -7,7 +7,7 @@ namespace tw::win::design {
 
 inline constexpr platform::Color kDarkGrey = 8421504;
 inline constexpr platform::Color kLightGrey = 12632256;
-inline constexpr platform::Color kWhite = 16777215;
+using platform::kWhite;
 inline constexpr platform::Color kDimDigits = 4210752;
 // The window is dark, so that the white life points, the light-grey menu labels and the dim
 // digits behind the counts all read as designed.

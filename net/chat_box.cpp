@@ -23,7 +23,7 @@ namespace tw {
 namespace {
 
 constexpr int kEnter = 13;
-constexpr platform::Color kWhite = 16777215;
+using platform::kWhite;
 constexpr double kSideLeft = 13770;  // the duel window's right-hand column
 
 // A run of the chat box that a click opens: its colour and its first and last character.

@@ -42,16 +42,9 @@ std::vector<std::string_view> Fields(std::string_view s, char sep) {
 // Whether s is a whole number from 0 to the largest 32-bit one, as ParseWhole reads it (so "-0"
 // is one), looking at each byte once.
 bool IsCount(std::string_view s) {
-    std::size_t i = !s.empty() && s[0] == '-' ? 1 : 0;
-    const bool negative = i == 1;
-    if (i == s.size()) return false;
-    std::int64_t value = 0;
-    for (; i < s.size(); ++i) {
-        if (s[i] < '0' || s[i] > '9') return false;
-        value = value * 10 + (s[i] - '0');
-        if (value > std::numeric_limits<std::int32_t>::max()) return false;
-    }
-    return !negative || value == 0;
+    const bool negative = !s.empty() && s[0] == '-';
+    const auto value = rt::parse_digits(s.substr(negative ? 1 : 0), std::numeric_limits<std::int32_t>::max());
+    return value && (!negative || *value == 0);
 }
 
 bool SlotBefore(std::string_view args, char sep) {
@@ -96,22 +89,13 @@ const CommandRow* FindCommand(std::string_view code) {
 }
 
 std::optional<std::int32_t> ParseWhole(std::string_view s) {
-    bool negative = false;
-    if (!s.empty() && s.front() == '-') {
-        negative = true;
-        s.remove_prefix(1);
-    }
-    if (s.empty()) return std::nullopt;
-    long long value = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + (c - '0');
-        if (value > 1LL + std::numeric_limits<std::int32_t>::max()) return std::nullopt;
-    }
-    if (negative) value = -value;
-    if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
-        return std::nullopt;
-    return static_cast<std::int32_t>(value);
+    const bool negative = !s.empty() && s.front() == '-';
+    // The magnitude of the smallest 32-bit number is one more than that of the largest.
+    const std::uint64_t largest = std::numeric_limits<std::int32_t>::max();
+    const auto magnitude = rt::parse_digits(s.substr(negative ? 1 : 0), negative ? largest + 1 : largest);
+    if (!magnitude) return std::nullopt;
+    const auto value = static_cast<std::int64_t>(*magnitude);
+    return static_cast<std::int32_t>(negative ? -value : value);
 }
 
 bool ArgsFit(ArgShape shape, std::string_view args) {

@@ -26,8 +26,8 @@ namespace tw {
 namespace {
 
 template <class F>
-void Step(F&& fn) {
-    rt::try_step(std::forward<F>(fn));
+void Step(F&& fn, const std::source_location where = std::source_location::current()) {
+    rt::try_step(std::forward<F>(fn), where);
 }
 
 // The connection panel's status while a connection is up, and once it has gone.

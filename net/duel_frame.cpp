@@ -15,14 +15,11 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // Digits at s[at..], between min and max of them; the value, and at moved past them.
 std::optional<int> digits(std::string_view s, std::size_t& at, std::size_t min, std::size_t max) {
     std::size_t n = 0;
-    int value = 0;
-    while (at + n < s.size() && n < max && is_digit(s[at + n])) {
-        value = value * 10 + (s[at + n] - '0');
-        ++n;
-    }
+    while (at + n < s.size() && n < max && is_digit(s[at + n])) ++n;
     if (n < min) return std::nullopt;
+    const auto value = n == 0 ? 0 : rt::parse_digits(s.substr(at, n)).value();
     at += n;
-    return value;
+    return static_cast<int>(value);
 }
 
 bool expect(std::string_view s, std::size_t& at, std::string_view what) {
@@ -47,14 +44,9 @@ std::size_t stamp_length(std::string_view s, std::size_t at) {
 
 // The frame number: decimal digits only, 0 to 255.
 std::optional<int> frame_number(std::string_view s) {
-    if (s.empty()) return std::nullopt;
-    int value = 0;
-    for (char c : s) {
-        if (!is_digit(c)) return std::nullopt;
-        value = value * 10 + (c - '0');
-        if (value > 255) return std::nullopt;
-    }
-    return value;
+    const auto value = rt::parse_digits(s, 255);
+    if (!value) return std::nullopt;
+    return static_cast<int>(*value);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ namespace tw {
 
 namespace {
 
-constexpr platform::Color kWhite = 16777215;
+using platform::kWhite;
 constexpr platform::Color kBlack = 0;
 
 }  // namespace

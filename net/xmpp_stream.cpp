@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/rt.hpp"
+
 namespace tw {
 
 namespace {
@@ -42,15 +44,9 @@ std::optional<std::uint32_t> NumericReference(std::string_view ref) {
     const bool hex = ref[1] == 'x';
     std::string_view digits = ref.substr(hex ? 2 : 1);
     if (digits.empty() || digits.size() > 8) return std::nullopt;
-    std::uint32_t cp = 0;
-    for (char c : digits) {
-        int d;
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        else return std::nullopt;
-        cp = cp * (hex ? 16 : 10) + static_cast<std::uint32_t>(d);
-    }
+    const auto value = rt::parse_digits(digits, UINT32_MAX, hex ? 16 : 10);
+    if (!value) return std::nullopt;
+    const auto cp = static_cast<std::uint32_t>(*value);
     const bool allowed = cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) ||
                          (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF);
     if (!allowed) return std::nullopt;

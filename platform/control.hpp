@@ -8,6 +8,7 @@
 namespace platform {
 
 using Color = std::uint32_t;  // 0x00BBGGRR: red in the lowest byte
+inline constexpr Color kWhite = 0xFFFFFF;
 
 // What changed, for the front end's mirror. Each control's own properties use the closest name;
 // Other means "re-read everything".
@@ -102,7 +103,7 @@ private:
     bool visible_ = true;
     bool enabled_ = true;
     Color fore_color_ = 0x000000;
-    Color back_color_ = 0xFFFFFF;
+    Color back_color_ = kWhite;
     std::string font_name_ = "MS Sans Serif";
     bool font_bold_ = false;
     double font_size_ = 8.25;

@@ -82,16 +82,6 @@ void Grid::set_cols(int n) {
     if (assign(col_, std::min(col_, n - 1))) notify(Prop::Current);
 }
 
-void Grid::set_fixed_rows(int n) {
-    if (n < 0 || n >= rows()) throw detail::invalid_property_value();
-    if (assign(fixed_rows_, n)) notify(Prop::Cells);
-}
-
-void Grid::set_fixed_cols(int n) {
-    if (n < 0 || n >= cols_) throw detail::invalid_property_value();
-    if (assign(fixed_cols_, n)) notify(Prop::Cells);
-}
-
 void Grid::bad_cell() { throw rt::RuntimeError(rt::ErrSubscript); }
 
 Grid::Cell Grid::cell(int r, int c) const {

@@ -56,9 +56,6 @@ public:
     void set_cols(int n);
     int fixed_rows() const { return fixed_rows_; }
     int fixed_cols() const { return fixed_cols_; }
-    // At most rows-1 (cols-1), else RuntimeError 380.
-    void set_fixed_rows(int n);
-    void set_fixed_cols(int n);
 
     // Outside the grid → RuntimeError 9.
     std::string text_matrix(int r, int c) const;

@@ -195,6 +195,14 @@ std::string string_of(int n, char ch) {
 
 // ---- Numbers ----
 
+std::optional<std::uint64_t> parse_digits(std::string_view s, std::uint64_t max, int base) {
+    std::uint64_t value = 0;
+    // For an unsigned type from_chars takes no sign; it takes no blank or prefix either.
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, base);
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size() || value > max) return std::nullopt;
+    return value;
+}
+
 namespace {
 
 // A plain decimal text: [blanks][sign]digits[.digits][blanks], at least one digit.
@@ -425,6 +433,20 @@ std::string time_12h(const std::tm& t) {
     const auto two = [](int v) { return (v < 10 ? "0" : "") + std::to_string(v); };
     const int h = t.tm_hour % 12 == 0 ? 12 : t.tm_hour % 12;
     return std::to_string(h) + ":" + two(t.tm_min) + ":" + two(t.tm_sec) + (t.tm_hour < 12 ? " AM" : " PM");
+}
+
+// ---- Errors ----
+
+void SkipRecord::note(const std::source_location& where, int number, std::string what, bool fault) {
+    ++skipped_;
+    if (fault) ++faults_;
+    if (notes_.size() == kNotesKept) notes_.pop_front();
+    notes_.push_back({where, number, std::move(what), fault});
+}
+
+SkipRecord& skipped_steps() {
+    static SkipRecord record;
+    return record;
 }
 
 }  // namespace rt

@@ -4,9 +4,11 @@
 // number-to-text forms, colours, date texts and the error-trapping helpers.
 #include <cstdint>
 #include <ctime>
+#include <deque>
 #include <exception>
 #include <new>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +69,11 @@ std::string string_of(int n, char ch);
 // one digit. No exponents, thousands separators or other bases: the programs read plain counts,
 // and a locale-free rule keeps what is accepted the same on every machine.
 
+// Digits only, in base 10 or 16 (no sign, blank, prefix or point; at least one digit), as the
+// file and wire formats write their counts and codes: the value, or nullopt for any other text
+// and for a value above max.
+std::optional<std::uint64_t> parse_digits(std::string_view s, std::uint64_t max = UINT64_MAX, int base = 10);
+
 // True when the text converts to a 32-bit whole number (fraction rounded half to even).
 bool is_number(std::string_view s);
 // 13 when the text is not a number, 6 when the rounded value is out of range.
@@ -110,10 +117,47 @@ std::string log_stamp_peer(const std::tm& t);  // "M-D_H_m"
 std::string time_12h(const std::tm& t);        // "h:mm:ss AM" / "h:mm:ss PM"
 
 // ---- Errors ----
+
+// A failing step that the programs skip leaves a note here, so that a skip caused by a fault
+// (an exception other than the programs' own numbered errors, such as std::out_of_range, and
+// the numbered errors of is_fault) does not pass unseen: the tests fail on one they did not
+// expect. The record is one per process because a step is skipped where no program object is
+// in reach; it keeps the counts and the last notes, so it stays small however many steps fail.
+struct SkippedStep {
+    std::source_location where;
+    int number = 0;    // the runtime error's number; 51 for any other exception
+    std::string what;  // the exception's text
+    bool fault = false;
+};
+
+class SkipRecord {
+public:
+    static constexpr std::size_t kNotesKept = 64;
+
+    void note(const std::source_location& where, int number, std::string what, bool fault);
+    std::size_t skipped() const { return skipped_; }
+    std::size_t faults() const { return faults_; }
+    // The last kNotesKept notes, oldest first.
+    const std::deque<SkippedStep>& notes() const { return notes_; }
+
+private:
+    std::size_t skipped_ = 0;
+    std::size_t faults_ = 0;
+    std::deque<SkippedStep> notes_;
+};
+
+SkipRecord& skipped_steps();
+
+// The numbered errors that only a fault raises: an index outside an array (the runtime's
+// std::out_of_range) and a missing object (its null). The others a step meets in use: a file
+// that is not there, a control not loaded, a text that is not a number.
+constexpr bool is_fault(int number) { return number == ErrSubscript || number == ErrObjectVariable; }
+
 // Runs fn and hands back the error it raised: RuntimeError as thrown, out of memory as 7, any
-// other std::exception as 51. platform::ProgramEnd is no std::exception and passes through.
+// other std::exception as 51 (noted in skipped_steps() as a fault). platform::ProgramEnd is no
+// std::exception and passes through.
 template <class F>
-std::optional<RuntimeError> trap(F&& fn) {
+std::optional<RuntimeError> trap(F&& fn, const std::source_location where = std::source_location::current()) {
     try {
         fn();
         return std::nullopt;
@@ -121,14 +165,26 @@ std::optional<RuntimeError> trap(F&& fn) {
         return e;
     } catch (const std::bad_alloc&) {
         return RuntimeError(ErrOutOfMemory);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        skipped_steps().note(where, ErrInternal, e.what(), true);
         return RuntimeError(ErrInternal);
     }
 }
-// A step that may fail and is then skipped: true when it ran through.
+
+// A step that may fail and is then skipped, noted in skipped_steps(): true when it ran through.
 template <class F>
-bool try_step(F&& fn) {
-    return !trap(std::forward<F>(fn)).has_value();
+bool try_step(F&& fn, const std::source_location where = std::source_location::current()) {
+    try {
+        fn();
+        return true;
+    } catch (const RuntimeError& e) {
+        skipped_steps().note(where, e.number, e.description, is_fault(e.number));
+    } catch (const std::bad_alloc&) {
+        skipped_steps().note(where, ErrOutOfMemory, error_description(ErrOutOfMemory), false);
+    } catch (const std::exception& e) {
+        skipped_steps().note(where, ErrInternal, e.what(), true);
+    }
+    return false;
 }
 
 }  // namespace rt

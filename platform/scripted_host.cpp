@@ -63,6 +63,13 @@ void ScriptedHost::expect_drop(Control& control, double x, double y, int button,
 
 void ScriptedHost::expect_no_drop() { script_.push_back(Expectation{Kind::Drop}); }
 
+std::vector<std::string> ScriptedHost::script_left() const {
+    std::vector<std::string> left;
+    for (const auto& e : script_)
+        left.push_back(kind_name(static_cast<int>(e.kind)) + (e.text ? " \"" + *e.text + "\"" : std::string()));
+    return left;
+}
+
 ScriptedHost::Expectation ScriptedHost::take(Kind kind, const std::string& what, const std::string& text) {
     auto fail = [&](const std::string& why) -> UnscriptedQuestion {
         std::string msg = "unscripted " + what + ": \"" + text + "\"" + why;

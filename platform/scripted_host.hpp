@@ -49,6 +49,9 @@ public:
     // A drag that is dropped nowhere.
     void expect_no_drop();
     std::size_t expectations_left() const { return script_.size(); }
+    // The expectations not yet used, one line each ("question box \"Quit?\""): a test ends
+    // with none, or a box it scripted never came.
+    std::vector<std::string> script_left() const;
 
     // --- what was recorded ------------------------------------------------------------------
     struct Message {

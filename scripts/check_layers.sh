@@ -22,10 +22,14 @@ set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root"
 
-# The window-free formats: the card record and store, the set file, the log coding, RandomInt, the
-# duel frame, the command table with its builders and the relay frame, which other programs share;
-# and the chat server's stream reader.
-formats='^(cards/(card|card_store|set_file|log_coding|random_int)|net/(duel_frame|commands|xmpp_stream)|relay/relay_frame)[.][ch]pp$'
+# The window-free formats, as cmake/format_files.txt lists them (CMake builds their libraries from
+# the same list): each path without its extension, joined into one pattern.
+formats=$(awk '!/^#/ && NF { for (i = 2; i <= NF; ++i) print $i }' cmake/format_files.txt | paste -sd'|')
+if [ -z "$formats" ]; then
+  echo "cmake/format_files.txt lists no format file" >&2
+  exit 2
+fi
+formats="^($formats)[.][ch]pp\$"
 
 files=$(find platform cards table duel deckeditor net relay scrollkeep program frontend apps \
   -type f \( -name '*.cpp' -o -name '*.hpp' \) 2>/dev/null | sort)

@@ -5,6 +5,8 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
+  # The format that scripts/format.sh applies and .ci/run checks.
+  clang-format
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libcurl4-openssl-dev libssl-dev libjpeg62-turbo-dev libpng-dev libgif-dev libstb-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev

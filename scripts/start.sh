@@ -6,8 +6,4 @@ bash scripts/setup.sh
 build=${TW_BUILD:-build/release}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTW_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"
-program="$build/Tablewright/Tablewright"
-if [ -x "$program" ]; then
-  exec "$program" "$@"
-fi
-echo "Built. The Tablewright program is not part of this build yet."
+exec "$build/Tablewright/Tablewright" "$@"

@@ -27,7 +27,7 @@ inline constexpr double kUprightWidth = 855;
 inline constexpr double kUprightHeight = 1215;
 inline constexpr double kLabelAbovePicture = 160;
 
-inline constexpr platform::Color kOwnBorderColour = 16777215;    // white
+inline constexpr platform::Color kOwnBorderColour = platform::kWhite;
 inline constexpr platform::Color kSeat1BorderColour = 65535;     // yellow
 inline constexpr platform::Color kSeat2BorderColour = 16711680;  // blue
 

@@ -17,7 +17,7 @@ platform::Form* form_above(const platform::Control& c) {
 
 // White is the model's default back colour; on window-like and button-like widgets it stands
 // for the desktop's own colour rather than a design choice.
-constexpr platform::Color kDefaultBack = 0xFFFFFF;
+constexpr platform::Color kDefaultBack = platform::kWhite;
 
 void apply_colors(QWidget& w, const platform::Control& c, Roles roles) {
     if (roles == Roles::None) return;

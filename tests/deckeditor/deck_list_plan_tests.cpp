@@ -140,7 +140,9 @@ TEST(DeckLines, MarkerAndLineParts) {
     EXPECT_EQ(d->count, 2);
     EXPECT_EQ(d->set, "ABCDE");
     EXPECT_EQ(d->name, "Name With Blanks");
-    for (const char* bad : {"//2 Sa A", "-SIDE DECK-", "x Sa A", "2 Sa", "2  A", "", "2 Sa  "})
+    EXPECT_EQ(ParseDeckLine("0040 Sa A")->count, 40);
+    for (const char* bad : {"//2 Sa A", "-SIDE DECK-", "x Sa A", "2 Sa", "2  A", "", "2 Sa  ", "+2 Sa A", "-2 Sa A",
+                            " 2 Sa A", "12345 Sa A", "99999999999999999999 Sa A"})
         EXPECT_FALSE(ParseDeckLine(bad)) << bad;
 }
 

@@ -129,7 +129,7 @@ TEST_F(EditorTest, TheFirstRunWelcomesThePlayerAndMakesTheFolders) {
     EXPECT_EQ(setting(setting_key::firsttime), "no");
     EXPECT_EQ(setting(setting_key::username), "Newbie");
     EXPECT_EQ(setting(setting_key::jabber), kDefaultJabberServer);
-    const std::string logs = setting(setting_key::lang);
+    const std::string logs = setting(setting_key::logs_folder);
     const std::string decks = setting(setting_key::decks);
     EXPECT_EQ(logs, DefaultLogFolder(tw()));
     EXPECT_EQ(decks, DefaultDeckFolder(tw()));
@@ -155,7 +155,7 @@ TEST_F(EditorTest, LaterRunsSkipTheFirstRunWhateverTheMarkerSays) {
         EXPECT_TRUE(t.host.messages().empty());
         EXPECT_TRUE(t.host.urls().empty());
         EXPECT_EQ(t.setting(setting_key::firsttime), marker);
-        EXPECT_EQ(t.setting(setting_key::lang), "");
+        EXPECT_EQ(t.setting(setting_key::logs_folder), "");
         EXPECT_FALSE(fs::exists(t.dir.path() / "Logs"));
         EXPECT_FALSE(fs::exists(t.dir.path() / "Decks"));
     }
@@ -167,7 +167,7 @@ TEST_F(EditorTest, TheExistingLogsFolderIsKeptAndTheDecksFolderFillsTheFileList)
     dir.write("mydecks/notes.txt", "x");
     fs::create_directories(dir.path() / "mylogs");
     const std::string logs = (dir.path() / "mylogs").string() + "/";
-    store(setting_key::lang, logs);
+    store(setting_key::logs_folder, logs);
     store(setting_key::decks, (dir.path() / "MyDecks").string() + "/");  // found without regard to case
     start();
     EXPECT_EQ(tw().log.LogFolder, logs);
@@ -186,7 +186,7 @@ TEST_F(EditorTest, MissingStoredFoldersAreNotApplied) {
 TEST_F(EditorTest, AFirstRunThatCannotMakeTheLogsFolderLeavesTheLogFolderAsTheDuelWindowSetIt) {
     dir.write("Logs", "a file in the way");
     start();
-    EXPECT_EQ(setting(setting_key::lang), DefaultLogFolder(tw()));
+    EXPECT_EQ(setting(setting_key::logs_folder), DefaultLogFolder(tw()));
     EXPECT_EQ(tw().log.LogFolder, "");
     EXPECT_TRUE(fs::is_directory(dir.path() / "Decks"));
     EXPECT_EQ(setting(setting_key::firsttime), "no");

@@ -19,6 +19,7 @@
 #include "platform/form.hpp"
 #include "platform/reactor.hpp"
 #include "platform/scripted_host.hpp"
+#include "tests/support/table_checks.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace tw::test {
@@ -56,6 +57,7 @@ struct Editor {
     platform::App app{reactor, host};
     std::unique_ptr<Tablewright> table;
     std::optional<std::string> saved_site;
+    TableChecks checks{host};
 
     Editor(const Editor&) = delete;
     Editor& operator=(const Editor&) = delete;

@@ -28,6 +28,7 @@
 #include "table/field.hpp"
 #include "table/pile_viewer.hpp"
 #include "tests/frontend/qt_app.hpp"
+#include "tests/support/table_checks.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace tw {
@@ -47,6 +48,7 @@ protected:
     frontend::Mirror mirror{app, host};
     test::TempDir dir;
     std::unique_ptr<Tablewright> table;
+    test::SkipWatch skips;
 
     TableOnScreen() {
         app.path = dir.path().string();

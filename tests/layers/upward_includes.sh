@@ -7,7 +7,7 @@ src=$1
 check=$src/scripts/check_layers.sh
 copy=$(mktemp -d)
 trap 'rm -rf "$copy"' EXIT
-cp -r "$src"/{platform,cards,table,duel,deckeditor,net,relay,scrollkeep,program,frontend,apps} "$copy"/
+cp -r "$src"/{cmake,platform,cards,table,duel,deckeditor,net,relay,scrollkeep,program,frontend,apps} "$copy"/
 bash "$check" "$copy" >/dev/null || { echo "the unchanged copy fails the check"; exit 1; }
 
 cases=(

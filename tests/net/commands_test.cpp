@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -11,6 +13,31 @@ namespace {
 // Each builder writes the bytes the peer's tables read, and the receive table has a row for its
 // code whose shape lets those bytes through: a builder and a row that drift apart would have
 // every such command dropped as malformed on the other side.
+// A whole number on the wire: an optional minus and digits, within 32 bits.
+TEST(ParseWhole, TakesAMinusAndDigitsWithinThirtyTwoBits) {
+    const struct Case {
+        const char* text;
+        std::optional<std::int32_t> value;
+    } cases[] = {
+        {"0", 0},
+        {"-0", 0},
+        {"0042", 42},
+        {"2147483647", 2147483647},
+        {"-2147483648", INT32_MIN},
+        {"2147483648", std::nullopt},
+        {"-2147483649", std::nullopt},
+        {"99999999999999999999999", std::nullopt},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {"+5", std::nullopt},
+        {"--5", std::nullopt},
+        {" 5", std::nullopt},
+        {"5 ", std::nullopt},
+        {"5.0", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ParseWhole(c.text), c.value) << '"' << c.text << '"';
+}
+
 TEST(CommandBuilders, WriteTheWireTextThatTheirRowAccepts) {
     using cmd::Pile;
     struct Case {

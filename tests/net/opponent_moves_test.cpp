@@ -121,7 +121,7 @@ TEST_F(OpponentMoves, EachMoveByHandShowsMirroredOnTheOtherTable) {
     Act(ann, drake, &FieldSlots::field2deck_Click);
     Act(ann, trap, &FieldSlots::putintrash_Click);
     Act(ann, compass, &FieldSlots::ReturnToHand2_Click);
-    ann.host.expect_yes_no("Are you sure you want to remove", platform::MsgResult::Yes);
+    // A token leaves the game without the question a card asks.
     Act(ann, token, &FieldSlots::RemoveFromGameFromPlay_Click);
     ExpectInStep();
     EXPECT_EQ(SlotsInUse(bob), (std::vector<int>{golem, automaton}));

@@ -19,6 +19,7 @@
 #include "relay/form1.hpp"
 #include "relay/relay_frame.hpp"
 #include "tests/support/raw_peer.hpp"
+#include "tests/support/table_checks.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace bh::test {
@@ -80,6 +81,7 @@ struct Rig {
     tw::test::TempDir dir;
     platform::App app{reactor, host};
     std::unique_ptr<Bridgehall> relay;
+    tw::test::TableChecks checks{host};
 
     Rig() {
         app.path = dir.path().string();

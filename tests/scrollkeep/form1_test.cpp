@@ -31,6 +31,7 @@ struct Viewer : ::testing::Test {
     tw::test::TempDir dir;
     platform::App app{reactor, host};
     std::unique_ptr<Scrollkeep> program;
+    tw::test::TableChecks checks{host};
 
     void SetUp() override {
         app.path = dir.path().string();

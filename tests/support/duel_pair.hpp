@@ -21,6 +21,7 @@
 #include "platform/tcp.hpp"
 #include "table/piles.hpp"
 #include "tests/support/raw_peer.hpp"
+#include "tests/support/table_checks.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace tw::test {
@@ -48,6 +49,7 @@ struct NetSide {
     TempDir dir;
     platform::App app;
     std::unique_ptr<Tablewright> table;
+    ScriptCheck script_check{host};
 
     NetSide(platform::Reactor& reactor, platform::FakeClock& clock) : host(reactor, clock), app(reactor, host) {
         app.path = dir.path().string();
@@ -125,6 +127,7 @@ struct DuelPair {
     platform::Reactor reactor{clock};
     NetSide ann{reactor, clock};
     NetSide bob{reactor, clock};
+    SkipWatch skips;
 
     DuelPair() {
         ann.Load("Ann");
@@ -170,6 +173,7 @@ struct PeerTable {
     platform::Reactor reactor{clock};
     NetSide side{reactor, clock};
     RawPeer peer{reactor};
+    SkipWatch skips;
     std::uint64_t written = 0;
 
     PeerTable() {

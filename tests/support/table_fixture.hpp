@@ -9,6 +9,7 @@
 #include "platform/clock.hpp"
 #include "platform/reactor.hpp"
 #include "platform/scripted_host.hpp"
+#include "tests/support/table_checks.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace tw::test {
@@ -20,6 +21,7 @@ struct TableFixture {
     TempDir dir;
     platform::App app{reactor, host};
     std::unique_ptr<Tablewright> table;
+    TableChecks checks{host};
 
     TableFixture() {
         app.path = dir.path().string();

@@ -11,6 +11,7 @@
 #include "platform/form.hpp"
 #include "platform/reactor.hpp"
 #include "platform/scripted_host.hpp"
+#include "tests/support/table_checks.hpp"
 
 namespace formtest {
 
@@ -21,6 +22,7 @@ struct Program {
     Reactor reactor{clock};
     ScriptedHost host{reactor, clock};
     App app{reactor, host};
+    tw::test::TableChecks checks{host};
     Program() { app.title = "Tablewright"; }
 };
 

@@ -1,3 +1,4 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -6,6 +7,7 @@
 #include "platform/dialog.hpp"
 #include "platform/menu.hpp"
 #include "platform/rt.hpp"
+#include "tests/support/table_checks.hpp"
 
 namespace formtest {
 namespace {
@@ -62,6 +64,20 @@ TEST_F(Host, ScriptIsConsumedInOrderAndMatchedByTextPart) {
     ASSERT_EQ(p.host.inputs().size(), 1u);
     EXPECT_EQ(p.host.inputs()[0].default_text, "8000");
     EXPECT_EQ(p.host.inputs()[0].title, "Tablewright");
+}
+
+// The check every fixture with a scripted desktop makes at its end: an answer scripted for a
+// box that never came fails the test, and names the box.
+TEST(ScriptCheck, AnAnswerLeftOverFailsTheTestAndNamesTheBox) {
+    EXPECT_NONFATAL_FAILURE(
+        {
+            Program p;
+            p.host.expect_yes_no("Quit?", MsgResult::Yes);
+            p.host.expect_input("Your name", std::string("Ann"));
+            p.host.expect_yes_no("Quit?", MsgResult::Yes);
+            p.app.msg_box("Quit?", MsgButtons::YesNo, MsgIcon::Question, "t");
+        },
+        "scripted but never asked:\n  input box \"Your name\"\n  question box \"Quit?\"");
 }
 
 TEST_F(Host, CancelledInputGivesEmptyText) {

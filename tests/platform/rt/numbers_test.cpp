@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,39 @@
 namespace {
 
 using rt::test::error_of;
+
+// The formats' counts and codes: digits and nothing else, within a bound.
+TEST(Numbers, ParseDigitsTakesDigitsOnlyUpToItsBound) {
+    constexpr auto kAny = UINT64_MAX;
+    const struct Case {
+        const char* text;
+        std::uint64_t max;
+        int base;
+        std::optional<std::uint64_t> value;
+    } cases[] = {
+        {"0", kAny, 10, 0},
+        {"0072", kAny, 10, 72},
+        {"255", 255, 10, 255},
+        {"256", 255, 10, std::nullopt},
+        {"", kAny, 10, std::nullopt},
+        {"+1", kAny, 10, std::nullopt},
+        {"-1", kAny, 10, std::nullopt},
+        {"-0", kAny, 10, std::nullopt},
+        {" 1", kAny, 10, std::nullopt},
+        {"1 ", kAny, 10, std::nullopt},
+        {"1.0", kAny, 10, std::nullopt},
+        {"1e3", kAny, 10, std::nullopt},
+        {"18446744073709551615", kAny, 10, UINT64_MAX},
+        {"18446744073709551616", kAny, 10, std::nullopt},
+        {"99999999999999999999999999", kAny, 10, std::nullopt},
+        {"1F", kAny, 16, 31},
+        {"ff", kAny, 16, 255},
+        {"0x1F", kAny, 16, std::nullopt},
+        {"1g", kAny, 16, std::nullopt},
+        {"1F", kAny, 10, std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(rt::parse_digits(c.text, c.max, c.base), c.value) << '"' << c.text << '"';
+}
 
 TEST(Numbers, RoundHalfEven) {
     struct Case {
