@@ -24,12 +24,12 @@
 #include "cards/loadset.hpp"
 #include "cards/main.hpp"
 #include "cards/set_file.hpp"
-#include "program/tablewright.hpp"
 #include "deckeditor/deck_counts.hpp"
 #include "deckeditor/deckmaker.hpp"
 #include "deckeditor/search.hpp"
 #include "platform/app.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 
 namespace {
 
@@ -154,7 +154,8 @@ void BM_StartUpRoadOneLineCopied(benchmark::State& state) {
         tw::Main(*t->tw);
         state.PauseTiming();
         held = heap_in_use() - before;
-        if (t->tw->cards.CardDatabase.size() != tw::bench::kCopiesOfOneLine + 1) state.SkipWithError("wrong entry count");
+        if (t->tw->cards.CardDatabase.size() != tw::bench::kCopiesOfOneLine + 1)
+            state.SkipWithError("wrong entry count");
         t.reset();
         state.ResumeTiming();
     }
@@ -202,7 +203,8 @@ BENCHMARK(BM_TightStartUpRoad)->Unit(benchmark::kMillisecond);
 
 // ---- 10,000 lookups of cards spread over the whole database, in another letter case ----
 
-std::vector<std::pair<std::string, std::string>> wanted_cards(const std::vector<std::pair<std::string, std::string>>& all) {
+std::vector<std::pair<std::string, std::string>> wanted_cards(
+    const std::vector<std::pair<std::string, std::string>>& all) {
     std::mt19937 gen(42);
     std::uniform_int_distribution<std::size_t> pick(0, all.size() - 2);
     std::vector<std::pair<std::string, std::string>> wanted;
@@ -273,8 +275,7 @@ struct SearchTable : Table {
 
 // With fresh_grid, a search without hits empties the grid before each timed search, so every
 // row is built anew; otherwise the same search runs again over the rows it left.
-void run_search(benchmark::State& state, const std::function<void(tw::win::DeckMaker&)>& set,
-                bool fresh_grid = false) {
+void run_search(benchmark::State& state, const std::function<void(tw::win::DeckMaker&)>& set, bool fresh_grid = false) {
     SearchTable t;
     auto& d = t.editor();
     set(d);
@@ -334,7 +335,8 @@ void BM_SearchAll(benchmark::State& state) {
 BENCHMARK(BM_SearchAll)->Unit(benchmark::kMillisecond);
 
 void BM_SearchAllFreshGrid(benchmark::State& state) {
-    run_search(state, [](tw::win::DeckMaker&) {}, true);
+    run_search(
+        state, [](tw::win::DeckMaker&) {}, true);
 }
 BENCHMARK(BM_SearchAllFreshGrid)->Unit(benchmark::kMillisecond);
 

@@ -18,7 +18,6 @@
 
 #include "bench/scratch_folder.hpp"
 #include "cards/settings.hpp"
-#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "net/receiver.hpp"
 #include "net/send_command.hpp"
@@ -28,6 +27,7 @@
 #include "platform/reactor.hpp"
 #include "platform/scripted_host.hpp"
 #include "platform/tcp.hpp"
+#include "program/tablewright.hpp"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include "bench/scratch_folder.hpp"
 #include "cards/helpers.hpp"
 #include "cards/main.hpp"
-#include "program/tablewright.hpp"
 #include "deckeditor/deck_files.hpp"
 #include "deckeditor/deckmaker.hpp"
 #include "platform/files.hpp"
+#include "program/tablewright.hpp"
 
 namespace {
 
@@ -29,8 +29,8 @@ std::string make_deck_text() {
             text += "// part " + std::to_string(i / 100) + "\r\n";
         } else {
             const int printing = i % 4000;
-            text += std::to_string(i % 3 + 1) + "|" + sets[printing % 4] + "|Bench Card " +
-                    std::to_string(printing) + "\r\n";
+            text += std::to_string(i % 3 + 1) + "|" + sets[printing % 4] + "|Bench Card " + std::to_string(printing) +
+                    "\r\n";
         }
     }
     return text;

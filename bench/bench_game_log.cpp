@@ -10,7 +10,6 @@
 #include "cards/duel_log.hpp"
 #include "cards/game_log.hpp"
 #include "cards/settings.hpp"
-#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "net/receiver.hpp"
 #include "platform/app.hpp"
@@ -20,6 +19,7 @@
 #include "platform/reactor.hpp"
 #include "platform/scripted_host.hpp"
 #include "platform/tcp.hpp"
+#include "program/tablewright.hpp"
 
 namespace {
 

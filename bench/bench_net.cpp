@@ -12,7 +12,6 @@
 
 #include "bench/table_pair.hpp"
 #include "cards/settings.hpp"
-#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "net/duel_frame.hpp"
 #include "net/receiver.hpp"
@@ -23,6 +22,7 @@
 #include "platform/reactor.hpp"
 #include "platform/scripted_host.hpp"
 #include "platform/tcp.hpp"
+#include "program/tablewright.hpp"
 
 namespace {
 

@@ -86,9 +86,12 @@ struct Client {
     void write(std::string_view bytes) {
         while (!bytes.empty()) {
             const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-            if (n > 0) bytes.remove_prefix(static_cast<std::size_t>(n));
-            else if (n < 0 && (errno == EAGAIN || errno == EINTR)) reactor.pump(0);
-            else return;
+            if (n > 0)
+                bytes.remove_prefix(static_cast<std::size_t>(n));
+            else if (n < 0 && (errno == EAGAIN || errno == EINTR))
+                reactor.pump(0);
+            else
+                return;
         }
     }
     std::string read() { return ReadAll(fd); }
@@ -141,8 +144,11 @@ void BM_RelayedFramesPerSecond(benchmark::State& state) {
     // Each announces itself, which tells the relay its frame kind; then both hold "pd~c".
     a.write(FrameOf(relay_kind, "mi~Ann:20:1:0:", 0));
     b.write(FrameOf(relay_kind, "mi~Bob:20:2:0:", 0));
-    r.reactor.wait_until([&] { return r.relay->links[0].kind != bh::FrameKind::Unknown &&
-                                      r.relay->links[1].kind != bh::FrameKind::Unknown; }, 5000);
+    r.reactor.wait_until(
+        [&] {
+            return r.relay->links[0].kind != bh::FrameKind::Unknown && r.relay->links[1].kind != bh::FrameKind::Unknown;
+        },
+        5000);
     r.reactor.pump(10);
     at_b.add(b.read());
     const long base = at_b.count;
@@ -229,8 +235,9 @@ public:
         posix_spawn_file_actions_t actions;
         ::posix_spawn_file_actions_init(&actions);
         ::posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        std::vector<std::string> args = {binary, "--port", "host=0", "--port", "client=0", "--timeout", "600",
-                                         "start", "wait:Client Disconnected", "counts"};
+        std::vector<std::string> args = {
+            binary,  "--port", "host=0", "--port", "client=0", "--timeout", "600", "start", "wait:Client Disconnected",
+            "counts"};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);

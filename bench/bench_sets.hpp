@@ -36,19 +36,20 @@ inline std::string make_set_text() {
 // of twelve sets, monsters of each attribute and level, spells and traps with their properties;
 // 100,000 records of one printing each, and the empty last entry.
 inline std::string make_search_set_text() {
-    const char* first[] = {"Blue", "dark", "Ancient", "Flame", "Silent", "7 Star", "Iron", "crystal",
-                           "Storm", "Shadow", "Golden", "Wild"};
-    const char* second[] = {"Dragon", "Mage", "Knight", "Beast", "Serpent", "Golem", "Archer", "Spirit",
-                            "Warden", "Phoenix"};
+    const char* first[] = {"Blue", "dark",    "Ancient", "Flame",  "Silent", "7 Star",
+                           "Iron", "crystal", "Storm",   "Shadow", "Golden", "Wild"};
+    const char* second[] = {"Dragon", "Mage",   "Knight", "Beast",  "Serpent",
+                            "Golem",  "Archer", "Spirit", "Warden", "Phoenix"};
     const char* groups[] = {"Dragon", "Spellcaster/Effect", "Warrior/Fusion", "Beast/Synchro/Effect",
-                            "Fiend", "Machine/Effect", "Spell Card", "Trap Card"};
+                            "Fiend",  "Machine/Effect",     "Spell Card",     "Trap Card"};
     const char* attributes[] = {"DARK", "EARTH", "FIRE", "LIGHT", "WATER", "WIND"};
     const char* icons[] = {"", "Continuous", "Equip", "Field", "Quick-Play", "Counter"};
     std::mt19937 gen(7);
     std::string text;
     text.reserve(kEntries * 150);
     for (int i = 0; i < kEntries; ++i) {
-        const std::string name = std::string(first[gen() % 12]) + " " + second[gen() % 10] + " " + std::to_string(i / 3);
+        const std::string name = std::string(first[gen() % 12]) + " " + second[gen() % 10] + " " +
+                                 std::to_string(i / 3);
         const std::string set = "S" + std::to_string(gen() % 12);
         const std::string group = groups[gen() % 8];
         const std::string desc = "When this card is put on the table, you may draw " + std::to_string(gen() % 3 + 1) +
@@ -90,8 +91,9 @@ inline SetFolder& search_folder() {
 // from another player may be.
 inline constexpr int kCopiesOfOneLine = 200'000;
 inline std::string make_one_line_text() {
-    const std::string line = "1|Ember Drake|1|SET-001|Drake/Effect|EMBER|4||1800|1200|"
-                             "When this card is put on the table, you may draw 1 card.|\r\n";
+    const std::string line =
+        "1|Ember Drake|1|SET-001|Drake/Effect|EMBER|4||1800|1200|"
+        "When this card is put on the table, you may draw 1 card.|\r\n";
     std::string text;
     text.reserve(line.size() * kCopiesOfOneLine);
     for (int i = 0; i < kCopiesOfOneLine; ++i) text += line;

@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <memory>
 
-#include "program/tablewright.hpp"
 #include "platform/app.hpp"
 #include "platform/clock.hpp"
 #include "platform/reactor.hpp"
 #include "platform/scripted_host.hpp"
+#include "program/tablewright.hpp"
 
 namespace tw::bench {
 

@@ -46,7 +46,8 @@ bool contains_lower(std::string_view s, std::string_view lower_word) {
     if (lower_word.size() > s.size()) return false;
     for (std::size_t i = 0; i + lower_word.size() <= s.size(); ++i) {
         std::size_t k = 0;
-        while (k < lower_word.size() && lo[static_cast<unsigned char>(s[i + k])] == static_cast<unsigned char>(lower_word[k]))
+        while (k < lower_word.size() &&
+               lo[static_cast<unsigned char>(s[i + k])] == static_cast<unsigned char>(lower_word[k]))
             ++k;
         if (k == lower_word.size()) return true;
     }
@@ -123,7 +124,8 @@ Database Load(const std::filesystem::path& file, const std::function<void(int)>&
     int shown = 0;
     for (std::size_t i = 0; i < records.size(); ++i) {
         if (i > 0) {
-            const int percent = static_cast<int>(std::nearbyint(100.0 * static_cast<double>(i) / static_cast<double>(separators)));
+            const int percent = static_cast<int>(
+                std::nearbyint(100.0 * static_cast<double>(i) / static_cast<double>(separators)));
             if (percent != shown) {
                 shown = percent;
                 progress(percent);
@@ -135,8 +137,10 @@ Database Load(const std::filesystem::path& file, const std::function<void(int)>&
         split(records[i], '|', fields);
         if (fields.size() < 4 || fields[3].empty()) continue;
         split(fields[3], ';', codes);
-        if (fields[2].empty()) numbers.clear();
-        else split(fields[2], ';', numbers);
+        if (fields[2].empty())
+            numbers.clear();
+        else
+            split(fields[2], ';', numbers);
         std::string_view group, attribute;
         if (fields.size() > 4) group = rewritten(db, fields[4], "Magic Card", "Spell Card");
         if (fields.size() > 5) attribute = rewritten(db, fields[5], "Magic", "Spell");
@@ -245,8 +249,7 @@ void RunSearch(const Database& db, const Filter& f, bool ranked, Search& out) {
         if (spell ? !f.spells : trap ? !f.traps : !f.monsters) continue;
         if (name.on && !reference::matches(c.name, name)) continue;
         if (!f.attribute.empty() && !spell && !trap && !equals_ci(c.attribute, f.attribute)) continue;
-        if (stats && !spell && !trap && (!keeps(c.level, level) || !keeps(c.atk, atk) || !keeps(c.def, def)))
-            continue;
+        if (stats && !spell && !trap && (!keeps(c.level, level) || !keeps(c.atk, atk) || !keeps(c.def, def))) continue;
         out.hits.push_back(i);
         if (ranked) hit[i] = 1;
     }

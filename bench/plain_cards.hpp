@@ -29,7 +29,7 @@ struct Database {
     std::deque<std::string> rewritten;  // type lines and attributes whose "Magic" was rewritten
     std::vector<Card> cards;
     std::vector<std::pair<std::uint64_t, std::uint32_t>> by_hash;  // (hash, index), sorted
-    std::vector<std::uint32_t> by_name;  // every entry in name order, equal names by index
+    std::vector<std::uint32_t> by_name;                            // every entry in name order, equal names by index
 };
 
 // Reads the set file, cuts it into entries as the program does, and builds the lookup index
@@ -51,7 +51,7 @@ struct Filter {
 };
 
 struct Row {
-    std::string set;   // in capitals
+    std::string set;  // in capitals
     std::string name;
 };
 

@@ -109,15 +109,22 @@ bool MatchesRelay(std::string& why) {
         for (int c : codes) s += byte(c);
         return s;
     };
-    std::vector<std::string> messages = {"", "x", "pd~c", "mi~Ann:20:1:0:", "ch~<Ann> it&apos;s a ~^ and a ^~",
-                                         "ch~ \xda\xd8", "ch~%\xda\xda", "ch~(\xd6\xd4", bytes({214, 215, 255, 0, 1}),
+    std::vector<std::string> messages = {"",
+                                         "x",
+                                         "pd~c",
+                                         "mi~Ann:20:1:0:",
+                                         "ch~<Ann> it&apos;s a ~^ and a ^~",
+                                         "ch~ \xda\xd8",
+                                         "ch~%\xda\xda",
+                                         "ch~(\xd6\xd4",
+                                         bytes({214, 215, 255, 0, 1}),
                                          std::string(300, 'z')};
     std::string every;
     for (int b = 0; b < 256; ++b) every += byte(b);
     messages.push_back(every);
     for (int b = 0; b < 256; ++b) messages.push_back("ch~" + std::string(1, byte(b)) + "a");
-    const std::vector<bh::Offsets> offsets = {{33, 34, 35, 36, 37}, {41, 41, 41, 41, 41}, {33, 33, 33, 33, 33},
-                                              {0, 0, 0, 0, 0},      {41, 39, 37, 35, 33}};
+    const std::vector<bh::Offsets> offsets = {
+        {33, 34, 35, 36, 37}, {41, 41, 41, 41, 41}, {33, 33, 33, 33, 33}, {0, 0, 0, 0, 0}, {41, 39, 37, 35, 33}};
 
     std::vector<std::string> pieces;
     for (const auto& m : messages) {
@@ -134,15 +141,22 @@ bool MatchesRelay(std::string& why) {
     const std::string frame = pieces[2];
     const std::string_view inner = std::string_view(frame).substr(2, frame.size() - 4);
     for (const std::string& extra : {
-             std::string(), std::string(kStart), std::string(kEnd), std::string(kStart) + std::string(kEnd),
-             std::string(kStart) + std::string(1, '\0') + std::string(kEnd), frame.substr(0, 8) + std::string(kEnd),
+             std::string(),
+             std::string(kStart),
+             std::string(kEnd),
+             std::string(kStart) + std::string(kEnd),
+             std::string(kStart) + std::string(1, '\0') + std::string(kEnd),
+             frame.substr(0, 8) + std::string(kEnd),
              // Markers inside the body, nested and split, and a marker standing for the tag.
              std::string(kStart) + std::string(inner.substr(0, 10)) + std::string(kStart) + std::string(kEnd) +
                  std::string(inner.substr(10)) + std::string(kEnd),
              std::string(kStart) + std::string(inner.substr(0, 10)) + "\xFE\xFE\xFF\xFF" +
                  std::string(inner.substr(10)) + std::string(kEnd),
              std::string(kStart) + std::string(kEnd) + std::string(kStart) + std::string(inner) + std::string(kEnd),
-             std::string(inner), "x" + frame, frame + "x", frame.substr(0, frame.size() - 1),
+             std::string(inner),
+             "x" + frame,
+             frame + "x",
+             frame.substr(0, frame.size() - 1),
              // Bytes below their offsets, in the key and in the message.
              std::string(kStart) + bytes({0, 33, 34, 35, 36, 0}) + std::string(40, '\x50') + std::string(kEnd),
              std::string(kStart) + bytes({0, 1, 1, 1, 1}) + std::string(33, '\x30') + "\x02\x01" + std::string(kEnd),

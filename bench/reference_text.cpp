@@ -1,10 +1,10 @@
 #include "bench/reference_text.hpp"
 
-#include <cstring>
 #include <fcntl.h>
-#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstring>
+#include <stdexcept>
 
 #include "platform/rt.hpp"
 
@@ -82,7 +82,8 @@ std::size_t find_ci(std::string_view text, std::string_view piece, std::size_t f
     for (std::size_t i = from; i + piece.size() <= text.size(); ++i) {
         if (lo[static_cast<unsigned char>(text[i])] != first) continue;
         std::size_t k = 1;
-        while (k < piece.size() && lo[static_cast<unsigned char>(text[i + k])] == static_cast<unsigned char>(piece[k])) ++k;
+        while (k < piece.size() && lo[static_cast<unsigned char>(text[i + k])] == static_cast<unsigned char>(piece[k]))
+            ++k;
         if (k == piece.size()) return i;
     }
     return std::string_view::npos;

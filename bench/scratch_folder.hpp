@@ -1,9 +1,9 @@
 #pragma once
 // A program folder of the benchmark's own under the temporary folder, removed at the end.
+#include <unistd.h>
 #include <filesystem>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 
 namespace tw::bench {
 

@@ -6,7 +6,6 @@
 
 #include "bench/scratch_folder.hpp"
 #include "cards/settings.hpp"
-#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "net/receiver.hpp"
 #include "platform/app.hpp"
@@ -15,6 +14,7 @@
 #include "platform/reactor.hpp"
 #include "platform/scripted_host.hpp"
 #include "platform/tcp.hpp"
+#include "program/tablewright.hpp"
 
 namespace tw::bench {
 
@@ -54,10 +54,12 @@ struct TablePair {
         };
         listener.listen();
         bob.socket().connect("127.0.0.1", listener.bound_port());
-        reactor.wait_until([&] {
-            return ann.socket().state() == platform::TcpSocket::StateConnected &&
-                   bob.socket().state() == platform::TcpSocket::StateConnected;
-        }, 5000);
+        reactor.wait_until(
+            [&] {
+                return ann.socket().state() == platform::TcpSocket::StateConnected &&
+                       bob.socket().state() == platform::TcpSocket::StateConnected;
+            },
+            5000);
     }
 };
 

@@ -112,8 +112,8 @@ struct Key {
 // Orders keys[from, to) by name from byte `depth` on (the bytes before are equal): a stable
 // radix sort of eight bytes, passes over bytes that every key shares skipped, then each run
 // sharing them ordered by the bytes after. Equal names keep their order.
-void order_names(const Database& db, std::vector<Key>& keys, std::vector<Key>& spare, std::size_t from,
-                 std::size_t to, std::size_t depth) {
+void order_names(const Database& db, std::vector<Key>& keys, std::vector<Key>& spare, std::size_t from, std::size_t to,
+                 std::size_t depth) {
     // Few keys: by insertion, which keeps equal names in order.
     auto insertion = [&](std::size_t a, std::size_t b) {
         for (std::size_t i = a + 1; i < b; ++i) {
@@ -160,13 +160,15 @@ void order_names(const Database& db, std::vector<Key>& keys, std::vector<Key>& s
         if (j - i > 1) {
             if (longest > depth + 8)
                 order_names(db, keys, spare, i, j, depth + 8);
-            else if (!std::all_of(keys.begin() + static_cast<std::ptrdiff_t>(i), keys.begin() + static_cast<std::ptrdiff_t>(j),
+            else if (!std::all_of(keys.begin() + static_cast<std::ptrdiff_t>(i),
+                                  keys.begin() + static_cast<std::ptrdiff_t>(j),
                                   [&](const Key& k) { return db.name(k.at).size() == db.name(keys[i].at).size(); })) {
                 // One length within the eight bytes is one name, in order; else only a 0 byte differs.
                 if (j - i < 48)
                     insertion(i, j);
                 else
-                    std::stable_sort(keys.begin() + static_cast<std::ptrdiff_t>(i), keys.begin() + static_cast<std::ptrdiff_t>(j),
+                    std::stable_sort(keys.begin() + static_cast<std::ptrdiff_t>(i),
+                                     keys.begin() + static_cast<std::ptrdiff_t>(j),
                                      [&](const Key& a, const Key& b) { return db.name(a.at) < db.name(b.at); });
             }
         }
@@ -257,7 +259,8 @@ Database Parse(std::string text, const std::function<void(int)>& progress) {
     int shown = 0;
     for (std::size_t r = 0; r <= separators; ++r) {
         if (r > 0 && progress) {
-            const int percent = static_cast<int>(std::nearbyint(100.0 * static_cast<double>(r) / static_cast<double>(separators)));
+            const int percent = static_cast<int>(
+                std::nearbyint(100.0 * static_cast<double>(r) / static_cast<double>(separators)));
             if (percent != shown) {
                 shown = percent;
                 progress(percent);
@@ -303,7 +306,8 @@ Database Parse(std::string text, const std::function<void(int)>& progress) {
     db.by_name_hash.assign(slots, 0);
     // The slots are fetched a few entries ahead: the table is larger than the nearer caches.
     std::vector<std::uint32_t> home(db.cards.size());
-    for (std::size_t i = 0; i < home.size(); ++i) home[i] = static_cast<std::uint32_t>(name_hash(db.name(i)) & (slots - 1));
+    for (std::size_t i = 0; i < home.size(); ++i)
+        home[i] = static_cast<std::uint32_t>(name_hash(db.name(i)) & (slots - 1));
     for (std::size_t i = 0; i < home.size(); ++i) {
         if (i + 16 < home.size()) __builtin_prefetch(&db.by_name_hash[home[i + 16]], 1);
         std::size_t s = home[i];

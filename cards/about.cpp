@@ -1,8 +1,8 @@
 #include "cards/about.hpp"
 
 #include "cards/helpers.hpp"
-#include "program/tablewright.hpp"
 #include "cards/site.hpp"
+#include "program/tablewright.hpp"
 
 namespace tw {
 

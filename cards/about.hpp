@@ -20,8 +20,8 @@ public:
     explicit About(Tablewright& tw);
 
     platform::Label Label1{this, "Label1"};
-    platform::Label Label2{this, "Label2"};  // "Our Sites:"
-    platform::Label Label3{this, "Label3"};  // the home page, opened by a click
+    platform::Label Label2{this, "Label2"};              // "Our Sites:"
+    platform::Label Label3{this, "Label3"};              // the home page, opened by a click
     platform::CommandButton Command1{this, "Command1"};  // OK
 
     void Label3_Click();

@@ -16,14 +16,14 @@ struct Card {
     std::string Desc;        // card text
     std::string Group;       // type line
     std::string Level;
-    std::string Attribute;   // attribute, or "Spell" / "Trap"
-    std::string Icon;        // spell or trap property
+    std::string Attribute;  // attribute, or "Spell" / "Trap"
+    std::string Icon;       // spell or trap property
     std::int32_t Slot = 0;
     std::string SetCode;
-    bool Flipped = false;    // on the field: face down; in the deck: face up
+    bool Flipped = false;  // on the field: face down; in the deck: face up
     std::int32_t Counters = 0;
     std::int32_t Controller = 0;
-    bool Fusion = false;     // an extra-deck card
+    bool Fusion = false;  // an extra-deck card
     bool Horizontal = false;
     std::int32_t GridRow = 0;
     std::int32_t GridCol = 0;

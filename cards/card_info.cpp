@@ -6,12 +6,12 @@
 #include "cards/card_panel.hpp"
 #include "cards/helpers.hpp"
 #include "cards/site.hpp"
-#include "program/tablewright.hpp"
 #include "platform/controls.hpp"
 #include "platform/files.hpp"
 #include "platform/picture.hpp"
 #include "platform/rt.hpp"
 #include "platform/rt_error.hpp"
+#include "program/tablewright.hpp"
 
 namespace tw {
 
@@ -19,9 +19,7 @@ namespace {
 
 constexpr const char* kCrLf = "\r\n";
 
-bool Contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 bool IsSpellOrTrap(const Card& card) {
     const std::string a = rt::lcase(card.Attribute);

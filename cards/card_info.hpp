@@ -24,7 +24,7 @@ inline constexpr std::string_view kRulingsSite = "http://rulings.tablewright.exa
 inline constexpr std::string_view kRulingsPage = "/default.aspx?card=";
 
 // Background colours by kind (0x00BBGGRR).
-inline constexpr platform::Color kPanelPlain = 8438015;     // normal monster
+inline constexpr platform::Color kPanelPlain = 8438015;  // normal monster
 inline constexpr platform::Color kPanelTrap = 16744703;
 inline constexpr platform::Color kPanelSpell = 12632064;
 inline constexpr platform::Color kPanelEffect = 33023;

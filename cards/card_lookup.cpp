@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "cards/helpers.hpp"
-#include "program/tablewright.hpp"
 #include "cards/token_files.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 
 namespace tw {
 
@@ -23,7 +23,8 @@ Card bad_card() {
 
 const CardLookupIndex* usable_index(const Tablewright& tw) {
     const auto* ix = tw.cards.CardDatabaseIndex.get();
-    if (!ix || ix->data != &tw.cards.CardDatabase || ix->generation != tw.cards.CardDatabase.generation()) return nullptr;
+    if (!ix || ix->data != &tw.cards.CardDatabase || ix->generation != tw.cards.CardDatabase.generation())
+        return nullptr;
     return ix;
 }
 
@@ -97,7 +98,8 @@ std::uint64_t CardLookupIndex::hash(std::string_view name) const {
     std::size_t i = 0;
     auto word = [&](std::size_t from, std::size_t count) {
         std::uint64_t w = 0;
-        for (std::size_t k = 0; k < count; ++k) w |= std::uint64_t{lower[static_cast<unsigned char>(name[from + k])]} << (8 * k);
+        for (std::size_t k = 0; k < count; ++k)
+            w |= std::uint64_t{lower[static_cast<unsigned char>(name[from + k])]} << (8 * k);
         return w;
     };
     for (; i + 8 <= name.size(); i += 8) {
@@ -113,7 +115,8 @@ void IndexCardDatabase(Tablewright& tw) {
     std::string bytes(256, '\0');
     for (int b = 0; b < 256; ++b) bytes[static_cast<std::size_t>(b)] = static_cast<char>(b);
     const std::string lowered = rt::lcase(bytes);
-    for (int b = 0; b < 256; ++b) ix->lower[static_cast<std::size_t>(b)] = static_cast<unsigned char>(lowered[static_cast<std::size_t>(b)]);
+    for (int b = 0; b < 256; ++b)
+        ix->lower[static_cast<std::size_t>(b)] = static_cast<unsigned char>(lowered[static_cast<std::size_t>(b)]);
     const auto& db = tw.cards.CardDatabase;
     ix->data = &db;
     ix->generation = db.generation();

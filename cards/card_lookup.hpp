@@ -67,7 +67,9 @@ struct CardLookupIndex {
         return true;
     }
     // From the low bits: the high ones choose the home slot, so neighbours share them.
-    static std::uint8_t tag(std::uint64_t hash) { return static_cast<std::uint8_t>((hash & 0xFF) | ((hash & 0xFF) == 0)); }
+    static std::uint8_t tag(std::uint64_t hash) {
+        return static_cast<std::uint8_t>((hash & 0xFF) | ((hash & 0xFF) == 0));
+    }
     // The first slot of a name's probe sequence.
     std::size_t home(std::uint64_t hash) const {
         return static_cast<std::size_t>((static_cast<unsigned __int128>(hash) * slots.size()) >> 64);

@@ -9,9 +9,9 @@
 #include "cards/card_info.hpp"
 #include "cards/card_lookup.hpp"
 #include "cards/helpers.hpp"
-#include "program/tablewright.hpp"
 #include "platform/form.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 
 namespace tw {
 
@@ -94,7 +94,10 @@ void CardPanel::ShowPicture(const Card& card) {
     if (PushHistory(Combo1, rt::ucase(card.SetCode) + " " + card.Name)) {
         // The list's click would only look up the card just shown.
         SelectingCardHistory = true;
-        struct Done { bool& flag; ~Done() { flag = false; } } done{SelectingCardHistory};
+        struct Done {
+            bool& flag;
+            ~Done() { flag = false; }
+        } done{SelectingCardHistory};
         Combo1.set_list_index(0);
     }
 
@@ -128,7 +131,9 @@ void CardPanel::PrepareTextView() {
 
 void CardPanel::Tint(platform::Color ground) { selectedcard.set_back_color(ground); }
 
-void CardPanel::OnTextViewMouseMove(platform::MouseEvent<>::Handler handler) { selectedcard.MouseMove = std::move(handler); }
+void CardPanel::OnTextViewMouseMove(platform::MouseEvent<>::Handler handler) {
+    selectedcard.MouseMove = std::move(handler);
+}
 
 void CardPanel::Clear() {
     rt::try_step([&] {

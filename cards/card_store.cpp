@@ -10,8 +10,17 @@
 namespace tw {
 
 CardView::CardView(const Card& c)
-    : Name(c.Name), Def(c.Def), Atk(c.Atk), Desc(c.Desc), Group(c.Group), Level(c.Level),
-      Attribute(c.Attribute), Icon(c.Icon), SetCode(c.SetCode), SetNumber(c.SetNumber), Fusion(c.Fusion),
+    : Name(c.Name),
+      Def(c.Def),
+      Atk(c.Atk),
+      Desc(c.Desc),
+      Group(c.Group),
+      Level(c.Level),
+      Attribute(c.Attribute),
+      Icon(c.Icon),
+      SetCode(c.SetCode),
+      SetNumber(c.SetNumber),
+      Fusion(c.Fusion),
       Kind(KindOf(c.Group)) {}
 
 CardKind KindOf(std::string_view group) {
@@ -68,8 +77,7 @@ CardStore::CardStore(std::string text, std::vector<Entry> entries)
 
 CardStore::CardStore(const CardStore& other) : text_(other.text_), entries_(other.entries_) {}
 
-CardStore::CardStore(CardStore&& other) noexcept
-    : text_(std::move(other.text_)), entries_(std::move(other.entries_)) {
+CardStore::CardStore(CardStore&& other) noexcept : text_(std::move(other.text_)), entries_(std::move(other.entries_)) {
     other.text_.clear();
     other.entries_.clear();
     other.changed();
@@ -125,7 +133,8 @@ CardView CardStore::view(const Entry& e) const {
 }
 
 CardStore::Span CardStore::append(std::string_view s) {
-    if (s.size() > std::numeric_limits<std::uint32_t>::max() - text_.size()) throw std::length_error("card text too long");
+    if (s.size() > std::numeric_limits<std::uint32_t>::max() - text_.size())
+        throw std::length_error("card text too long");
     const Span at{static_cast<std::uint32_t>(text_.size()), static_cast<std::uint32_t>(s.size())};
     text_.append(s);
     return at;

@@ -149,9 +149,9 @@ private:
     std::uint64_t generation_ = 0;
     mutable std::vector<std::uint32_t> name_order_, name_groups_;
     mutable std::string ranked_names_;
-    mutable std::vector<std::uint32_t> ranked_at_;       // where each ranked name starts, and the end
-    mutable std::vector<std::uint32_t> ranked_set_;      // each ranked entry's set code in set_codes_
-    mutable std::vector<std::string_view> set_codes_;    // the distinct set codes
+    mutable std::vector<std::uint32_t> ranked_at_;     // where each ranked name starts, and the end
+    mutable std::vector<std::uint32_t> ranked_set_;    // each ranked entry's set code in set_codes_
+    mutable std::vector<std::string_view> set_codes_;  // the distinct set codes
     mutable bool ranked_ = false;
 };
 

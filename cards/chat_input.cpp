@@ -6,8 +6,8 @@
 #include "cards/duel_log.hpp"
 #include "cards/errors.hpp"
 #include "cards/helpers.hpp"
-#include "program/tablewright.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 
 namespace tw {
 
@@ -18,8 +18,7 @@ constexpr int kChatBoxLimit = 8192;
 constexpr int kChatBoxKeepFrom = 6144;
 
 // The number after a command word, when the text is that command with a whole number.
-std::optional<std::int32_t> command_argument(const std::string& text, std::string_view word,
-                                             std::string& typed) {
+std::optional<std::int32_t> command_argument(const std::string& text, std::string_view word, std::string& typed) {
     const int n = static_cast<int>(word.size());
     if (rt::lcase(rt::left(text, n)) != word) return std::nullopt;
     typed = rt::mid(text, n + 1);

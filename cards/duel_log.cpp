@@ -7,11 +7,11 @@
 #include "cards/game_log.hpp"
 #include "cards/hax.hpp"
 #include "cards/helpers.hpp"
-#include "program/tablewright.hpp"
 #include "net/commands.hpp"
 #include "platform/controls.hpp"
 #include "platform/form.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 
 namespace tw {
 
@@ -19,12 +19,18 @@ namespace {
 
 std::uint32_t speaker_colour(const Tablewright& tw, const std::string& speaker) {
     std::uint32_t colour = kOtherSpeakerColour;
-    if (rt::equals_ci(speaker, "game")) colour = kGameSpeakerColour;
-    else if (rt::equals_ci(speaker, tw.prefs.UserName)) colour = kOwnSpeakerColour;
-    else if (rt::equals_ci(speaker, "Server")) colour = kServerSpeakerColour;
-    else if (rt::equals_ci(speaker, tw.net.conn.PlayerNames[1])) colour = kSeat1SpeakerColour;
-    else if (rt::equals_ci(speaker, tw.net.conn.PlayerNames[2])) colour = kSeat2SpeakerColour;
-    else if (rt::equals_ci(speaker, "irc")) colour = kIrcSpeakerColour;
+    if (rt::equals_ci(speaker, "game"))
+        colour = kGameSpeakerColour;
+    else if (rt::equals_ci(speaker, tw.prefs.UserName))
+        colour = kOwnSpeakerColour;
+    else if (rt::equals_ci(speaker, "Server"))
+        colour = kServerSpeakerColour;
+    else if (rt::equals_ci(speaker, tw.net.conn.PlayerNames[1]))
+        colour = kSeat1SpeakerColour;
+    else if (rt::equals_ci(speaker, tw.net.conn.PlayerNames[2]))
+        colour = kSeat2SpeakerColour;
+    else if (rt::equals_ci(speaker, "irc"))
+        colour = kIrcSpeakerColour;
     if (rt::contains_ci(speaker, "pm from")) colour = kPrivateSpeakerColour;
     return colour;
 }
@@ -150,8 +156,10 @@ std::uint32_t LifePointColour(std::int32_t lp) {
     auto part = [](double x) { return static_cast<int>(std::clamp(rt::round_half_even(x), 0.0, 255.0)); };
     int red = 255;
     int blue = 255;
-    if (lp > 4000) red = part((8000.0 - lp) / 16.0);
-    else if (lp < 4000) blue = part(lp / 16.0);
+    if (lp > 4000)
+        red = part((8000.0 - lp) / 16.0);
+    else if (lp < 4000)
+        blue = part(lp / 16.0);
     return rt::rgb(red, 0, blue);
 }
 
@@ -175,12 +183,9 @@ void ColourChatLine(Tablewright& tw, platform::RichTextBox& box) {
         }
     }
 
-    if (line.find('{') != std::string::npos && line.find('}') != std::string::npos)
-        render_card_references(tw, box);
-    if (line.find('(') != std::string::npos && line.find(" LP)") != std::string::npos)
-        render_life_points(box);
-    if (line.find("[link=") != std::string::npos && line.find(']') != std::string::npos)
-        render_links(box);
+    if (line.find('{') != std::string::npos && line.find('}') != std::string::npos) render_card_references(tw, box);
+    if (line.find('(') != std::string::npos && line.find(" LP)") != std::string::npos) render_life_points(box);
+    if (line.find("[link=") != std::string::npos && line.find(']') != std::string::npos) render_links(box);
 
     box.set_sel_start(std::max(rt::len(box.text()) - 1, 0));
     box.set_sel_length(0);

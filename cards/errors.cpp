@@ -6,12 +6,12 @@
 
 namespace tw {
 
-std::string RuntimeErrorReport(const Tablewright& tw, const std::string& description,
-                               const std::string& number, const std::string& procedure) {
+std::string RuntimeErrorReport(const Tablewright& tw, const std::string& description, const std::string& number,
+                               const std::string& procedure) {
     static constexpr const char* crlf = "\r\n";
-    return "There has been a runtime error:" + std::string(crlf) + "Number: " + number + crlf +
-           "Desc: " + description + crlf + "Current Sub: " + procedure + crlf +
-           "Last Command: " + tw.errors.LastReceivedCommand + crlf + "Line: " + tw.errors.LineMarker;
+    return "There has been a runtime error:" + std::string(crlf) + "Number: " + number + crlf + "Desc: " + description +
+           crlf + "Current Sub: " + procedure + crlf + "Last Command: " + tw.errors.LastReceivedCommand + crlf +
+           "Line: " + tw.errors.LineMarker;
 }
 
 void ReportRuntimeError(Tablewright& tw, const std::string& description, const std::string& number,

@@ -11,8 +11,8 @@ void ReportRuntimeError(Tablewright& tw, const std::string& description, const s
                         const std::string& procedure);
 
 // The six report lines joined by CR LF, no line end after the last.
-std::string RuntimeErrorReport(const Tablewright& tw, const std::string& description,
-                               const std::string& number, const std::string& procedure);
+std::string RuntimeErrorReport(const Tablewright& tw, const std::string& description, const std::string& number,
+                               const std::string& procedure);
 
 // The information box titled "Tablewright " & VersionText; hides (and so creates) hax first.
 void ShowMessage(Tablewright& tw, const std::string& text);

@@ -5,10 +5,10 @@
 #include "cards/duel_log.hpp"
 #include "cards/errors.hpp"
 #include "cards/log_coding.hpp"
-#include "program/tablewright.hpp"
 #include "platform/controls.hpp"
 #include "platform/files.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 
 namespace tw {
 

@@ -4,13 +4,13 @@
 
 #include "cards/errors.hpp"
 #include "cards/site.hpp"
-#include "program/tablewright.hpp"
 #include "platform/controls.hpp"
 #include "platform/desktop.hpp"
 #include "platform/files.hpp"
 #include "platform/form.hpp"
 #include "platform/random.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 
 namespace tw {
 
@@ -132,8 +132,8 @@ void StartUtility(Tablewright& tw, std::string_view windows_name, const std::str
 }
 
 std::string IpToString(const std::array<std::uint8_t, 4>& bytes) {
-    return std::to_string(bytes[0]) + "." + std::to_string(bytes[1]) + "." + std::to_string(bytes[2]) +
-           "." + std::to_string(bytes[3]);
+    return std::to_string(bytes[0]) + "." + std::to_string(bytes[1]) + "." + std::to_string(bytes[2]) + "." +
+           std::to_string(bytes[3]);
 }
 
 namespace {
@@ -174,9 +174,7 @@ void ListLocalIPs(Tablewright& tw, platform::ListBox& list) {
     ListLocalIPs(tw, list, table);
 }
 
-void SetTopMost(Tablewright& tw, platform::Form& form, bool on_top) {
-    tw.app.host().set_topmost(form, on_top);
-}
+void SetTopMost(Tablewright& tw, platform::Form& form, bool on_top) { tw.app.host().set_topmost(form, on_top); }
 
 std::string GetField(const std::string& text, const std::string& sep, std::int16_t index) {
     if (text.empty()) return {};

@@ -6,8 +6,8 @@
 #include "cards/errors.hpp"
 #include "cards/helpers.hpp"
 #include "cards/set_file.hpp"
-#include "program/tablewright.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 
 namespace tw::win {
 

@@ -29,8 +29,8 @@ std::optional<std::string> FromDottedDecimal(std::string_view dotted) {
     std::size_t start = 0;
     for (;;) {
         std::size_t end = dotted.find('.', start);
-        std::string_view piece =
-            dotted.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        std::string_view piece = dotted.substr(start,
+                                               end == std::string_view::npos ? std::string_view::npos : end - start);
         if (piece.empty()) return std::nullopt;
         const auto value = rt::parse_digits(piece, 255);
         if (!value) return std::nullopt;

@@ -26,8 +26,6 @@ std::string ScrambleLog(std::string_view text);
 
 // The names the log viewer uses for the same two steps.
 inline std::string EncryptIt(std::string_view text) { return LogScramble(text); }
-inline std::optional<std::string> NoNumbers(std::string_view dotted) {
-    return FromDottedDecimal(dotted);
-}
+inline std::optional<std::string> NoNumbers(std::string_view dotted) { return FromDottedDecimal(dotted); }
 
 }  // namespace tw

@@ -9,9 +9,9 @@
 #include "cards/helpers.hpp"
 #include "cards/loadset.hpp"
 #include "cards/settings.hpp"
-#include "program/tablewright.hpp"
 #include "platform/files.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 
 namespace tw {
 

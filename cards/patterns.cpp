@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "program/tablewright.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 
 namespace tw {
 

@@ -8,8 +8,7 @@
 
 namespace tw {
 
-std::int32_t RandomInt(platform::Random& random, const platform::Clock& clock, std::int32_t low,
-                       std::int32_t high) {
+std::int32_t RandomInt(platform::Random& random, const platform::Clock& clock, std::int32_t low, std::int32_t high) {
     // No draw can reach low (with high below 0 only r = 0 exactly would give 1).
     if (low > std::max(high, 1) || (high < 0 && low > 0)) return low;
     // Every real range qualifies within a few draws; this bound only stops a range whose top the

@@ -12,7 +12,6 @@ namespace tw {
 
 // A whole number from max(low, 1) to high on the given generator, mixing in the clock's time of
 // day before each draw (see the table's RandomInt).
-std::int32_t RandomInt(platform::Random& random, const platform::Clock& clock, std::int32_t low,
-                       std::int32_t high);
+std::int32_t RandomInt(platform::Random& random, const platform::Clock& clock, std::int32_t low, std::int32_t high);
 
 }  // namespace tw

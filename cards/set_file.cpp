@@ -89,8 +89,8 @@ public:
     }
 
 private:
-    static constexpr std::size_t kLastField = 10;     // the card text; later fields are ignored
-    static constexpr std::size_t kFieldsRead = 12;    // enough to tell that field 10 is there
+    static constexpr std::size_t kLastField = 10;   // the card text; later fields are ignored
+    static constexpr std::size_t kFieldsRead = 12;  // enough to tell that field 10 is there
 
     std::string_view piece(Span s) const { return {text_.data() + s.at, s.size}; }
 

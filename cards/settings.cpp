@@ -3,10 +3,10 @@
 #include <optional>
 
 #include "cards/errors.hpp"
-#include "program/tablewright.hpp"
 #include "platform/files.hpp"
 #include "platform/ini.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 
 namespace tw {
 
@@ -27,8 +27,7 @@ bool OverSizeLimit(const std::filesystem::path& file) {
 
 }  // namespace
 
-std::string ReadIniValue(const std::string& section, const std::string& key,
-                         const std::filesystem::path& file) {
+std::string ReadIniValue(const std::string& section, const std::string& key, const std::filesystem::path& file) {
     std::string value;
     rt::try_step([&] { value = rt::trim(platform::ini_read(file, section, rt::lcase(key), "", kMaxValue)); });
     return value;
@@ -61,7 +60,8 @@ bool WriteSettings(Tablewright& tw, const std::vector<platform::IniEntry>& entri
         // fail: the password is never left in a file others can read.
         std::error_code ec;
         const auto status = std::filesystem::symlink_status(file, ec);
-        if (!ec && std::filesystem::is_regular_file(status) && (status.permissions() & ~kOwnerOnly) != std::filesystem::perms::none)
+        if (!ec && std::filesystem::is_regular_file(status) &&
+            (status.permissions() & ~kOwnerOnly) != std::filesystem::perms::none)
             std::filesystem::permissions(file, kOwnerOnly, std::filesystem::perm_options::replace, ec);
 
         const auto& old = tw.prefs.SettingsCache.read(file);
@@ -93,10 +93,15 @@ bool IsValidName(const std::string& text) {
     for (unsigned char c : text) {
         if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) continue;
         switch (c) {
-            case '#': case '.': case '-': case ' ': case '\'': case '`': case ',': case 146:
-                continue;
-            default:
-                return false;
+            case '#':
+            case '.':
+            case '-':
+            case ' ':
+            case '\'':
+            case '`':
+            case ',':
+            case 146: continue;
+            default: return false;
         }
     }
     return true;
@@ -116,8 +121,8 @@ std::string slot(int k) { return "slot" + std::to_string(k); }
 
 std::string_view DefaultMacro(int k) {
     static constexpr std::string_view kMacros[] = {
-        "Heads or Tails?", "Heads!", "Tails!", "Ladder or Non-Ladder?", "Ladder!",
-        "Non-Ladder!", "Change Me!", "Change Me!", "Change Me!"};
+        "Heads or Tails?", "Heads!",     "Tails!",    "Ladder or Non-Ladder?", "Ladder!", "Non-Ladder!",
+        "Change Me!",      "Change Me!", "Change Me!"};
     if (k < 1 || k > 9) return {};
     return kMacros[k - 1];
 }

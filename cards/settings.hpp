@@ -15,8 +15,7 @@ class Tablewright;
 
 // The value of key in section of a profile file, trimmed of blanks, at most 749 characters.
 // A missing file, section or key, or any failure, gives "".
-std::string ReadIniValue(const std::string& section, const std::string& key,
-                         const std::filesystem::path& file);
+std::string ReadIniValue(const std::string& section, const std::string& key, const std::filesystem::path& file);
 
 // Stores key (upper-cased) = value in section; line breaks in value become blanks. False when
 // nothing was written.

@@ -4,9 +4,9 @@
 #include "cards/frmbrowse.hpp"
 #include "cards/game_log.hpp"
 #include "cards/settings.hpp"
-#include "program/tablewright.hpp"
 #include "platform/files.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 
 namespace tw::win {
 

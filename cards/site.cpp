@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "program/tablewright.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 
 namespace tw {
 

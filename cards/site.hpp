@@ -25,8 +25,7 @@ inline constexpr std::string_view kListenIp = "/ip.php";
 inline constexpr std::string_view kConnectIp = "/zqm9.0/ip.php";
 inline constexpr std::string_view kWhosOnline = "/whosonline.php";
 // The current set file of each card list, served by a web host.
-inline constexpr std::string_view kSetPageTcg =
-    "/sets/zqm_sets.php?version=9.0&mode=tcg&filename=zqm.set&method=zqm";
+inline constexpr std::string_view kSetPageTcg = "/sets/zqm_sets.php?version=9.0&mode=tcg&filename=zqm.set&method=zqm";
 inline constexpr std::string_view kSetPageOcg =
     "/sets/zqm_sets.php?version=9.0&mode=ocg&filename=ocg_zqm.set&method=zqm";
 // The bundled folder's pages of the same: a file:// address has no query to tell them apart.

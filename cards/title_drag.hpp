@@ -36,9 +36,7 @@ public:
         auto dx = [&title, &picture] { return title.left() - picture.left(); };
         auto dy = [&title, &picture] { return title.top() - picture.top(); };
         title.MouseDown = [this, dx, dy](int, int, double x, double y) { press(x + dx(), y + dy()); };
-        title.MouseMove = [this, dx, dy, &window](int, int, double x, double y) {
-            follow(window, x + dx(), y + dy());
-        };
+        title.MouseMove = [this, dx, dy, &window](int, int, double x, double y) { follow(window, x + dx(), y + dy()); };
         title.MouseUp = [this](int, int, double, double) { release(); };
     }
 

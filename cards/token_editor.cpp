@@ -2,16 +2,16 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <utility>
-#include <string>
 #include <vector>
 
 #include "cards/errors.hpp"
 #include "cards/helpers.hpp"
-#include "program/tablewright.hpp"
 #include "cards/token_files.hpp"
 #include "platform/files.hpp"
+#include "program/tablewright.hpp"
 
 namespace tw::win {
 
@@ -28,9 +28,8 @@ FrmTokens::FrmTokens(Tablewright& tw) : platform::Form(tw.app, "frmTokens"), tw_
         platform::TextBox& box;
     };
     double y = 120;
-    for (const Row& r : {Row{Label1, "Name:", Text1}, Row{Label2, "Type:", Text2},
-                         Row{Label4, "Attribute:", Text3}, Row{Label3, "Level:", Text4},
-                         Row{Label5, "Attack:", Text5}, Row{Label7, "Defense:", Text6},
+    for (const Row& r : {Row{Label1, "Name:", Text1}, Row{Label2, "Type:", Text2}, Row{Label4, "Attribute:", Text3},
+                         Row{Label3, "Level:", Text4}, Row{Label5, "Attack:", Text5}, Row{Label7, "Defense:", Text6},
                          Row{Label6, "Description:", Text7}}) {
         r.label.set_caption(r.caption);
         r.label.move(kLabelX, y + 45, kLabelW, 255);
@@ -42,14 +41,12 @@ FrmTokens::FrmTokens(Tablewright& tw) : platform::Form(tw.app, "frmTokens"), tw_
 
     double x = 120;
     for (auto [button, caption] : {std::pair{&Command1, "New Token"}, std::pair{&Command2, "Remove Token"},
-                                   std::pair{&Command3, "Save Changes"},
-                                   std::pair{&Command4, "Cancel Changes"}}) {
+                                   std::pair{&Command3, "Save Changes"}, std::pair{&Command4, "Cancel Changes"}}) {
         button->set_caption(caption);
         button->move(x, 4140, 1620, 375);
         x += 1740;
     }
-    Label8.set_caption(
-        "Once you click 'Save Changes', you'll need to restart ZQM for changes to take effect.");
+    Label8.set_caption("Once you click 'Save Changes', you'll need to restart ZQM for changes to take effect.");
     Label8.move(120, 4620, 6900, 420);
 
     List1.Click = [this] { List1_Click(); };
@@ -160,7 +157,8 @@ bool FrmTokens::Save() {
     // the new tokens, and the Tokens menu offers only the names the token file holds.
     // Should the list fail, the token file gets its old text back, so the two stay one save.
     std::error_code ec;
-    const bool had_tokens = std::filesystem::symlink_status(token_file, ec).type() != std::filesystem::file_type::not_found;
+    const bool had_tokens = std::filesystem::symlink_status(token_file, ec).type() !=
+                            std::filesystem::file_type::not_found;
     const std::optional<std::string> old_tokens = platform::read_file(token_file);
     if (had_tokens && !old_tokens) return false;  // what could not be read could not be put back
     if (!platform::write_file_atomic(token_file, TokenFileText(tokens))) return false;

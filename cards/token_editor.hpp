@@ -33,7 +33,7 @@ public:
     platform::Label Label7{this, "Label7"};
     platform::TextBox Text6{this, "Text6"};  // defence
     platform::Label Label6{this, "Label6"};
-    platform::TextBox Text7{this, "Text7"};  // card text
+    platform::TextBox Text7{this, "Text7"};              // card text
     platform::CommandButton Command1{this, "Command1"};  // New Token
     platform::CommandButton Command2{this, "Command2"};  // Remove Token
     platform::CommandButton Command3{this, "Command3"};  // Save Changes

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "cards/helpers.hpp"
-#include "program/tablewright.hpp"
 #include "platform/files.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 
 namespace tw {
 
@@ -59,9 +59,7 @@ std::string OneLine(std::string text) {
 }  // namespace
 
 std::filesystem::path TokenFilePath(const Tablewright& tw) { return tw.path_of(kTokenFileName); }
-std::filesystem::path TokenListPath(const Tablewright& tw) {
-    return tw.path_of(kTokenListFileName);
-}
+std::filesystem::path TokenListPath(const Tablewright& tw) { return tw.path_of(kTokenListFileName); }
 
 std::vector<std::string> ParseTokenList(std::string_view text) {
     std::vector<std::string> names;

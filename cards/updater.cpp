@@ -5,9 +5,9 @@
 
 #include "cards/helpers.hpp"
 #include "cards/set_file.hpp"
-#include "program/tablewright.hpp"
 #include "cards/site.hpp"
 #include "platform/files.hpp"
+#include "program/tablewright.hpp"
 
 namespace tw {
 
@@ -59,8 +59,8 @@ bool HoldsACardRecord(std::string_view set_text) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t end = set_text.find(kRecordEnd, start);
-        const std::string_view record =
-            set_text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        const std::string_view record = set_text.substr(
+            start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (IsCardRecord(record)) return true;
         if (end == std::string_view::npos) return false;
         start = end + kRecordEnd.size();
@@ -78,8 +78,7 @@ std::optional<std::string> SetFileFromPage(const platform::HtmlDocument& page) {
 
 namespace win {
 
-FrmUpdater::FrmUpdater(Tablewright& tw)
-    : platform::Form(tw.app, "frmUpdater"), WebBrowser1(tw.app.reactor()), tw_(tw) {
+FrmUpdater::FrmUpdater(Tablewright& tw) : platform::Form(tw.app, "frmUpdater"), WebBrowser1(tw.app.reactor()), tw_(tw) {
     set_caption("Set Updater");
     set_border_style(platform::BorderStyle::FixedDialog);
     move(0, 0, 5490, 2580);
@@ -112,9 +111,7 @@ FrmUpdater::FrmUpdater(Tablewright& tw)
     Option2.Click = [this] { Option2_Click(); };
 }
 
-std::string_view FrmUpdater::ChosenFile() const {
-    return Option2.value() ? kOcgSetFileName : kSetFileName;
-}
+std::string_view FrmUpdater::ChosenFile() const { return Option2.value() ? kOcgSetFileName : kSetFileName; }
 
 void FrmUpdater::Command1_Click() {
     cmdExit.set_enabled(false);

@@ -31,8 +31,8 @@ public:
     explicit FrmUpdater(Tablewright& tw);
 
     platform::Label lblInfo{this, "lblInfo"};
-    platform::OptionButton Option1{this, "Option1"};  // TCG: the normal set file
-    platform::OptionButton Option2{this, "Option2"};  // OCG: the second set file
+    platform::OptionButton Option1{this, "Option1"};       // TCG: the normal set file
+    platform::OptionButton Option2{this, "Option2"};       // OCG: the second set file
     platform::CommandButton Command1{this, "Command1"};    // Check For Updates
     platform::CommandButton cmdCheck{this, "cmdCheck"};    // never shown
     platform::CommandButton cmdUpdate{this, "cmdUpdate"};  // Install Updates

@@ -3,11 +3,11 @@
 #include <cctype>
 #include <string_view>
 
-#include "program/tablewright.hpp"
-#include "deckeditor/deckmaker.hpp"
 #include "cards/site.hpp"
+#include "deckeditor/deckmaker.hpp"
 #include "platform/rt.hpp"
 #include "platform/web.hpp"
+#include "program/tablewright.hpp"
 
 namespace tw {
 
@@ -36,7 +36,7 @@ std::string DecodeCharacterReferences(const std::string& text) {
         std::string_view body;
         char byte;
     };
-    static constexpr Named kNamed[] = {{"amp", '&'},  {"lt", '<'},   {"gt", '>'},
+    static constexpr Named kNamed[] = {{"amp", '&'},  {"lt", '<'},    {"gt", '>'},
                                        {"quot", '"'}, {"apos", '\''}, {"nbsp", ' '}};
     std::string out;
     out.reserve(text.size());
@@ -78,8 +78,7 @@ std::vector<std::string> ParseBanListPage(const std::string& markup) {
         const std::size_t open = line.find('<');
         if (open != std::string::npos) {
             const std::size_t close = line.find('>', open);
-            if (close != std::string::npos)
-                line = rt::replace_all(line, line.substr(open, close - open + 1), "");
+            if (close != std::string::npos) line = rt::replace_all(line, line.substr(open, close - open + 1), "");
         }
         if (Contains(line, "//") || Contains(line, "<")) continue;
         const std::string name = rt::trim(DecodeCharacterReferences(rt::trim(line)));

@@ -12,12 +12,12 @@
 #include "cards/patterns.hpp"
 #include "cards/settings.hpp"
 #include "cards/settings_window.hpp"
-#include "program/tablewright.hpp"
+#include "cards/site.hpp"
 #include "deckeditor/deckmaker.hpp"
 #include "duel/forma.hpp"
-#include "cards/site.hpp"
 #include "platform/files.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 #include "table/piles.hpp"
 
 namespace tw {
@@ -44,15 +44,14 @@ std::string DeckReportPayload(const std::vector<std::string>& lines) {
     return out;
 }
 
-std::optional<SizeRuleFailure> CheckDeckSize(bool list_empty, std::int32_t normal,
-                                             std::int32_t fusion, std::int32_t side) {
+std::optional<SizeRuleFailure> CheckDeckSize(bool list_empty, std::int32_t normal, std::int32_t fusion,
+                                             std::int32_t side) {
     if (list_empty) return SizeRuleFailure{"Please load or create a deck"};
     if (side > 15) return SizeRuleFailure{"A Side Deck must have 15 or less cards."};
     if (normal < 40)
         return SizeRuleFailure{"A legal deck must have more then 40 non extra cards, you have " +
                                std::to_string(normal) + " cards."};
-    if (fusion > 15)
-        return SizeRuleFailure{"Sorry, Your extra deck cannot have more than 15 cards", Notice::Plain};
+    if (fusion > 15) return SizeRuleFailure{"Sorry, Your extra deck cannot have more than 15 cards", Notice::Plain};
     if (normal + fusion > 150) return SizeRuleFailure{"Thats too many cards, 150 or under please."};
     return std::nullopt;
 }
@@ -89,8 +88,8 @@ std::string BanCheckReport(Tablewright& tw, const std::vector<std::string>& line
     for (const auto& e : entries) {
         const int limit = GetBanStatus(tw, e.name);
         if (e.count > limit)
-            report += "* You currently have " + std::to_string(e.count) + " " + e.name +
-                      " , Reduce it to " + std::to_string(limit) + kCrLf;
+            report += "* You currently have " + std::to_string(e.count) + " " + e.name + " , Reduce it to " +
+                      std::to_string(limit) + kCrLf;
     }
     return report;
 }
@@ -111,8 +110,7 @@ DeckPiles BuildDeckPiles(Tablewright& tw, const std::vector<std::string>& lines)
         const auto d = ParseDeckLine(lines[i]);
         if (!d) return fail("The deck line '" + lines[i] + "' is not a card line.");
         if (!IsValidName(d->name) && !DatabaseHoldsName(tw, d->set, d->name))
-            return fail("The deck line '" + lines[i] +
-                        "' names a card with characters that cannot be used.");
+            return fail("The deck line '" + lines[i] + "' names a card with characters that cannot be used.");
         cards.push_back(*d);
     }
     int instance = 1;
@@ -122,8 +120,7 @@ DeckPiles BuildDeckPiles(Tablewright& tw, const std::vector<std::string>& lines)
             if (instance > kMaxHandedOver) return piles;
             Card c = LookupCard(tw, set, d.name);
             if (c.Name.empty())
-                return fail("'" + d.name + "' from the set '" + rt::ucase(set) +
-                            "' is not a valid card.");
+                return fail("'" + d.name + "' from the set '" + rt::ucase(set) + "' is not a valid card.");
             c.Slot = instance++;
             (c.Fusion ? piles.extra : piles.deck).push_back(std::move(c));
         }
@@ -137,7 +134,8 @@ bool DeckMaker::DeckCheck() {
     const std::string report = BanCheckReport(tw_, List1.items());
     if (report.empty()) return true;
     ShowMessageDirect(tw_, std::string("There is an error in loading your deck, please fix the "
-                                       "following: ") + kCrLf + report);
+                                       "following: ") +
+                               kCrLf + report);
     return false;
 }
 
@@ -154,8 +152,8 @@ void DeckMaker::LoadDeckIntoQ() {
     tw_.piles.TakeDeck(std::move(piles.deck), std::move(piles.extra));
     WriteSetting(tw_, std::string(setting_key::lastdeck), tw_.editor.LastDeckPath);
     AddChat(tw_,
-            tw_.prefs.UserName + " loaded their deck (" + std::to_string(deck) + " in Deck, " +
-                std::to_string(extra) + " in extra)",
+            tw_.prefs.UserName + " loaded their deck (" + std::to_string(deck) + " in Deck, " + std::to_string(extra) +
+                " in extra)",
             "Game", true);
 
     rt::try_step([&] { hide(); });
@@ -175,11 +173,9 @@ void DeckMaker::Command5_Click() {
     duel.Life.SetFontName("LCD");
     duel.Turn.SetFontName("LCD");
 
-    if (const auto failed =
-            CheckDeckSize(List1.list_count() == 0, NormalNum, FusionNum, SideNum)) {
+    if (const auto failed = CheckDeckSize(List1.list_count() == 0, NormalNum, FusionNum, SideNum)) {
         if (failed->notice == Notice::Plain)
-            tw_.app.msg_box(failed->message, platform::MsgButtons::OK, platform::MsgIcon::None,
-                            "Tablewright");
+            tw_.app.msg_box(failed->message, platform::MsgButtons::OK, platform::MsgIcon::None, "Tablewright");
         else
             ShowMessageDirect(tw_, failed->message);
         return;
@@ -187,9 +183,8 @@ void DeckMaker::Command5_Click() {
 
     // A soft reset disables Command1: the deck then goes back to the table unasked.
     if (Command1.enabled()) {
-        const auto answer = tw_.app.msg_box("Are you sure you want to use this deck?",
-                                            platform::MsgButtons::YesNo, platform::MsgIcon::None,
-                                            "Tablewright " + tw_.duel.VersionText);
+        const auto answer = tw_.app.msg_box("Are you sure you want to use this deck?", platform::MsgButtons::YesNo,
+                                            platform::MsgIcon::None, "Tablewright " + tw_.duel.VersionText);
         if (answer != platform::MsgResult::Yes) return;
         if (SiteIsWebHost(tw_)) WebBrowser2.navigate(DeckReportUrl(tw_, payload));
     }

@@ -21,8 +21,8 @@ struct SizeRuleFailure {
 };
 // The first size rule the deck breaks, in the order they are tested, from the counts of the
 // last recount (side -1 when the list has no marker).
-std::optional<SizeRuleFailure> CheckDeckSize(bool list_empty, std::int32_t normal,
-                                             std::int32_t fusion, std::int32_t side);
+std::optional<SizeRuleFailure> CheckDeckSize(bool list_empty, std::int32_t normal, std::int32_t fusion,
+                                             std::int32_t side);
 
 // One "* You currently have ..." line per printing of the deck over its ban-list limit; the
 // side deck's copies of a deck printing count with it. "" when the deck may be used.

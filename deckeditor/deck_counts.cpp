@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "cards/card_lookup.hpp"
-#include "program/tablewright.hpp"
 #include "deckeditor/deckmaker.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 
 namespace tw {
 

@@ -12,10 +12,10 @@
 #include "cards/helpers.hpp"
 #include "cards/patterns.hpp"
 #include "cards/settings.hpp"
-#include "program/tablewright.hpp"
 #include "deckeditor/deckmaker.hpp"
 #include "platform/files.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 
 namespace tw {
 
@@ -104,9 +104,7 @@ DeckFileRead ReadDeckText(Tablewright& tw, const std::string& file_text) {
     for (const std::string& line : raw) {
         lines.push_back(Classify(line));
         switch (lines.back().kind) {
-            case FileLine::Kind::OneBar:
-                out.status = DeckFileRead::Status::Error;
-                return out;
+            case FileLine::Kind::OneBar: out.status = DeckFileRead::Status::Error; return out;
             case FileLine::Kind::Card: has_card = true; break;
             case FileLine::Kind::Comment:
             case FileLine::Kind::Marker: has_note = true; break;
@@ -156,9 +154,7 @@ DeckFileRead ReadDeckText(Tablewright& tw, const std::string& file_text) {
         if (gone[i] || raw[i].empty()) continue;
         const FileLine& f = lines[i];
         switch (f.kind) {
-            case FileLine::Kind::Comment:
-                out.lines.push_back(raw[i]);
-                break;
+            case FileLine::Kind::Comment: out.lines.push_back(raw[i]); break;
             case FileLine::Kind::Marker:
                 if (!marker_added) out.lines.emplace_back(kMarker);
                 marker_added = true;
@@ -167,14 +163,12 @@ DeckFileRead ReadDeckText(Tablewright& tw, const std::string& file_text) {
                 tw.errors.LineMarker = "16";
                 // The ban list is asked for the name the list line will carry.
                 const std::size_t blank = f.set.find(' ');
-                const std::string name =
-                    blank == std::string::npos ? f.name : f.set.substr(blank + 1) + " " + f.name;
+                const std::string name = blank == std::string::npos ? f.name : f.set.substr(blank + 1) + " " + f.name;
                 const long long count = std::min<long long>(f.count, GetBanStatus(tw, name));
                 if (count >= 1) out.lines.push_back(std::to_string(count) + " " + f.key());
                 break;
             }
-            default:
-                break;
+            default: break;
         }
     }
     if (!marker_added) out.lines.emplace_back(kMarker);
@@ -257,19 +251,15 @@ void DeckMaker::LoadDeck(const std::string& DeckName) {
     // A file that cannot be read is no empty deck; one far larger than any deck is refused before
     // it costs a read.
     const std::optional<std::string> text = ReadFileTextIfReadable(path, kMaxDeckFileBytes);
-    const DeckFileRead read =
-        text ? ReadDeckText(tw_, *text) : DeckFileRead{DeckFileRead::Status::Invalid, {}};
+    const DeckFileRead read = text ? ReadDeckText(tw_, *text) : DeckFileRead{DeckFileRead::Status::Invalid, {}};
     switch (read.status) {
-        case DeckFileRead::Status::Invalid:
-            ShowMessageDirect(tw_, "Invalid Deck File");
-            return;
+        case DeckFileRead::Status::Invalid: ShowMessageDirect(tw_, "Invalid Deck File"); return;
         case DeckFileRead::Status::Error:
             // The list stays as it was rather than half replaced.
-            tw_.app.msg_box("Error loading this deck", platform::MsgButtons::OK,
-                            platform::MsgIcon::None, "Tablewright");
+            tw_.app.msg_box("Error loading this deck", platform::MsgButtons::OK, platform::MsgIcon::None,
+                            "Tablewright");
             return;
-        case DeckFileRead::Status::Loaded:
-            break;
+        case DeckFileRead::Status::Loaded: break;
     }
     List1.clear();
     for (const std::string& line : read.lines) List1.add_item(line);

@@ -6,11 +6,11 @@
 
 #include "cards/errors.hpp"
 #include "cards/patterns.hpp"
-#include "program/tablewright.hpp"
 #include "deckeditor/deck_moves.hpp"
 #include "deckeditor/deckmaker.hpp"
 #include "deckeditor/preview.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 
 namespace tw {
 
@@ -51,9 +51,7 @@ std::optional<int> MarkerIndex(const std::vector<std::string>& lines) {
     return std::nullopt;
 }
 
-std::int32_t FindSideDeck(const std::vector<std::string>& lines) {
-    return MarkerIndex(lines).value_or(0);
-}
+std::int32_t FindSideDeck(const std::vector<std::string>& lines) { return MarkerIndex(lines).value_or(0); }
 
 int DeckPartEnd(const std::vector<std::string>& lines) {
     return MarkerIndex(lines).value_or(static_cast<int>(lines.size()));
@@ -79,14 +77,13 @@ int PrintingCopies(const std::vector<std::string>& lines, const std::string& key
 
 }  // namespace
 
-AddPlan PlanAdd(const std::vector<std::string>& lines, const std::string& set,
-                const std::string& name, int limit, DeckRegion region) {
+AddPlan PlanAdd(const std::vector<std::string>& lines, const std::string& set, const std::string& name, int limit,
+                DeckRegion region) {
     AddPlan plan;
     const int end = DeckPartEnd(lines);
     const std::string key = set + " " + name;
     const auto three = [&](const std::string& shown_set) {
-        plan.message =
-            "You already have 3 " + shown_set + " " + name + " in your deck and Side Deck";
+        plan.message = "You already have 3 " + shown_set + " " + name + " in your deck and Side Deck";
     };
     const auto restricted = [&] {
         plan.message = name + " is restricted to " + std::to_string(limit) +
@@ -168,8 +165,7 @@ AddPlan PlanAdd(const std::vector<std::string>& lines, const std::string& set,
     return plan;
 }
 
-std::optional<std::vector<std::string>> PlanTakeOff(const std::vector<std::string>& lines,
-                                                    int index) {
+std::optional<std::vector<std::string>> PlanTakeOff(const std::vector<std::string>& lines, int index) {
     if (index < 0 || index >= static_cast<int>(lines.size())) return std::nullopt;
     const std::string& text = lines[index];
     if (text == kSideDeck) return std::nullopt;
@@ -216,8 +212,7 @@ void AddHit(Tablewright& tw, win::DeckMaker& dm, DeckRegion region) {
     if (plan.changed) Apply(dm.List1, plan);
     if (!plan.message.empty()) {
         if (plan.notice == Notice::Plain)
-            tw.app.msg_box(plan.message, platform::MsgButtons::OK, platform::MsgIcon::None,
-                           "Tablewright");
+            tw.app.msg_box(plan.message, platform::MsgButtons::OK, platform::MsgIcon::None, "Tablewright");
         else
             ShowMessageDirect(tw, plan.message);
     }
@@ -268,16 +263,14 @@ void DeckMaker::List1_KeyDown(int KeyCode, int /*Shift*/) {
 
 void DeckMaker::Command7_Click() {
     if (!TurnOffOnlineDeck()) return;
-    const auto answer = tw_.app.msg_box("Are you sure you want to clear your deck?",
-                                        platform::MsgButtons::YesNo, platform::MsgIcon::None,
-                                        "Tablewright " + tw_.duel.VersionText);
+    const auto answer = tw_.app.msg_box("Are you sure you want to clear your deck?", platform::MsgButtons::YesNo,
+                                        platform::MsgIcon::None, "Tablewright " + tw_.duel.VersionText);
     if (answer != platform::MsgResult::Yes) return;
     NormalNum = 0;
     FusionNum = 0;
     SideNum = 0;
     List1.clear();
-    for (platform::Label* l : {&Label1, &Label5, &Label6, &Monsters, &Spells, &Traps})
-        l->set_caption("000");
+    for (platform::Label* l : {&Label1, &Label5, &Label6, &Monsters, &Spells, &Traps}) l->set_caption("000");
     List1.add_item(std::string(kSideDeck));
 }
 

@@ -37,27 +37,26 @@ enum class DeckRegion { Deck, Side };
 enum class Notice { Direct, Plain };
 
 struct AddPlan {
-    bool changed = false;        // lines holds the list after the add
+    bool changed = false;  // lines holds the list after the add
     std::vector<std::string> lines;
     // The same change as one edit of the list: line `index` replaced, or inserted there (after
     // the marker was appended, for a list that had lost it).
     int index = -1;
     bool insert = false;
     bool append_marker = false;
-    std::string message;         // a refusal; "" when accepted
+    std::string message;  // a refusal; "" when accepted
     Notice notice = Notice::Direct;
 };
 // Adding one copy of (set, name) with the ban-list limit `limit` (0 forbidden .. 3 unlisted).
 // At most 3 copies of a printing in deck and side deck together; no line of the name may pass
 // the limit. Raises a line of the name in the region, else inserts "1 <Set> <name>" as the
 // region's last deck line or first side line.
-AddPlan PlanAdd(const std::vector<std::string>& lines, const std::string& set,
-                const std::string& name, int limit, DeckRegion region);
+AddPlan PlanAdd(const std::vector<std::string>& lines, const std::string& set, const std::string& name, int limit,
+                DeckRegion region);
 
 // Taking one copy off line `index`: a comment goes whole, the marker stays, a card line of one
 // copy goes, else its count drops by one. nullopt when nothing changes.
-std::optional<std::vector<std::string>> PlanTakeOff(const std::vector<std::string>& lines,
-                                                    int index);
+std::optional<std::vector<std::string>> PlanTakeOff(const std::vector<std::string>& lines, int index);
 
 // "1 " + the set code with only its first letter in capitals + " " + the name.
 std::string NewDeckLine(const std::string& set, const std::string& name);

@@ -9,11 +9,11 @@
 #include "cards/errors.hpp"
 #include "cards/helpers.hpp"
 #include "cards/patterns.hpp"
-#include "program/tablewright.hpp"
 #include "deckeditor/deck_list.hpp"
 #include "deckeditor/deckmaker.hpp"
 #include "platform/host.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 
 namespace tw {
 
@@ -40,9 +40,9 @@ CopyMovePlan Tell(std::string message, bool plain_box = false) {
 void ApplyEdits(std::vector<std::string>& lines, const std::vector<ListEdit>& edits) {
     for (const ListEdit& e : edits) {
         switch (e.kind) {
-        case ListEdit::Kind::Set: lines[e.index] = e.text; break;
-        case ListEdit::Kind::Insert: lines.insert(lines.begin() + e.index, e.text); break;
-        case ListEdit::Kind::Remove: lines.erase(lines.begin() + e.index); break;
+            case ListEdit::Kind::Set: lines[e.index] = e.text; break;
+            case ListEdit::Kind::Insert: lines.insert(lines.begin() + e.index, e.text); break;
+            case ListEdit::Kind::Remove: lines.erase(lines.begin() + e.index); break;
         }
     }
 }
@@ -50,15 +50,15 @@ void ApplyEdits(std::vector<std::string>& lines, const std::vector<ListEdit>& ed
 void ApplyEdits(platform::ListBox& list, const std::vector<ListEdit>& edits) {
     for (const ListEdit& e : edits) {
         switch (e.kind) {
-        case ListEdit::Kind::Set: list.set_list(e.index, e.text); break;
-        case ListEdit::Kind::Insert: list.add_item(e.text, e.index); break;
-        case ListEdit::Kind::Remove: list.remove_item(e.index); break;
+            case ListEdit::Kind::Set: list.set_list(e.index, e.text); break;
+            case ListEdit::Kind::Insert: list.add_item(e.text, e.index); break;
+            case ListEdit::Kind::Remove: list.remove_item(e.index); break;
         }
     }
 }
 
-CopyMovePlan PlanCopyMove(const std::vector<std::string>& lines, int selected, CopyMove move,
-                          bool set_chosen, const std::function<int(const std::string&)>& limit_of) {
+CopyMovePlan PlanCopyMove(const std::vector<std::string>& lines, int selected, CopyMove move, bool set_chosen,
+                          const std::function<int(const std::string&)>& limit_of) {
     const bool to_side = move == CopyMove::ToSide;
     const int count = static_cast<int>(lines.size());
     const std::string text = selected >= 0 && selected < count ? lines[selected] : std::string();
@@ -128,8 +128,8 @@ std::optional<std::string> DroppedLine(const platform::DataObject& data) {
     return text;
 }
 
-std::vector<ListEdit> PlanDrop(const std::vector<std::string>& lines, int target,
-                               const std::string& dropped, std::optional<int> from) {
+std::vector<ListEdit> PlanDrop(const std::vector<std::string>& lines, int target, const std::string& dropped,
+                               std::optional<int> from) {
     const int count = static_cast<int>(lines.size());
     if (target < 0 || target >= count) return {};
     std::vector<ListEdit> edits{{ListEdit::Kind::Insert, target + 1, dropped}};
@@ -206,8 +206,8 @@ void DeckMaker::List1_OLEStartDrag(platform::DataObject& Data, int& /*AllowedEff
     ListDrag = DraggedLine{List1.list_index(), List1.text()};
 }
 
-void DeckMaker::List1_OLEDragDrop(platform::DataObject& Data, int& /*Effect*/, int /*Button*/,
-                                  int /*Shift*/, double X, double Y) {
+void DeckMaker::List1_OLEDragDrop(platform::DataObject& Data, int& /*Effect*/, int /*Button*/, int /*Shift*/, double X,
+                                  double Y) {
     const std::optional<DraggedLine> own = std::exchange(ListDrag, std::nullopt);
     const int k = GetListItemFromPt(List1, X, Y);
     if (k < 0) return;

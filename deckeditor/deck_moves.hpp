@@ -38,8 +38,8 @@ struct CopyMovePlan {
 // other region gains the copy, or a new line of one copy is made there: the last line of the
 // list for the side deck, the line above the marker for the deck. A list without a marker is
 // all deck; a move to the side deck gives it its marker back at the end.
-CopyMovePlan PlanCopyMove(const std::vector<std::string>& lines, int selected, CopyMove move,
-                          bool set_chosen, const std::function<int(const std::string&)>& limit_of);
+CopyMovePlan PlanCopyMove(const std::vector<std::string>& lines, int selected, CopyMove move, bool set_chosen,
+                          const std::function<int(const std::string&)>& limit_of);
 
 // The longest line that text from outside or a typed comment makes.
 inline constexpr std::size_t kMaxDroppedLine = 200;
@@ -51,7 +51,7 @@ std::optional<std::string> DroppedLine(const platform::DataObject& data);
 // The dropped line goes in below line `target`; then the line it was dragged from goes: line
 // `from` when the drag started in the list, else the first other line of exactly that text, from
 // the top. Nothing for a target that is no line.
-std::vector<ListEdit> PlanDrop(const std::vector<std::string>& lines, int target,
-                               const std::string& dropped, std::optional<int> from = std::nullopt);
+std::vector<ListEdit> PlanDrop(const std::vector<std::string>& lines, int target, const std::string& dropped,
+                               std::optional<int> from = std::nullopt);
 
 }  // namespace tw

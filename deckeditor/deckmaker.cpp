@@ -14,13 +14,13 @@
 #include "cards/loadset.hpp"
 #include "cards/settings.hpp"
 #include "cards/settings_window.hpp"
-#include "program/tablewright.hpp"
+#include "cards/site.hpp"
 #include "cards/token_editor.hpp"
 #include "cards/updater.hpp"
 #include "duel/forma.hpp"
-#include "cards/site.hpp"
 #include "platform/files.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 
 namespace tw::win {
 
@@ -72,8 +72,7 @@ std::optional<fs::path> ExistingFolder(const Tablewright& tw, const std::string&
 
 }  // namespace
 
-DeckMaker::DeckMaker(Tablewright& tw)
-    : platform::Form(tw.app, "DeckMaker"), WebBrowser1(tw.app.reactor()), tw_(tw) {
+DeckMaker::DeckMaker(Tablewright& tw) : platform::Form(tw.app, "DeckMaker"), WebBrowser1(tw.app.reactor()), tw_(tw) {
     Design();
 
     Image6.MouseDown = [this](int b, int s, double x, double y) { Image6_MouseDown(b, s, x, y); };
@@ -120,12 +119,10 @@ void DeckMaker::Design() {
         const char* tip;
     };
     double left = kWidth - 2160;
-    for (const Button& b : {Button{Command14, "tokens.gif", "Token Editor"},
-                            Button{Image2, "chat.gif", "Chat"},
-                            Button{Image7, "updater.gif", "Update Card Set"},
-                            Button{imgSettings, "settings.gif", "Settings"},
-                            Button{Image3, "minimize.gif", "Minimize"},
-                            Button{Command16, "close.gif", "Close"}}) {
+    for (const Button& b :
+         {Button{Command14, "tokens.gif", "Token Editor"}, Button{Image2, "chat.gif", "Chat"},
+          Button{Image7, "updater.gif", "Update Card Set"}, Button{imgSettings, "settings.gif", "Settings"},
+          Button{Image3, "minimize.gif", "Minimize"}, Button{Command16, "close.gif", "Close"}}) {
         Place(b.image, left, 60, 300, 270);
         picture(b.image, b.file, b.tip);
         left += 360;
@@ -160,8 +157,7 @@ void DeckMaker::Design() {
     Caption(capDescContains, "Desc Contains", 120, next_row(), 1320);
     Place(DescContains, 1500, row - 30, 2520, 285);
     next_row();
-    for (auto [box, text, x] : {std::tuple{&MonsterCheck, "Monsters", 120.0},
-                                std::tuple{&SpellCheck, "Spells", 1500.0},
+    for (auto [box, text, x] : {std::tuple{&MonsterCheck, "Monsters", 120.0}, std::tuple{&SpellCheck, "Spells", 1500.0},
                                 std::tuple{&TrapCheck, "Traps", 2760.0}}) {
         box->set_caption(text);
         box->set_value(1);
@@ -172,10 +168,8 @@ void DeckMaker::Design() {
         const char* text;
         platform::ComboBox& box;
     };
-    for (const Choice& c : {Choice{capSpellType, "Spell Type", SpellType},
-                            Choice{capTrapType, "Trap Type", TrapType},
-                            Choice{capAttrib, "Attributes", Attrib},
-                            Choice{capTypeIcon, "Effects", TypeIcon},
+    for (const Choice& c : {Choice{capSpellType, "Spell Type", SpellType}, Choice{capTrapType, "Trap Type", TrapType},
+                            Choice{capAttrib, "Attributes", Attrib}, Choice{capTypeIcon, "Effects", TypeIcon},
                             Choice{captypebox, "Monster Type", typebox}}) {
         Caption(c.label, c.text, 120, next_row(), 1320);
         Place(c.box, 1500, row - 30, 2520, 315);
@@ -186,8 +180,7 @@ void DeckMaker::Design() {
         platform::TextBox& value;
         platform::ComboBox& compare;
     };
-    for (const Range& r : {Range{capLevel, "Level", LevelSearch, Combo2},
-                           Range{capAttack, "Attack", AtkSearch, Combo4},
+    for (const Range& r : {Range{capLevel, "Level", LevelSearch, Combo2}, Range{capAttack, "Attack", AtkSearch, Combo4},
                            Range{capDefense, "Defense", DefSearch, Combo5}}) {
         Caption(r.label, r.text, 120, next_row(), 1320);
         Place(r.compare, 1500, row - 30, 900, 315);
@@ -308,13 +301,12 @@ void DeckMaker::Form_Load() {
         if (ExistingFolder(tw_, lang)) tw_.log.LogFolder = lang;
     });
     Step([&] {
-        if (auto decks = ExistingFolder(tw_, ReadSetting(tw_, std::string(setting_key::decks))))
-            File1.set_path(*decks);
+        if (auto decks = ExistingFolder(tw_, ReadSetting(tw_, std::string(setting_key::decks)))) File1.set_path(*decks);
     });
 
-    for (platform::Label* l : {&Monsters, &Spells, &Traps, &Label1, &Label6, &Label5, &Label8,
-                               &Label16, &Label28, &Label29, &Label30, &Label31, &Label15,
-                               &Label23, &Label24, &Label26, &Label25, &Label27})
+    for (platform::Label* l :
+         {&Monsters, &Spells, &Traps, &Label1, &Label6, &Label5, &Label8, &Label16, &Label28, &Label29, &Label30,
+          &Label31, &Label15, &Label23, &Label24, &Label26, &Label25, &Label27})
         Step([&] { l->set_font_name("LCD"); });
 
     Step([&] {
@@ -359,8 +351,9 @@ void DeckMaker::Form_Load() {
 
 void DeckMaker::FirstRun() {
     Step([&] {
-        ShowMessageDirect(tw_, "This seems to be your first time. Im going to open up a webpage that may "
-                               "help you. Please read everything!");
+        ShowMessageDirect(tw_,
+                          "This seems to be your first time. Im going to open up a webpage that may "
+                          "help you. Please read everything!");
     });
     Step([&] { OpenUrl(tw_, SiteUrl(tw_, site::kFirstRun)); });
     // The folders are made as well as stored: later steps use them only when they are there.
@@ -394,8 +387,8 @@ void DeckMaker::FillFilterLists() {
         TrapType.set_list_index(0);
     });
     Step([&] {
-        Fill(TypeIcon, {"", "Normal", "Effect", "Fusion", "Synchro", "Gemini", "Tuner", "Ritual", "Spirit",
-                        "Toon", "Union"});
+        Fill(TypeIcon,
+             {"", "Normal", "Effect", "Fusion", "Synchro", "Gemini", "Tuner", "Ritual", "Spirit", "Toon", "Union"});
         TypeIcon.set_list_index(0);
     });
     Step([&] { Fill(Combo3, {"No List", "Advanced", "Traditional"}); });
@@ -404,9 +397,10 @@ void DeckMaker::FillFilterLists() {
     Step([&] { Combo4.set_list_index(0); });
     Step([&] { Combo5.set_list_index(0); });
     Step([&] {
-        Fill(typebox, {"", "Aqua", "Beast", "Beast-Warrior", "Dinosaur", "Dragon", "Fairy", "Fiend", "Fish",
-                       "Insect", "Machine", "Plant", "Psychic", "Pyro", "Rock", "Reptile", "Spellcaster",
-                       "Sea Serpent", "Thunder", "Warrior", "Winged Beast", "Zombie"});
+        Fill(typebox, {"",        "Aqua",    "Beast",        "Beast-Warrior", "Dinosaur",    "Dragon",
+                       "Fairy",   "Fiend",   "Fish",         "Insect",        "Machine",     "Plant",
+                       "Psychic", "Pyro",    "Rock",         "Reptile",       "Spellcaster", "Sea Serpent",
+                       "Thunder", "Warrior", "Winged Beast", "Zombie"});
     });
 }
 
@@ -476,8 +470,7 @@ void DeckMaker::EndUnlessShuttingDown() {
 bool DeckMaker::MayClose() {
     if (List1.items() == SavedDeck) return true;
     return tw_.app.msg_box("The deck has changes that are not saved. Quit anyway?", platform::MsgButtons::YesNo,
-                           platform::MsgIcon::None,
-                           "Tablewright " + tw_.duel.VersionText) == platform::MsgResult::Yes;
+                           platform::MsgIcon::None, "Tablewright " + tw_.duel.VersionText) == platform::MsgResult::Yes;
 }
 
 void DeckMaker::Form_Activate() { RefreshDeckFiles(); }

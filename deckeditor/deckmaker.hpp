@@ -29,8 +29,8 @@ public:
     explicit DeckMaker(Tablewright& tw);
 
     // ---- Chrome: title bar picture, title, image buttons ----
-    platform::Image Image6{this, "Image6"};  // title picture; dragging it moves the window
-    platform::Label Label4{this, "Label4"};  // "Tablewright " and the version
+    platform::Image Image6{this, "Image6"};        // title picture; dragging it moves the window
+    platform::Label Label4{this, "Label4"};        // "Tablewright " and the version
     platform::Image Command14{this, "Command14"};  // token editor
     platform::Image Image2{this, "Image2"};        // the outside chat utility
     platform::Image Image7{this, "Image7"};        // set updater
@@ -130,10 +130,10 @@ public:
     void Combo1_Click();
 
     // ---- Hooks that the card search, deck files and ban lists fill ----
-    void ReloadSet(int Online2);            // runs one card search
+    void ReloadSet(int Online2);             // runs one card search
     void LoadDeck(const std::string& path);  // reads a deck file into List1
-    void Combo3_Click();                    // loads the chosen ban list
-    void TypeIcon_Click();                  // empties the level, attack and defence boxes
+    void Combo3_Click();                     // loads the chosen ban list
+    void TypeIcon_Click();                   // empties the level, attack and defence boxes
 
 protected:
     void Form_Load() override;
@@ -161,15 +161,15 @@ private:
 
 public:
     // Deck list editing and the hand-over to the duel.
-    platform::Image Command3{this, "Command3"};    // add the hit to the deck
-    platform::Image Command6{this, "Command6"};    // add the hit to the side deck
-    platform::Image Command4{this, "Command4"};    // take one copy off
-    platform::Image Command8{this, "Command8"};    // take one copy off
-    platform::Image Command7{this, "Command7"};    // clear the deck list
-    platform::Image Command12{this, "Command12"};  // insert a comment line
-    platform::Label Label34{this, "Label34"};      // a double-click uses the deck
+    platform::Image Command3{this, "Command3"};         // add the hit to the deck
+    platform::Image Command6{this, "Command6"};         // add the hit to the side deck
+    platform::Image Command4{this, "Command4"};         // take one copy off
+    platform::Image Command8{this, "Command8"};         // take one copy off
+    platform::Image Command7{this, "Command7"};         // clear the deck list
+    platform::Image Command12{this, "Command12"};       // insert a comment line
+    platform::Label Label34{this, "Label34"};           // a double-click uses the deck
     platform::WebBrowser WebBrowser2{app().reactor()};  // the deck report; never shown
-    std::string DeckLoadError;  // why the last LoadDeckIntoQ stopped; "" when it did not
+    std::string DeckLoadError;                          // why the last LoadDeckIntoQ stopped; "" when it did not
 
     void Command3_Click();
     void Command6_Click();
@@ -266,8 +266,7 @@ public:
     void Command13_Click();
     void Command15_Click();
     void List1_OLEStartDrag(platform::DataObject& Data, int& AllowedEffects);
-    void List1_OLEDragDrop(platform::DataObject& Data, int& Effect, int Button, int Shift, double X,
-                           double Y);
+    void List1_OLEDragDrop(platform::DataObject& Data, int& Effect, int Button, int Shift, double X, double Y);
     // The index of the line of plist under the point (twips inside the list), -1 for none; on the
     // boundary of two lines the upper one.
     int GetListItemFromPt(const platform::ListBox& plist, double x, double y) const;

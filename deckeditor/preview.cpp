@@ -2,11 +2,11 @@
 
 #include "cards/card_info.hpp"
 #include "cards/card_lookup.hpp"
-#include "program/tablewright.hpp"
 #include "deckeditor/deckmaker.hpp"
 #include "platform/controls.hpp"
 #include "platform/grid.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 
 namespace tw {
 
@@ -62,7 +62,6 @@ void PreviewFromDeckList(Tablewright& tw, CardPreview& panel, platform::ListBox&
     }
     if (const auto target = DeckLinePreviewTarget(line)) PreviewCard(tw, panel, *target);
 }
-
 
 namespace win {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "cards/helpers.hpp"
-#include "program/tablewright.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 
 namespace tw {
 
@@ -48,9 +48,13 @@ struct EntryFields {
 };
 
 template <class Fields>
-bool is_spell(const Fields& c) { return c.kind() == CardKind::Spell; }
+bool is_spell(const Fields& c) {
+    return c.kind() == CardKind::Spell;
+}
 template <class Fields>
-bool is_trap(const Fields& c) { return c.kind() == CardKind::Trap; }
+bool is_trap(const Fields& c) {
+    return c.kind() == CardKind::Trap;
+}
 
 unsigned char low(const Lower& lower, char c) { return lower[static_cast<unsigned char>(c)]; }
 
@@ -193,7 +197,8 @@ bool monster_type_keeps(std::string_view group, const PreparedSearch& s) {
     std::string& rest = s.scratch;
     rest.resize(group.size());
     for (std::size_t i = 0; i < group.size(); ++i) rest[i] = static_cast<char>(low(s.lower, group[i]));
-    for (std::string_view kind : {"/effect", "/synchro", "/fusion", "/ritual", "/tuner", "/gemini", "/union", "/spirit"}) {
+    for (std::string_view kind :
+         {"/effect", "/synchro", "/fusion", "/ritual", "/tuner", "/gemini", "/union", "/spirit"}) {
         std::size_t out = 0, in = 0;
         while (in < rest.size()) {
             if (rest.compare(in, kind.size(), kind) == 0) {
@@ -221,9 +226,8 @@ PreparedSearch PrepareSearch(const SearchFilter& f) {
     s.desc = prepare_pattern(f.desc);
     if (f.desc == "%") s.desc.on = false;
     s.unfiltered = blank(f.desc) && blank(f.trap_type) && blank(f.spell_type) && blank(f.attrib) &&
-                   blank(f.type_icon) && blank(f.level) && blank(f.atk) && blank(f.def) &&
-                   blank(f.monster_type) && f.monsters == 1 && f.spells == 1 && f.traps == 1 &&
-                   f.name.empty() && s.all_sets;
+                   blank(f.type_icon) && blank(f.level) && blank(f.atk) && blank(f.def) && blank(f.monster_type) &&
+                   f.monsters == 1 && f.spells == 1 && f.traps == 1 && f.name.empty() && s.all_sets;
     s.kind_tests = !blank(f.spell_type) || !blank(f.trap_type) || !blank(f.attrib) || !blank(f.type_icon);
     s.stat_tests = !blank(f.level) || !blank(f.monster_type) || !blank(f.atk) || !blank(f.def);
     if (!blank(f.monster_type)) s.monster_type = rt::lcase(f.monster_type);

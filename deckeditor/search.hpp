@@ -18,10 +18,10 @@ class DeckMaker;
 
 // The filter controls as a search reads them. Texts are the controls' texts, untrimmed.
 struct SearchFilter {
-    std::string set = "All";  // Combo1
-    std::string name;         // NameContains
-    std::string desc;         // DescContains
-    int monsters = 1, spells = 1, traps = 1;  // check box values; only 0 is unchecked
+    std::string set = "All";                               // Combo1
+    std::string name;                                      // NameContains
+    std::string desc;                                      // DescContains
+    int monsters = 1, spells = 1, traps = 1;               // check box values; only 0 is unchecked
     std::string spell_type, trap_type, attrib, type_icon;  // SpellType, TrapType, Attrib, TypeIcon
     std::string monster_type;                              // typebox
     std::string level, atk, def;                           // LevelSearch, AtkSearch, DefSearch
@@ -53,8 +53,8 @@ struct PreparedSearch {
     SearchFilter filter;
     bool all_sets = true;
     bool unfiltered = false;
-    bool kind_tests = false;   // property, attribute, monster kind
-    bool stat_tests = false;   // monster type, level, attack, defence
+    bool kind_tests = false;  // property, attribute, monster kind
+    bool stat_tests = false;  // monster type, level, attack, defence
     Pattern name, desc;
     std::string monster_type;  // lower-cased; empty: no test
     std::string attribute;     // lower-cased when one of the six attributes

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "cards/helpers.hpp"
-#include "program/tablewright.hpp"
 #include "deckeditor/deckmaker.hpp"
 #include "deckeditor/search.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 
 namespace tw {
 
@@ -53,7 +53,8 @@ std::array<unsigned char, 256> upper_table() {
     for (int b = 0; b < 256; ++b) all[static_cast<std::size_t>(b)] = static_cast<char>(b);
     const std::string up = rt::ucase(all);
     std::array<unsigned char, 256> t{};
-    for (int b = 0; b < 256; ++b) t[static_cast<std::size_t>(b)] = static_cast<unsigned char>(up[static_cast<std::size_t>(b)]);
+    for (int b = 0; b < 256; ++b)
+        t[static_cast<std::size_t>(b)] = static_cast<unsigned char>(up[static_cast<std::size_t>(b)]);
     return t;
 }
 
@@ -221,8 +222,8 @@ void DeckMaker::imgAdvancedSearch_Click() { ShowFilterFrame(!Frame1.visible()); 
 
 void DeckMaker::ShowFilterFrame(bool show) {
     Frame1.set_visible(show);
-    LoadPictureIfExists(imgAdvancedSearch, tw_.path_of(show ? "Buttons\\advanced search ON.jpg"
-                                                            : "Buttons\\advanced search normal.jpg"));
+    LoadPictureIfExists(imgAdvancedSearch,
+                        tw_.path_of(show ? "Buttons\\advanced search ON.jpg" : "Buttons\\advanced search normal.jpg"));
 }
 
 }  // namespace tw::win

@@ -5,10 +5,10 @@
 
 #include "cards/duel_log.hpp"
 #include "cards/helpers.hpp"
-#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "duel/life_points.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 
 namespace tw {
 
@@ -279,7 +279,8 @@ void Calc::Command12_Click() {
     tw_.duel.MyLP = *lp;
     SendMyLifePoints(tw_);
     AddChat(tw_,
-            tw_.prefs.UserName + " gains " + rt::cstr(static_cast<long long>(added)) + " LP (" + rt::cstr(tw_.duel.MyLP) + " LP)",
+            tw_.prefs.UserName + " gains " + rt::cstr(static_cast<long long>(added)) + " LP (" +
+                rt::cstr(tw_.duel.MyLP) + " LP)",
             "Game", true);
     tw_.FormA().Life.ShowMine();
 }

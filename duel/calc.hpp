@@ -47,16 +47,16 @@ public:
     std::string CurrentLine;  // the entry being typed, always the tape's last line
     std::string Sign;         // the operator pressed last
 
-    platform::ListBox List1{this, "List1"};  // the tape
+    platform::ListBox List1{this, "List1"};                                          // the tape
     platform::ControlArray<platform::CommandButton> Command1{this, "Command1", 10};  // "0" .. "9"
     platform::CommandButton Command00{this, "Command00"};
-    platform::CommandButton Command2{this, "Command2"};  // "+"
-    platform::CommandButton Command3{this, "Command3"};  // "-"
-    platform::CommandButton Command6{this, "Command6"};  // "X"
-    platform::CommandButton Command7{this, "Command7"};  // the division sign
-    platform::CommandButton Command4{this, "Command4"};  // "="
-    platform::CommandButton Command5{this, "Command5"};  // "CLEAR"
-    platform::CommandButton Command8{this, "Command8"};  // "Quit"
+    platform::CommandButton Command2{this, "Command2"};    // "+"
+    platform::CommandButton Command3{this, "Command3"};    // "-"
+    platform::CommandButton Command6{this, "Command6"};    // "X"
+    platform::CommandButton Command7{this, "Command7"};    // the division sign
+    platform::CommandButton Command4{this, "Command4"};    // "="
+    platform::CommandButton Command5{this, "Command5"};    // "CLEAR"
+    platform::CommandButton Command8{this, "Command8"};    // "Quit"
     platform::CommandButton Command10{this, "Command10"};  // subtract the answer from my LP
     platform::CommandButton Command11{this, "Command11"};  // make the answer my LP
     platform::CommandButton Command12{this, "Command12"};  // add the answer to my LP

@@ -7,8 +7,8 @@
 
 #include "cards/duel_log.hpp"
 #include "cards/helpers.hpp"
-#include "program/tablewright.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 
 namespace tw::win {
 

@@ -14,7 +14,7 @@ struct DuelWindowState {
     std::uint32_t ChatForeColor = 0;  // the chat text colour; a skin makes it white
     std::uint32_t ChatBackColor = 0xFFFFFF;
     bool ChatInMainWindow = false;
-    std::int32_t Phase = 0;  // own turn phase: 1 Draw .. 6 End, 7 the opponent's turn
+    std::int32_t Phase = 0;         // own turn phase: 1 Draw .. 6 End, 7 the opponent's turn
     std::int32_t SelectedNote = 0;  // the sticky note pressed last
     bool UserMinimized = false;     // the player minimised the duel window with its own control
     std::string VersionText;        // set by the load: "Version 9.1", with the OCG mark in that mode

@@ -94,13 +94,11 @@ void FormA::Design() {
     // The designed menu entries.
     TokenRoot[0].set_caption("TokenRoot");
     LoadDuel.set_visible(false);
-    for (platform::Menu* m : {&ChatCommands, &gameplay, &More, &game, &connect2, &Listenwindow2})
-        m->set_visible(false);
+    for (platform::Menu* m : {&ChatCommands, &gameplay, &More, &game, &connect2, &Listenwindow2}) m->set_visible(false);
 }
 
 platform::Menu* FormA::macro_item(int k) {
-    platform::Menu* items[] = {&Macro1, &Macro2, &Macro3, &Macro4, &Macro5,
-                               &Macro6, &Macro7, &Macro8, &Macro9};
+    platform::Menu* items[] = {&Macro1, &Macro2, &Macro3, &Macro4, &Macro5, &Macro6, &Macro7, &Macro8, &Macro9};
     return k >= 1 && k <= 9 ? items[k - 1] : nullptr;
 }
 
@@ -140,7 +138,5 @@ platform::PointTw FormA::TableOnScreen() const {
 
 void FormA::LoadPlayfield(const std::string& file) { playsurface.load_picture(file); }
 void FormA::LoadPlayfieldIfExists(const std::filesystem::path& file) { LoadPictureIfExists(playsurface, file); }
-
-
 
 }  // namespace tw::win

@@ -58,8 +58,8 @@ public:
     // What the rest of the program may change of the window's menus and its table.
     void EnableGameplay(bool on);  // the "Gameplay" menu
     bool GameplayEnabled() const;
-    void EnableLifePoints(bool on);    // the "HP" menu
-    void EnableSettings(bool on);      // File, Settings
+    void EnableLifePoints(bool on);  // the "HP" menu
+    void EnableSettings(bool on);    // File, Settings
     void EnableExtraDeckSearch(bool on);
     // The opponent's piles offered for a search once their seat is known: the two menus, then
     // the seat's items under their name.
@@ -289,7 +289,6 @@ private:
     void CloseOtherWindows();
     // The window's items and events that its panels' procedures answer.
     void WireDuelPanels();
-
 };
 
 // The shared menus' items whose procedures the chat box and the connection panel hold (the Chat

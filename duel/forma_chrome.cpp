@@ -4,9 +4,9 @@
 #include "cards/duel_log.hpp"
 #include "cards/game_log.hpp"
 #include "cards/hax.hpp"
-#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 
 namespace tw::win {
 

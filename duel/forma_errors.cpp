@@ -1,8 +1,8 @@
 #include "cards/errors.hpp"
-#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "net/commands.hpp"
 #include "net/send_command.hpp"
+#include "program/tablewright.hpp"
 
 namespace tw::win {
 

@@ -10,12 +10,12 @@
 #include "cards/game_log.hpp"
 #include "cards/helpers.hpp"
 #include "cards/settings.hpp"
-#include "program/tablewright.hpp"
+#include "cards/site.hpp"
 #include "cards/token_files.hpp"
 #include "duel/forma.hpp"
-#include "cards/site.hpp"
 #include "platform/files.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 
 namespace tw::win {
 
@@ -36,9 +36,8 @@ void FormA::Form_Load() {
 
     Step([&] { tw_.prefs.JabberServer = ReadSetting(tw_, std::string(setting_key::jabber)); });
     Step([&] { tw_.prefs.ShowTimestamps = ReadSetting(tw_, std::string(setting_key::timestamp)) == "1"; });
-    Step([&] {
-        ReadUserName(tw_, [&] { ShowMessage(tw_, "Make sure you goto Menu|Settings to set your username"); });
-    });
+    Step(
+        [&] { ReadUserName(tw_, [&] { ShowMessage(tw_, "Make sure you goto Menu|Settings to set your username"); }); });
     Step([&] {
         const std::string wallpaper = ReadSetting(tw_, std::string(setting_key::wallpaper));
         // Without a picture of the player's own, the table shows where its piles lie.
@@ -154,8 +153,7 @@ void FormA::WelcomeLines() {
             "Tablewright " + tw_.duel.VersionText + ". Visit [link=" + SiteUrl(tw_, site::kHome) +
                 "] for updates and news.",
             "Game", false);
-    AddChat(tw_, "Cant Host a Duel? Try this page: [link=" + SiteUrl(tw_, site::kForumHelp) + "]", "Game",
-            false);
+    AddChat(tw_, "Cant Host a Duel? Try this page: [link=" + SiteUrl(tw_, site::kForumHelp) + "]", "Game", false);
 }
 
 }  // namespace tw::win

@@ -7,7 +7,6 @@
 #include "cards/duel_log.hpp"
 #include "cards/game_log.hpp"
 #include "cards/settings_window.hpp"
-#include "program/tablewright.hpp"
 #include "deckeditor/deckmaker.hpp"
 #include "duel/calc.hpp"
 #include "duel/forma.hpp"
@@ -15,6 +14,7 @@
 #include "net/listenwindow.hpp"
 #include "net/macro_window.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 #include "table/field_pictures.hpp"
 
 namespace tw::win {

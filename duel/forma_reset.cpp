@@ -6,7 +6,6 @@
 #include "cards/game_log.hpp"
 #include "cards/hax.hpp"
 #include "cards/helpers.hpp"
-#include "program/tablewright.hpp"
 #include "deckeditor/deckmaker.hpp"
 #include "duel/forma.hpp"
 #include "net/commands.hpp"
@@ -14,6 +13,7 @@
 #include "net/receiver.hpp"
 #include "net/send_command.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 #include "table/field_pictures.hpp"
 #include "table/piles.hpp"
 
@@ -31,11 +31,10 @@ void Step(F&& fn, const std::source_location where = std::source_location::curre
 // The deck editor's controls that a soft reset locks: everything that searches, chooses a set
 // or a list, or opens and saves files. Taking the deck to the duel stays possible.
 std::vector<platform::Control*> SearchAndSetControls(DeckMaker& dm) {
-    return {&dm.File1,       &dm.Grid,      &dm.Command1,  &dm.Command2,   &dm.Command3,
-            &dm.Command4,    &dm.Command6,  &dm.Command7,  &dm.Command8,   &dm.Combo1,
-            &dm.NameContains, &dm.AtkSearch, &dm.DefSearch, &dm.LevelSearch, &dm.TypeIcon,
-            &dm.Combo2,      &dm.Combo3,    &dm.Combo4,    &dm.Combo5,     &dm.Command11,
-            &dm.Attrib,      &dm.typebox,   &dm.TrapType,  &dm.SpellType,  &dm.DescContains};
+    return {&dm.File1,    &dm.Grid,     &dm.Command1,  &dm.Command2,     &dm.Command3,  &dm.Command4,  &dm.Command6,
+            &dm.Command7, &dm.Command8, &dm.Combo1,    &dm.NameContains, &dm.AtkSearch, &dm.DefSearch, &dm.LevelSearch,
+            &dm.TypeIcon, &dm.Combo2,   &dm.Combo3,    &dm.Combo4,       &dm.Combo5,    &dm.Command11, &dm.Attrib,
+            &dm.typebox,  &dm.TrapType, &dm.SpellType, &dm.DescContains};
 }
 
 }  // namespace
@@ -49,9 +48,9 @@ void FormA::ResetGame_Click() {
     rt::try_step([&] { tw_.hax().hide(); });
     const bool connected = Connection.Connected();
     const auto answer =
-        connected ? tw_.app.msg_box("You are currently playing a game, resetting will disconnect you, Do you want to reset?",
-                                    platform::MsgButtons::YesNo, platform::MsgIcon::None,
-                                    "Tablewright " + tw_.duel.VersionText)
+        connected ? tw_.app.msg_box(
+                        "You are currently playing a game, resetting will disconnect you, Do you want to reset?",
+                        platform::MsgButtons::YesNo, platform::MsgIcon::None, "Tablewright " + tw_.duel.VersionText)
                   : tw_.app.msg_box("Are you sure you want to reset?", platform::MsgButtons::YesNo,
                                     platform::MsgIcon::None, "Tablewright");
     if (answer != platform::MsgResult::Yes) return;
@@ -134,9 +133,7 @@ void FormA::SoftReset_Click() {
     tw_.net.counts.ClearMeter();
     Step([&] { tw_.field.EmptyGrid(); });
     tw_.duel.MyLP = 8000;
-    Step([&] {
-        SendCommand(tw_, cmd::LifePoints(tw_.duel.MyLP));
-    });
+    Step([&] { SendCommand(tw_, cmd::LifePoints(tw_.duel.MyLP)); });
     Step([&] { AddChat(tw_, tw_.prefs.UserName + " is now at 8000 LP)", "Game", true); });
     Step([&] { Life.ShowMine(); });
     Step([&] { tw_.piles.EmptyTrash(); });
@@ -155,8 +152,7 @@ void FormA::SoftReset_Click() {
         Step([&] { dm.Label4.set_caption("Tablewright " + tw_.duel.VersionText + " (Search/Set Options Locked)"); });
         Step([&] { dm.show(); });
     });
-    for (int slot = 1; slot <= kLastSlot; ++slot)
-        Step([&] { RemoveFieldCard(tw_, static_cast<std::int16_t>(slot)); });
+    for (int slot = 1; slot <= kLastSlot; ++slot) Step([&] { RemoveFieldCard(tw_, static_cast<std::int16_t>(slot)); });
     Step([&] { ShuffleDeck(tw_); });
     Step([&] { AddChat(tw_, tw_.prefs.UserName + " has shuffled their deck", "Game", true); });
 }

@@ -7,12 +7,12 @@
 #include "cards/about.hpp"
 #include "cards/helpers.hpp"
 #include "cards/settings_window.hpp"
-#include "program/tablewright.hpp"
+#include "cards/site.hpp"
 #include "cards/token_editor.hpp"
 #include "cards/updater.hpp"
 #include "duel/calc.hpp"
 #include "duel/forma.hpp"
-#include "cards/site.hpp"
+#include "program/tablewright.hpp"
 
 namespace tw::win {
 

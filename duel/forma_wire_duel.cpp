@@ -17,8 +17,8 @@ void FormA::WireDuelPanels() {
     EndYourTurn.Click = [this] { Turn.EndYourTurn_Click(); };
 
     // Both life-point menus, row by row in the panel's order.
-    MenuItem* hp[] = {&Sub1000, &sub200, &sub500,  &Sub100, &Sub50,  &Subtract25,
-                      &Add25,   &add50,  &add100,  &add500, &add200, &add1000};
+    MenuItem* hp[] = {&Sub1000, &sub200, &sub500, &Sub100, &Sub50,  &Subtract25,
+                      &Add25,   &add50,  &add100, &add500, &add200, &add1000};
     MenuItem* lp[] = {&LPSub1000, &LPSub200, &LPSub500, &LPSub100, &LPSub50,  &LPHalve,
                       &LPDouble,  &LPAdd50,  &LPAdd100, &LPAdd500, &LPAdd200, &LPAdd1000};
     static_assert(std::size(hp) == LifePoints::kRows && std::size(lp) == LifePoints::kRows);
@@ -39,8 +39,7 @@ void FormA::WireDuelPanels() {
 
     File.Click = [this] { Bar.File_Click(); };
     MouseMove = [this](int b, int s, double x, double y) { Bar.Form_MouseMove(b, s, x, y); };
-    CardInfo.OnTextViewMouseMove(
-        [this](int b, int s, double x, double y) { Bar.selectedcard_MouseMove(b, s, x, y); });
+    CardInfo.OnTextViewMouseMove([this](int b, int s, double x, double y) { Bar.selectedcard_MouseMove(b, s, x, y); });
     playsurface.MouseMove = [this](int b, int s, double x, double y) { Bar.playsurface_MouseMove(b, s, x, y); };
 
     editMyToken.Click = [this] { Launch.editMyToken_Click(); };

@@ -9,12 +9,12 @@
 #include "cards/duel_log.hpp"
 #include "cards/errors.hpp"
 #include "cards/helpers.hpp"
-#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "duel/window_design.hpp"
 #include "net/commands.hpp"
 #include "net/send_command.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 
 namespace tw {
 
@@ -27,9 +27,7 @@ std::optional<std::int32_t> FitLifePoints(Tablewright& tw, double value) {
     return std::nullopt;
 }
 
-void SendMyLifePoints(Tablewright& tw) {
-    SendCommand(tw, cmd::LifePoints(tw.duel.MyLP));
-}
+void SendMyLifePoints(Tablewright& tw) { SendCommand(tw, cmd::LifePoints(tw.duel.MyLP)); }
 
 namespace win {
 
@@ -46,18 +44,12 @@ struct LifePointAction {
 
 // The items named 200 change by 800: their captions say so, and so do they.
 constexpr LifePointAction kLifePointActions[] = {
-    {LpChange::Subtract, 1000, " loses 1000 LP ("},
-    {LpChange::Subtract, 800, " loses 800 LP ("},
-    {LpChange::Subtract, 500, " loses 500 LP ("},
-    {LpChange::Subtract, 100, " loses 100 LP ("},
-    {LpChange::Subtract, 50, " loses 50 LP ("},
-    {LpChange::Halve, 0, " loses half their LP ("},
-    {LpChange::Double, 0, " doubles their LP ("},
-    {LpChange::Add, 50, " gains 50 LP ("},
-    {LpChange::Add, 100, " gains 100 LP ("},
-    {LpChange::Add, 500, " gains 500 LP ("},
-    {LpChange::Add, 800, " gains 800 LP ("},
-    {LpChange::Add, 1000, " gains 1000 LP ("},
+    {LpChange::Subtract, 1000, " loses 1000 LP ("}, {LpChange::Subtract, 800, " loses 800 LP ("},
+    {LpChange::Subtract, 500, " loses 500 LP ("},   {LpChange::Subtract, 100, " loses 100 LP ("},
+    {LpChange::Subtract, 50, " loses 50 LP ("},     {LpChange::Halve, 0, " loses half their LP ("},
+    {LpChange::Double, 0, " doubles their LP ("},   {LpChange::Add, 50, " gains 50 LP ("},
+    {LpChange::Add, 100, " gains 100 LP ("},        {LpChange::Add, 500, " gains 500 LP ("},
+    {LpChange::Add, 800, " gains 800 LP ("},        {LpChange::Add, 1000, " gains 1000 LP ("},
 };
 static_assert(std::size(kLifePointActions) == LifePoints::kRows);
 

@@ -9,11 +9,11 @@
 #include "cards/errors.hpp"
 #include "cards/helpers.hpp"
 #include "cards/settings.hpp"
-#include "program/tablewright.hpp"
 #include "cards/tip.hpp"
 #include "duel/forma.hpp"
 #include "duel/window_design.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 
 namespace tw {
 
@@ -52,11 +52,11 @@ struct Shortcut {
 
 // With a Ctrl key held. The F keys work with or without it.
 constexpr Shortcut kCtrlShortcuts[] = {
-    {'Y', &FormA::Deck},        {'D', &FormA::drawcard},       {'Q', &FormA::quit},
-    {'T', &FormA::DiscardTop},  {'K', &FormA::searchdeck},     {'G', &FormA::SearchTrash},
-    {'P', &FormA::NextPhase},   {'R', &FormA::RollDice},       {'S', &FormA::Shuffle},
-    {'O', &FormA::FlipDeck},    {'I', &FormA::SearchYourRFG},  {'W', &FormA::DrawAndShow},
-    {'E', &FormA::End_Turn},    {'F', &FormA::flipcoin},       {'U', &FormA::SearchFusionDeck},
+    {'Y', &FormA::Deck},       {'D', &FormA::drawcard},      {'Q', &FormA::quit},
+    {'T', &FormA::DiscardTop}, {'K', &FormA::searchdeck},    {'G', &FormA::SearchTrash},
+    {'P', &FormA::NextPhase},  {'R', &FormA::RollDice},      {'S', &FormA::Shuffle},
+    {'O', &FormA::FlipDeck},   {'I', &FormA::SearchYourRFG}, {'W', &FormA::DrawAndShow},
+    {'E', &FormA::End_Turn},   {'F', &FormA::flipcoin},      {'U', &FormA::SearchFusionDeck},
 };
 
 constexpr MenuItem FormA::*kMacroKeys[] = {
@@ -89,8 +89,7 @@ MenuBar::MenuBar(FormA& window, Tablewright& tw)
     lblChat.Click = [this] { lblChat_Click(); };
     lblGameplay.Click = [this] { lblGameplay_Click(); };
     lblMore.Click = [this] { lblMore_Click(); };
-    for (platform::Label* l : BarLabels())
-        l->MouseMove = [this, l](int, int, double, double) { LightBarLabel(l); };
+    for (platform::Label* l : BarLabels()) l->MouseMove = [this, l](int, int, double, double) { LightBarLabel(l); };
     Design();
 }
 

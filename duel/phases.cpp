@@ -8,12 +8,12 @@
 #include <string>
 
 #include "cards/duel_log.hpp"
-#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "duel/window_design.hpp"
 #include "net/commands.hpp"
 #include "net/send_command.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 
 namespace tw::win {
 
@@ -33,9 +33,7 @@ void AnnouncePhase(Tablewright& tw, std::int32_t phase) {
     AddChat(tw, tw.prefs.UserName + kPhaseLogText[static_cast<std::size_t>(phase - 1)], "Game", true);
 }
 
-void SendPhase(Tablewright& tw, std::int32_t phase) {
-    SendCommand(tw, cmd::Phase(phase));
-}
+void SendPhase(Tablewright& tw, std::int32_t phase) { SendCommand(tw, cmd::Phase(phase)); }
 
 }  // namespace
 

@@ -27,11 +27,11 @@ public:
     platform::Label OppTurn;
 
     // Phase label colours.
-    static constexpr platform::Color kPhaseIdle = 12632256;       // light grey
-    static constexpr platform::Color kPhaseCurrent = 14529686;    // blue: red 150, green 180, blue 221
-    static constexpr platform::Color kOppTurnCurrent = 9690622;   // light orange: 254, 221, 147
-    static constexpr platform::Color kTurnHandedOver = 65535;     // yellow
-    static constexpr platform::Color kOpponentPhase = 16777215;   // white
+    static constexpr platform::Color kPhaseIdle = 12632256;      // light grey
+    static constexpr platform::Color kPhaseCurrent = 14529686;   // blue: red 150, green 180, blue 221
+    static constexpr platform::Color kOppTurnCurrent = 9690622;  // light orange: 254, 221, 147
+    static constexpr platform::Color kTurnHandedOver = 65535;    // yellow
+    static constexpr platform::Color kOpponentPhase = 16777215;  // white
 
     // Repaints the labels from tw.duel.Phase.
     void ShowPhase();

@@ -4,12 +4,12 @@
 
 #include "cards/errors.hpp"
 #include "cards/helpers.hpp"
-#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "net/commands.hpp"
 #include "net/send_command.hpp"
 #include "platform/host.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 #include "table/field_mouse.hpp"
 
 namespace tw {

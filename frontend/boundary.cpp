@@ -62,9 +62,7 @@ void Boundary::close_loops() {
     if (main_loop) QCoreApplication::exit(0);
 }
 
-Boundary::Modal::Modal(Boundary& b, std::function<void()> close) : b_(b) {
-    b_.closers_.push_back(std::move(close));
-}
+Boundary::Modal::Modal(Boundary& b, std::function<void()> close) : b_(b) { b_.closers_.push_back(std::move(close)); }
 
 Boundary::Modal::~Modal() { b_.closers_.pop_back(); }
 

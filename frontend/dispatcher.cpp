@@ -7,8 +7,7 @@
 
 namespace frontend {
 
-Dispatcher::Dispatcher(platform::Reactor& reactor, Boundary& boundary)
-    : reactor_(reactor), boundary_(boundary) {
+Dispatcher::Dispatcher(platform::Reactor& reactor, Boundary& boundary) : reactor_(reactor), boundary_(boundary) {
     deadline_.setSingleShot(true);
     deadline_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&deadline_, &QTimer::timeout, [this] { pump(); });
@@ -29,7 +28,10 @@ void Dispatcher::pump() {
 void Dispatcher::sync() {
     if (syncing_) return;
     syncing_ = true;
-    struct Leave { bool& b; ~Leave() { b = false; } } leave{syncing_};
+    struct Leave {
+        bool& b;
+        ~Leave() { b = false; }
+    } leave{syncing_};
 
     if (boundary_.ended()) {
         deadline_.stop();
@@ -64,8 +66,7 @@ void Dispatcher::sync() {
     }
 
     if (auto next = reactor_.next_deadline_ms()) {
-        const std::int64_t delay =
-            std::clamp<std::int64_t>(*next - reactor_.clock().now_ms(), 0, 24 * 3600 * 1000);
+        const std::int64_t delay = std::clamp<std::int64_t>(*next - reactor_.clock().now_ms(), 0, 24 * 3600 * 1000);
         if (!deadline_.isActive() || deadline_.remainingTime() != delay) deadline_.start(static_cast<int>(delay));
     } else {
         deadline_.stop();

@@ -106,8 +106,10 @@ QWidget* Mirror::built_widget(const platform::Control& c) const {
 FormWindow* Mirror::built_window(const platform::Form& f) const { return dynamic_cast<FormWindow*>(built_widget(f)); }
 
 QWidget* Mirror::widget(const platform::Control& c) {
-    if (auto it = windowless_controls_.find(&c); it != windowless_controls_.end()) make_window(*it->second);
-    else if (auto e = entries_.find(&c); e != entries_.end() && e->second->windowless) make_window(*e->second->form);
+    if (auto it = windowless_controls_.find(&c); it != windowless_controls_.end())
+        make_window(*it->second);
+    else if (auto e = entries_.find(&c); e != entries_.end() && e->second->windowless)
+        make_window(*e->second->form);
     return built_widget(c);
 }
 
@@ -341,8 +343,10 @@ void Mirror::rows_changed(platform::Control& c, int first, int last) {
     auto it = entries_.find(&c);
     if (it == entries_.end()) return;
     Applying quiet(*this);
-    if (it->second->rows) it->second->rows(first, last);
-    else if (it->second->apply) it->second->apply(Prop::Cells);
+    if (it->second->rows)
+        it->second->rows(first, last);
+    else if (it->second->apply)
+        it->second->apply(Prop::Cells);
 }
 
 void Mirror::changed(platform::Control& c, Prop p) {
@@ -394,7 +398,8 @@ QImage Mirror::image_of(const platform::PicturePtr& p) {
     auto it = images_.find(p.get());
     if (it != images_.end() && !it->second.first.expired() && it->second.first.lock() == p) return it->second.second;
     if (images_.size() > 256) {
-        for (auto k = images_.begin(); k != images_.end();) k = k->second.first.expired() ? images_.erase(k) : std::next(k);
+        for (auto k = images_.begin(); k != images_.end();)
+            k = k->second.first.expired() ? images_.erase(k) : std::next(k);
     }
     QImage img(p->width, p->height, QImage::Format_ARGB32);
     const std::size_t row = static_cast<std::size_t>(p->width);

@@ -16,8 +16,7 @@
 namespace frontend {
 
 int run_program(int argc, char** argv, const std::string& name,
-                const std::function<std::shared_ptr<void>(platform::App&)>& start,
-                const std::string& already_running) {
+                const std::function<std::shared_ptr<void>(platform::App&)>& start, const std::string& already_running) {
     QApplication qt(argc, argv);
     QApplication::setApplicationName(QString::fromStdString(name));
     // The program decides when it ends (its last form unloaded, or End), not Qt.
@@ -27,8 +26,10 @@ int run_program(int argc, char** argv, const std::string& name,
     platform::Reactor reactor(clock);
     QtHost host(reactor);
     platform::App app(reactor, host);
-    if (auto exe = platform::own_executable()) app.path = exe->parent_path().string();
-    else app.path = std::filesystem::current_path().string();
+    if (auto exe = platform::own_executable())
+        app.path = exe->parent_path().string();
+    else
+        app.path = std::filesystem::current_path().string();
     app.set_command_line(argc, argv);
 
     platform::SingleInstanceLock lock;
@@ -44,8 +45,7 @@ int run_program(int argc, char** argv, const std::string& name,
     if (!host.boundary().ended() && !app.ended()) host.run(app);
     program.reset();
     if (another.value_or(false) && !already_running.empty()) {
-        QMessageBox box(QMessageBox::Information, QString::fromStdString(name), qstr(already_running),
-                        QMessageBox::Ok);
+        QMessageBox box(QMessageBox::Information, QString::fromStdString(name), qstr(already_running), QMessageBox::Ok);
         box.setTextFormat(Qt::PlainText);
         box.exec();
     }

@@ -44,8 +44,10 @@ protected:
             auto* k = static_cast<QKeyEvent*>(e);
             if (!k->isAutoRepeat()) {
                 if (int vk = vk_of(*k)) {
-                    if (e->type() == QEvent::KeyPress) down.insert(vk);
-                    else down.erase(vk);
+                    if (e->type() == QEvent::KeyPress)
+                        down.insert(vk);
+                    else
+                        down.erase(vk);
                 }
             }
         } else if (e->type() == QEvent::ApplicationDeactivate) {
@@ -102,27 +104,27 @@ void QtHost::note_drop(platform::Control& target, double x, double y, int shift)
     drop_ = platform::DropTarget{&target, x, y, 1, shift};
 }
 
-platform::MsgResult QtHost::msg_box(const std::string& text, platform::MsgButtons buttons,
-                                    platform::MsgIcon icon, const std::string& title) {
+platform::MsgResult QtHost::msg_box(const std::string& text, platform::MsgButtons buttons, platform::MsgIcon icon,
+                                    const std::string& title) {
     using B = platform::MsgButtons;
     using R = platform::MsgResult;
     boundary_.rethrow_if_ended();
     QMessageBox::StandardButtons sb = QMessageBox::Ok;
     switch (buttons) {
-    case B::OK: sb = QMessageBox::Ok; break;
-    case B::OKCancel: sb = QMessageBox::Ok | QMessageBox::Cancel; break;
-    case B::AbortRetryIgnore: sb = QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore; break;
-    case B::YesNoCancel: sb = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
-    case B::YesNo: sb = QMessageBox::Yes | QMessageBox::No; break;
-    case B::RetryCancel: sb = QMessageBox::Retry | QMessageBox::Cancel; break;
+        case B::OK: sb = QMessageBox::Ok; break;
+        case B::OKCancel: sb = QMessageBox::Ok | QMessageBox::Cancel; break;
+        case B::AbortRetryIgnore: sb = QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore; break;
+        case B::YesNoCancel: sb = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+        case B::YesNo: sb = QMessageBox::Yes | QMessageBox::No; break;
+        case B::RetryCancel: sb = QMessageBox::Retry | QMessageBox::Cancel; break;
     }
     QMessageBox::Icon qi = QMessageBox::NoIcon;
     switch (icon) {
-    case platform::MsgIcon::None: break;
-    case platform::MsgIcon::Information: qi = QMessageBox::Information; break;
-    case platform::MsgIcon::Critical: qi = QMessageBox::Critical; break;
-    case platform::MsgIcon::Exclamation: qi = QMessageBox::Warning; break;
-    case platform::MsgIcon::Question: qi = QMessageBox::Question; break;
+        case platform::MsgIcon::None: break;
+        case platform::MsgIcon::Information: qi = QMessageBox::Information; break;
+        case platform::MsgIcon::Critical: qi = QMessageBox::Critical; break;
+        case platform::MsgIcon::Exclamation: qi = QMessageBox::Warning; break;
+        case platform::MsgIcon::Question: qi = QMessageBox::Question; break;
     }
     QMessageBox box(qi, qstr(title), qlines(text), sb, active_parent());
     // Texts come from card files and the network: never read as markup.
@@ -134,21 +136,21 @@ platform::MsgResult QtHost::msg_box(const std::string& text, platform::MsgButton
     }
     boundary_.rethrow_if_ended();
     switch (r) {
-    case QMessageBox::Ok: return R::OK;
-    case QMessageBox::Abort: return R::Abort;
-    case QMessageBox::Retry: return R::Retry;
-    case QMessageBox::Ignore: return R::Ignore;
-    case QMessageBox::Yes: return R::Yes;
-    case QMessageBox::No: return R::No;
-    case QMessageBox::Cancel: return R::Cancel;
-    default: break;
+        case QMessageBox::Ok: return R::OK;
+        case QMessageBox::Abort: return R::Abort;
+        case QMessageBox::Retry: return R::Retry;
+        case QMessageBox::Ignore: return R::Ignore;
+        case QMessageBox::Yes: return R::Yes;
+        case QMessageBox::No: return R::No;
+        case QMessageBox::Cancel: return R::Cancel;
+        default: break;
     }
     // Closed without a button: the box's escape answer.
     switch (buttons) {
-    case B::OK: return R::OK;
-    case B::YesNo: return R::No;
-    case B::AbortRetryIgnore: return R::Abort;
-    default: return R::Cancel;
+        case B::OK: return R::OK;
+        case B::YesNo: return R::No;
+        case B::AbortRetryIgnore: return R::Abort;
+        default: return R::Cancel;
     }
 }
 
@@ -200,8 +202,10 @@ std::optional<std::string> QtHost::file_dialog(const platform::CommonDialog& d, 
     if (!d.init_dir.empty()) dlg.setDirectory(qpath(d.init_dir));
     if (!d.file_name.empty()) {
         const QString preset = qpath(d.file_name);
-        if (QFileInfo(preset).isDir()) dlg.setDirectory(preset);
-        else dlg.selectFile(preset);
+        if (QFileInfo(preset).isDir())
+            dlg.setDirectory(preset);
+        else
+            dlg.selectFile(preset);
     }
     int r;
     {
@@ -286,13 +290,13 @@ bool QtHost::key_down(int vk) {
     const Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers();
     const Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
     switch (vk) {
-    case 1: return buttons & Qt::LeftButton;
-    case 2: return buttons & Qt::RightButton;
-    case 4: return buttons & Qt::MiddleButton;
-    case 16: return mods & Qt::ShiftModifier;
-    case 17: return mods & Qt::ControlModifier;
-    case 18: return mods & Qt::AltModifier;
-    default: return key_watch_->down.count(vk) != 0;
+        case 1: return buttons & Qt::LeftButton;
+        case 2: return buttons & Qt::RightButton;
+        case 4: return buttons & Qt::MiddleButton;
+        case 16: return mods & Qt::ShiftModifier;
+        case 17: return mods & Qt::ControlModifier;
+        case 18: return mods & Qt::AltModifier;
+        default: return key_watch_->down.count(vk) != 0;
     }
 }
 
@@ -322,8 +326,10 @@ void QtHost::repaint(platform::Control& c) {
     if (!w) return;
     // A window not on the screen yet has nothing to show now: it is painted whole once it is.
     const QWindow* window = w->window()->windowHandle();
-    if (window && window->isExposed()) w->repaint();
-    else w->update();
+    if (window && window->isExposed())
+        w->repaint();
+    else
+        w->update();
 }
 
 bool QtHost::register_font(const std::filesystem::path& file) {

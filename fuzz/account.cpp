@@ -17,13 +17,13 @@
 #include <string_view>
 #include <vector>
 
-#include "program/tablewright.hpp"
 #include "fuzz/loopback.hpp"
 #include "fuzz/program_fixture.hpp"
 #include "net/jabber_window.hpp"
 #include "net/xmpp_stream.hpp"
 #include "net/xmpp_texts.hpp"
 #include "platform/tcp.hpp"
+#include "program/tablewright.hpp"
 
 namespace {
 
@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     tw::fuzz::Require(!split.waiting && split.socket_state == platform::TcpSocket::StateClosed);
     tw::fuzz::Require(split.result == tw::kAccountVerified || split.result == tw::kAccountNotVerified ||
-          split.result == tw::kAccountConnectionError);
+                      split.result == tw::kAccountConnectionError);
     tw::fuzz::Require(split.verified == (split.result == tw::kAccountVerified));
     tw::fuzz::Require(split.save_enabled == split.verified && split.verify_enabled == !split.verified);
 

@@ -8,8 +8,8 @@
 
 #include "cards/card_info.hpp"
 #include "cards/set_file.hpp"
-#include "program/tablewright.hpp"
 #include "fuzz/program_fixture.hpp"
+#include "program/tablewright.hpp"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "cards/helpers.hpp"
-#include "program/tablewright.hpp"
 #include "deckeditor/deck_files.hpp"
 #include "platform/app.hpp"
 #include "platform/clock.hpp"
 #include "platform/reactor.hpp"
 #include "platform/scripted_host.hpp"
+#include "program/tablewright.hpp"
 
 namespace {
 

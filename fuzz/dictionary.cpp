@@ -37,7 +37,7 @@ std::string Entry(std::string_view word) {
 int main(int argc, char** argv) {
     const bool xmpp = argc > 1 && std::string_view(argv[1]) == "xmpp";
     // Ordered and without repeats, so that the file is the same on every build.
-    std::set<std::string> words = {std::string(tw::kFrameStart), std::string(tw::kFrameEnd), "|$|", "|$|-1",
+    std::set<std::string> words = {std::string(tw::kFrameStart),      std::string(tw::kFrameEnd),     "|$|", "|$|-1",
                                    std::string(bh::kRelayFrameStart), std::string(bh::kRelayFrameEnd)};
     for (const tw::CommandRow& row : tw::CommandTable()) {
         const std::string code = std::string(row.code) + "~";
@@ -49,11 +49,37 @@ int main(int argc, char** argv) {
         }
     }
     if (xmpp) {
-        for (std::string_view w :
-             {"<message", "</message>", "<body>", "</body>", "<iq", "</iq>", "from='", "to='", "id='", "type='",
-              "type='error'", "type='result'", "type='chat'", "<error", "<stream:stream", "</stream:stream>",
-              "<?xml", "<!DOCTYPE", "<![CDATA[", "]]>", "<!--", "-->", "&amp;", "&lt;", "&gt;", "&apos;", "&quot;",
-              "&#", "&#x", ".plimvale@", "/>"})
+        for (std::string_view w : {"<message",
+                                   "</message>",
+                                   "<body>",
+                                   "</body>",
+                                   "<iq",
+                                   "</iq>",
+                                   "from='",
+                                   "to='",
+                                   "id='",
+                                   "type='",
+                                   "type='error'",
+                                   "type='result'",
+                                   "type='chat'",
+                                   "<error",
+                                   "<stream:stream",
+                                   "</stream:stream>",
+                                   "<?xml",
+                                   "<!DOCTYPE",
+                                   "<![CDATA[",
+                                   "]]>",
+                                   "<!--",
+                                   "-->",
+                                   "&amp;",
+                                   "&lt;",
+                                   "&gt;",
+                                   "&apos;",
+                                   "&quot;",
+                                   "&#",
+                                   "&#x",
+                                   ".plimvale@",
+                                   "/>"})
             words.insert(std::string(w));
         for (std::string_view id : {tw::kDuelLoginId, tw::kVerificationLoginId, tw::kRegistrationId})
             words.insert("id='" + std::string(id) + "'");

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "cards/settings.hpp"
-#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "fuzz/loopback.hpp"
 #include "fuzz/own_cards.hpp"
@@ -23,6 +22,7 @@
 #include "net/receiver.hpp"
 #include "platform/rt_error.hpp"
 #include "platform/tcp.hpp"
+#include "program/tablewright.hpp"
 
 namespace tw::fuzz {
 

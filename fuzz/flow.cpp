@@ -9,13 +9,13 @@
 #include <string>
 #include <string_view>
 
-#include "program/tablewright.hpp"
 #include "duel/calc.hpp"
 #include "duel/forma.hpp"
 #include "platform/app.hpp"
 #include "platform/clock.hpp"
 #include "platform/reactor.hpp"
 #include "platform/scripted_host.hpp"
+#include "program/tablewright.hpp"
 
 namespace {
 

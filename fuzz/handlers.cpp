@@ -16,7 +16,6 @@
 #include "cards/card_lookup.hpp"
 #include "cards/set_file.hpp"
 #include "cards/settings.hpp"
-#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "fuzz/own_cards.hpp"
 #include "fuzz/peer_commands.hpp"
@@ -26,6 +25,7 @@
 #include "platform/clock.hpp"
 #include "platform/reactor.hpp"
 #include "platform/scripted_host.hpp"
+#include "program/tablewright.hpp"
 #include "table/field.hpp"
 #include "table/field_pictures.hpp"
 #include "table/field_slots.hpp"
@@ -106,7 +106,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tw::fuzz::Require(host.failure_count == failures);
     tw::fuzz::Require(tw::fuzz::OwnFieldCards(tw) == own_before);
     for (int s = tw::kFirstFieldSlot; s <= tw::kLastFieldSlot; ++s)
-        if (tw::SlotInUse(tw, s)) tw::fuzz::Require(duel.Field.Label4.exists(s) && duel.Field.Label5.exists(s) && duel.Field.Shape1.exists(s));
+        if (tw::SlotInUse(tw, s))
+            tw::fuzz::Require(duel.Field.Label4.exists(s) && duel.Field.Label5.exists(s) &&
+                              duel.Field.Shape1.exists(s));
     for (int row = 0; row <= 3; ++row)
         for (int col = 0; col <= 6; ++col) {
             const int s = tw.field.FieldGrid(row, col);

@@ -39,8 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const bool refused = f.host.message_count != messages;
     if (refused) {
-        if (f.host.last_message != "This is not a valid log file." || form.Text1.text() != "before")
-            std::abort();
+        if (f.host.last_message != "This is not a valid log file." || form.Text1.text() != "before") std::abort();
         return 0;
     }
     // What shows codes back to numbers that read as the same text.

@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "cards/settings.hpp"
-#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "fuzz/own_cards.hpp"
 #include "fuzz/peer_commands.hpp"
 #include "fuzz/program_fixture.hpp"
 #include "net/dispatcher.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 #include "table/pile_viewer.hpp"
 #include "table/piles.hpp"
 
@@ -66,7 +66,8 @@ void Deal(tw::Tablewright& tw) {
 
 std::vector<std::string> Piles(tw::Tablewright& tw) {
     std::vector<std::string> out;
-    for (const rt::Array<tw::Card>* pile : {&tw.piles.DeckCards, &tw.piles.HandCards, &tw.piles.TrashCards, &tw.piles.ExtraDeckCards}) {
+    for (const rt::Array<tw::Card>* pile :
+         {&tw.piles.DeckCards, &tw.piles.HandCards, &tw.piles.TrashCards, &tw.piles.ExtraDeckCards}) {
         out.push_back("|");
         for (int i = 0; i <= pile->ubound(); ++i)
             out.push_back((*pile)[i].Name + ((*pile)[i].RemovedFromGame ? "*" : ""));

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "cards/settings.hpp"
-#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "fuzz/own_cards.hpp"
 #include "fuzz/peer_commands.hpp"
@@ -26,6 +25,7 @@
 #include "platform/clock.hpp"
 #include "platform/reactor.hpp"
 #include "platform/scripted_host.hpp"
+#include "program/tablewright.hpp"
 #include "table/piles.hpp"
 
 namespace {

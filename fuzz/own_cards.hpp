@@ -8,9 +8,9 @@
 
 #include "cards/card_lookup.hpp"
 #include "cards/set_file.hpp"
-#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 #include "table/field.hpp"
 #include "table/field_pictures.hpp"
 #include "table/field_slots.hpp"
@@ -63,8 +63,8 @@ inline std::string OwnFieldCards(Tablewright& tw) {
         out += std::to_string(s) + c.Name + "|" + c.SetCode + std::to_string(c.Flipped) + std::to_string(c.Horizontal) +
                std::to_string(c.Counters) + "|" + std::to_string(c.GridRow) + std::to_string(c.GridCol) + c.CurrentAtk +
                "/" + c.CurrentDef + std::to_string(p.left()) + std::to_string(p.top()) + std::to_string(p.width()) +
-               duel.Field.Label5[s].caption() + duel.Field.Label4[s].caption() + std::to_string(duel.Field.Shape1[s].border_color()) +
-               "\n";
+               duel.Field.Label5[s].caption() + duel.Field.Label4[s].caption() +
+               std::to_string(duel.Field.Shape1[s].border_color()) + "\n";
     }
     return out;
 }
@@ -83,7 +83,8 @@ inline void RestoreField(Tablewright& tw, const std::string& dealt) {
         tw.field.FieldCards[s] = Card{};
     }
     tw.field.FieldGrid.redim(3, 6);
-    for (int s = kFirstFieldSlot; s <= 2; ++s) tw.field.FieldGrid(tw.field.FieldCards[s].GridRow, tw.field.FieldCards[s].GridCol) = s;
+    for (int s = kFirstFieldSlot; s <= 2; ++s)
+        tw.field.FieldGrid(tw.field.FieldCards[s].GridRow, tw.field.FieldCards[s].GridCol) = s;
 }
 
 // A deck of three, a card in the hand and one in the graveyard.
@@ -100,7 +101,8 @@ inline void DealPiles(Tablewright& tw) {
 
 inline std::vector<std::string> OwnPiles(Tablewright& tw) {
     std::vector<std::string> out;
-    for (const rt::Array<Card>* pile : {&tw.piles.DeckCards, &tw.piles.HandCards, &tw.piles.TrashCards, &tw.piles.ExtraDeckCards}) {
+    for (const rt::Array<Card>* pile :
+         {&tw.piles.DeckCards, &tw.piles.HandCards, &tw.piles.TrashCards, &tw.piles.ExtraDeckCards}) {
         out.push_back("|");
         for (int i = 0; i <= pile->ubound(); ++i) out.push_back((*pile)[i].Name);
     }

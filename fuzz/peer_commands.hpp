@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "program/tablewright.hpp"
 #include "net/dispatcher.hpp"
 #include "net/duel_frame.hpp"
 #include "platform/clock.hpp"
 #include "platform/scripted_host.hpp"
+#include "program/tablewright.hpp"
 
 namespace tw::fuzz {
 

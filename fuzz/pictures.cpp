@@ -18,8 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const auto pixels = static_cast<std::size_t>(pic->width) * static_cast<std::size_t>(pic->height);
-    if (pic->width <= 0 || pic->height <= 0 || pixels > platform::kCardPicturePixels ||
-        pic->pixels.size() != pixels)
+    if (pic->width <= 0 || pic->height <= 0 || pixels > platform::kCardPicturePixels || pic->pixels.size() != pixels)
         std::abort();
     return 0;
 }

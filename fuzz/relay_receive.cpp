@@ -125,8 +125,7 @@ std::vector<Sent> Passed(const Client& c) {
             } else if (auto f = tw::OpenFrame(piece->text, false)) {
                 message = WithoutCount(f->text);
             }
-            if (message.size() < 3 || message[2] != '~' || message.back() == '~' || rt::trim(message).empty())
-                continue;
+            if (message.size() < 3 || message[2] != '~' || message.back() == '~' || rt::trim(message).empty()) continue;
             out.push_back({kind, std::move(piece->text), std::move(message)});
         }
     }
@@ -170,7 +169,8 @@ std::vector<Got> Received(const Session& s) {
 }
 
 bool RelaysOwn(const std::string& message) {
-    return message == "pd~c" || message == "ch~<Relay> Host Disconnected" || message == "ch~<Relay> Client Disconnected";
+    return message == "pd~c" || message == "ch~<Relay> Host Disconnected" ||
+           message == "ch~<Relay> Client Disconnected";
 }
 
 // Whether a message that was sent reads as this when it reaches a client of that kind.
@@ -181,8 +181,8 @@ bool Matches(const Sent& sent, FrameKind to, const Got& got) {
         return payload && bh::DecodeMessage(*payload) == got.message;
     }
     if (sent.kind == FrameKind::Duel) return got.frame == sent.frame;
-    const auto f = tw::OpenFrame(tw::DuelFrame(0, tw::EncodeWire(tw::FrameBody(tw::RemoveFrameMarkers(message), -1, 0))),
-                                 false);
+    const auto f = tw::OpenFrame(
+        tw::DuelFrame(0, tw::EncodeWire(tw::FrameBody(tw::RemoveFrameMarkers(message), -1, 0))), false);
     return f && WithoutCount(f->text) == got.message;
 }
 

@@ -15,11 +15,11 @@
 #include <string>
 #include <string_view>
 
-#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "fuzz/duel_table.hpp"
 #include "net/duel_frame.hpp"
 #include "net/xmpp_stream.hpp"
+#include "program/tablewright.hpp"
 
 namespace {
 
@@ -70,8 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint64_t taken = tw.net.conn.ReceiveBuffer.total_bytes() - before;
     // A table that read up to the stream's fault took every frame before it; one that a command
     // ended earlier (an opponent's version too old) took less.
-    if (p.connected() || tw.net.login.XmppReceive.broken()) tw::fuzz::Require(taken == frames.size());
-    else tw::fuzz::Require(taken <= frames.size());
+    if (p.connected() || tw.net.login.XmppReceive.broken())
+        tw::fuzz::Require(taken == frames.size());
+    else
+        tw::fuzz::Require(taken <= frames.size());
     // However the duel ended, a stream that cannot be read has ended it.
     if (whole.broken()) tw::fuzz::Require(!p.connected());
     unchanged.Check(tw::fuzz::Count(frames, tw::kFrameEnd));

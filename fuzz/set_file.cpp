@@ -1,17 +1,17 @@
 // The set file as the start reads it, then looked up through the index the load builds: the
 // index must give the answer an entry-by-entry search gives, whatever names and set codes hold.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "cards/card_lookup.hpp"
 #include "cards/set_file.hpp"
-#include "program/tablewright.hpp"
 #include "fuzz/program_fixture.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 
 namespace {
 

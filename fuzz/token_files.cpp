@@ -8,10 +8,10 @@
 #include <string>
 
 #include "cards/card_lookup.hpp"
-#include "program/tablewright.hpp"
 #include "cards/token_files.hpp"
 #include "fuzz/program_fixture.hpp"
 #include "platform/files.hpp"
+#include "program/tablewright.hpp"
 
 namespace {
 
@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data), size);
     // Each name once, none blank or holding a line break, no more than the editor keeps.
     const auto names = tw::ParseTokenList(text);
-    if (names.size() > tw::kMaxTokenListNames || std::set<std::string>(names.begin(), names.end()).size() != names.size())
+    if (names.size() > tw::kMaxTokenListNames ||
+        std::set<std::string>(names.begin(), names.end()).size() != names.size())
         std::abort();
     for (const std::string& name : names)
         if (name.empty() || name.find('\n') != std::string::npos) std::abort();

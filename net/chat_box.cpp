@@ -9,14 +9,14 @@
 
 #include "cards/card_lookup.hpp"
 #include "cards/chat_input.hpp"
-#include "cards/game_log.hpp"
 #include "cards/duel_log.hpp"
+#include "cards/game_log.hpp"
 #include "cards/helpers.hpp"
-#include "program/tablewright.hpp"
+#include "cards/site.hpp"
 #include "duel/forma.hpp"
 #include "net/macro_window.hpp"
-#include "cards/site.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 
 namespace tw {
 
@@ -50,7 +50,9 @@ std::optional<Reference> ReferenceAt(const platform::RichTextBox& box, int caret
     const int at = Marked(box, caret - 1) ? caret - 1 : Marked(box, caret) ? caret : -1;
     if (at < 0) return std::nullopt;
     const platform::Color colour = box.formats()[static_cast<std::size_t>(at)].color;
-    const auto same = [&](int i) { return Marked(box, i) && box.formats()[static_cast<std::size_t>(i)].color == colour; };
+    const auto same = [&](int i) {
+        return Marked(box, i) && box.formats()[static_cast<std::size_t>(i)].color == colour;
+    };
     Reference r{colour, at, at};
     while (same(r.first - 1)) --r.first;
     while (same(r.last + 1)) ++r.last;
@@ -193,7 +195,9 @@ void ChatBox::chattext_KeyDown(int KeyCode, int) {
     if (KeyCode == kEnter) SubmitChatBox(tw_);
 }
 
-void ChatBox::SendMacro(int k) { AddChat(tw_, tw_.prefs.Macros[static_cast<std::size_t>(k)], tw_.prefs.UserName, true); }
+void ChatBox::SendMacro(int k) {
+    AddChat(tw_, tw_.prefs.Macros[static_cast<std::size_t>(k)], tw_.prefs.UserName, true);
+}
 
 void ChatBox::Macro1_Click() { SendMacro(1); }
 void ChatBox::Macro2_Click() { SendMacro(2); }

@@ -19,7 +19,7 @@ class ChatBox {
 public:
     ChatBox(win::FormA& window, Tablewright& tw);
 
-    platform::RichTextBox chat;  // the duel log
+    platform::RichTextBox chat;      // the duel log
     platform::RichTextBox chattext;  // the input
     platform::CommandButton chatsend;
     platform::Image Image2;  // the tamper meter's light, under its label

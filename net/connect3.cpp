@@ -5,13 +5,13 @@
 #include "cards/duel_log.hpp"
 #include "cards/errors.hpp"
 #include "cards/helpers.hpp"
-#include "program/tablewright.hpp"
+#include "cards/site.hpp"
 #include "duel/forma.hpp"
 #include "net/connection.hpp"
-#include "cards/site.hpp"
 #include "net/xmpp_texts.hpp"
 #include "platform/rt.hpp"
 #include "platform/tcp.hpp"
+#include "program/tablewright.hpp"
 
 namespace tw::win {
 

@@ -25,9 +25,9 @@ public:
     platform::Label status{this, "status"};
     platform::Label Label4{this, "Label4"};  // "Your IP(s):"
     platform::ListBox Text1{this, "Text1"};
-    platform::Label Label5{this, "Label5"};  // "Your IP is most likely:"
-    platform::WebBrowser WebBrowser1;        // the address page
-    platform::Label Label6{this, "Label6"};  // the note on where the cards appear
+    platform::Label Label5{this, "Label5"};     // "Your IP is most likely:"
+    platform::WebBrowser WebBrowser1;           // the address page
+    platform::Label Label6{this, "Label6"};     // the note on where the cards appear
     platform::CheckBox Check1{this, "Check1"};  // "Log Duel"; the duel window's box decides
     platform::Timer Timer1{this, "Timer1"};     // one tick a second while an attempt runs
 

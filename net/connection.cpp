@@ -6,16 +6,16 @@
 #include "cards/duel_log.hpp"
 #include "cards/errors.hpp"
 #include "cards/helpers.hpp"
-#include "program/tablewright.hpp"
+#include "cards/site.hpp"
 #include "duel/forma.hpp"
 #include "net/connect3.hpp"
 #include "net/listenwindow.hpp"
 #include "net/receiver.hpp"
-#include "cards/site.hpp"
 #include "platform/desktop.hpp"
 #include "platform/html.hpp"
 #include "platform/rt.hpp"
 #include "platform/web.hpp"
+#include "program/tablewright.hpp"
 
 namespace tw {
 
@@ -39,40 +39,38 @@ DuelRoute RouteOf(const Tablewright& tw, int mode, const std::string& typed) {
     const auto& ports = tw.net_config;
     DuelRoute r;
     switch (mode) {
-    case 1:
-    case 2:
-        r.seat = mode;
-        r.server = r.relay = true;
-        r.host = tw.prefs.JabberServer;
-        r.port = ports.xmpp_port;
-        break;
-    case 3:
-        r.seat = 1;
-        r.relay = true;
-        r.local_port = ports.relay_host_local_port;
-        r.host = typed;
-        r.port = ports.relay_host_port;
-        break;
-    case 4:
-        r.seat = 2;
-        r.relay = true;
-        r.local_port = ports.relay_client_local_port;
-        r.host = typed;
-        r.port = ports.relay_client_port;
-        break;
-    default:
-        r.seat = 2;
-        r.local_port = ports.direct_local_port;
-        r.host = typed;
-        r.port = ports.listen_port;
-        break;
+        case 1:
+        case 2:
+            r.seat = mode;
+            r.server = r.relay = true;
+            r.host = tw.prefs.JabberServer;
+            r.port = ports.xmpp_port;
+            break;
+        case 3:
+            r.seat = 1;
+            r.relay = true;
+            r.local_port = ports.relay_host_local_port;
+            r.host = typed;
+            r.port = ports.relay_host_port;
+            break;
+        case 4:
+            r.seat = 2;
+            r.relay = true;
+            r.local_port = ports.relay_client_local_port;
+            r.host = typed;
+            r.port = ports.relay_client_port;
+            break;
+        default:
+            r.seat = 2;
+            r.local_port = ports.direct_local_port;
+            r.host = typed;
+            r.port = ports.listen_port;
+            break;
     }
     return r;
 }
 
-void StartConnectionState(Tablewright& tw) {
-    ResetFrameNumbers(tw);
-}
+void StartConnectionState(Tablewright& tw) { ResetFrameNumbers(tw); }
 
 std::optional<std::string> AddressFromPage(const platform::HtmlDocument& page) {
     if (page.all_count() < 4) return std::nullopt;
@@ -81,7 +79,8 @@ std::optional<std::string> AddressFromPage(const platform::HtmlDocument& page) {
     if (element.inner_end() - element.inner_begin() > 4 * kLongestHostName) return std::nullopt;
     std::string text = element.inner_html();
     const std::size_t first = text.find_first_not_of(" \t\r\n");
-    text = first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+    text = first == std::string::npos ? std::string()
+                                      : text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
     if (text.empty() || text.size() > kLongestHostName) return std::nullopt;
     if (!std::all_of(text.begin(), text.end(), AddressCharacter)) return std::nullopt;
     return text;
@@ -129,18 +128,20 @@ void CopyAddressRow(Tablewright& tw, platform::ListBox& list) {
 void ConnectingPanel(Tablewright& tw) {
     auto& duel = tw.FormA();
     rt::try_step([&] { duel.Connection.Label3.set_caption("Connecting..."); });
-    for (platform::Control* c : std::initializer_list<platform::Control*>{&duel.Connection.Command3, &duel.Connection.Command2})
+    for (platform::Control* c :
+         std::initializer_list<platform::Control*>{&duel.Connection.Command3, &duel.Connection.Command2})
         rt::try_step([&] { c->set_enabled(false); });
 }
 
 void RestoreConnectPanel(Tablewright& tw) {
     auto& duel = tw.FormA();
     rt::try_step([&] { duel.Connection.Label3.set_caption(kIdleStatus); });
-    for (platform::Control* c : std::initializer_list<platform::Control*>{&duel.Connection.Combo2, &duel.Connection.Text4, &duel.Connection.cmdCancel})
+    for (platform::Control* c : std::initializer_list<platform::Control*>{
+             &duel.Connection.Combo2, &duel.Connection.Text4, &duel.Connection.cmdCancel})
         rt::try_step([&] { c->set_visible(true); });
     rt::try_step([&] { duel.Connection.Command3.set_visible(true); });
-    for (platform::Control* c :
-         std::initializer_list<platform::Control*>{&duel.Connection.Command3, &duel.Connection.Command2, &duel.Connection.Check1})
+    for (platform::Control* c : std::initializer_list<platform::Control*>{
+             &duel.Connection.Command3, &duel.Connection.Command2, &duel.Connection.Check1})
         rt::try_step([&] { c->set_enabled(true); });
 }
 

@@ -17,10 +17,8 @@ class Tablewright;
 
 // The duel modes in the order of the mode lists.
 inline constexpr const char* kDuelModes[] = {
-    "Normal Duel: Im connecting to my Opponent.",
-    "Server Duel: Im going to be the HOST",
-    "Server Duel: Im going to be the CLIENT",
-    "Relay Duel: Im going to be the HOST",
+    "Normal Duel: Im connecting to my Opponent.", "Server Duel: Im going to be the HOST",
+    "Server Duel: Im going to be the CLIENT",     "Relay Duel: Im going to be the HOST",
     "Relay Duel: Im going to be the CLIENT",
 };
 inline constexpr int kDuelModeCount = 5;

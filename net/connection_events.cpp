@@ -9,16 +9,16 @@
 #include "cards/game_log.hpp"
 #include "cards/helpers.hpp"
 #include "cards/settings_window.hpp"
-#include "program/tablewright.hpp"
+#include "cards/site.hpp"
 #include "duel/forma.hpp"
 #include "net/connect3.hpp"
 #include "net/connection.hpp"
 #include "net/handshake.hpp"
-#include "net/receiver.hpp"
 #include "net/probation.hpp"
-#include "cards/site.hpp"
+#include "net/receiver.hpp"
 #include "platform/rt.hpp"
 #include "platform/tcp.hpp"
+#include "program/tablewright.hpp"
 #include "table/piles.hpp"
 
 namespace tw {
@@ -83,7 +83,9 @@ void ConnectionPanel::Winsock1_Connect() {
 void ConnectionPanel::Winsock1_DataArrival(long) { ReceiveDuelData(tw_); }
 
 // Whoever connects is only a candidate until it greets as a table; nothing is said for it.
-void ConnectionPanel::Winsock1_ConnectionRequest(long requestID) { Step([&] { Candidates.admit(Winsock1, requestID); }); }
+void ConnectionPanel::Winsock1_ConnectionRequest(long requestID) {
+    Step([&] { Candidates.admit(Winsock1, requestID); });
+}
 
 void ConnectionPanel::Candidates_Shown() { TakeGreetedCandidate(tw_); }
 

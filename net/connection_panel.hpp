@@ -22,16 +22,16 @@ class ConnectionPanel {
 public:
     ConnectionPanel(win::FormA& window, Tablewright& tw);
 
-    platform::Image Command3;    // Connect
-    platform::Image Command2;    // Listen / stop listening
-    platform::ComboBox Combo2;   // the five duel modes
-    platform::TextBox Text4;     // opponent address or login
+    platform::Image Command3;   // Connect
+    platform::Image Command2;   // Listen / stop listening
+    platform::ComboBox Combo2;  // the five duel modes
+    platform::TextBox Text4;    // opponent address or login
     platform::Image cmdCancel;
-    platform::TextBox Text3;     // own address while listening
-    platform::Label Label3;      // the status line
-    platform::CheckBox Check1;   // "Log Duel"
+    platform::TextBox Text3;    // own address while listening
+    platform::Label Label3;     // the status line
+    platform::CheckBox Check1;  // "Log Duel"
 
-    platform::Timer Timer2;      // the online-users page, every 60 s while on
+    platform::Timer Timer2;        // the online-users page, every 60 s while on
     platform::WebBrowser browser;  // the online-users page, never shown
     platform::TcpSocket Winsock1;
     // Connections to the listening port that have not greeted as a table yet.
@@ -52,7 +52,7 @@ public:
     // What the window's load does here: the page hidden and the online-users tick started.
     void Load();
 
-    void Combo2_Click();  // a duel mode was chosen
+    void Combo2_Click();    // a duel mode was chosen
     void Command2_Click();  // Listen
     void Command3_Click();  // Connect
     void Text4_GotFocus();

@@ -1,5 +1,5 @@
-#include "net/commands.hpp"
 #include "net/dispatcher.hpp"
+#include "net/commands.hpp"
 
 #include <array>
 #include <limits>
@@ -8,7 +8,6 @@
 #include "cards/duel_log.hpp"
 #include "cards/errors.hpp"
 #include "cards/helpers.hpp"
-#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "duel/sticky_notes.hpp"
 #include "net/chat_box.hpp"
@@ -16,6 +15,7 @@
 #include "net/received_commands.hpp"
 #include "net/send_command.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 
 namespace tw {
 
@@ -196,12 +196,14 @@ constexpr std::array kHandlers = {
     Binding{"rp", Close},
 };
 
-static_assert([] {
-    if (kHandlers.size() != kCommandRows.size()) return false;
-    for (std::size_t i = 0; i < kHandlers.size(); ++i)
-        if (kHandlers[i].code != kCommandRows[i].code) return false;
-    return true;
-}(), "every row of the command table has its handler, in the table's order");
+static_assert(
+    [] {
+        if (kHandlers.size() != kCommandRows.size()) return false;
+        for (std::size_t i = 0; i < kHandlers.size(); ++i)
+            if (kHandlers[i].code != kCommandRows[i].code) return false;
+        return true;
+    }(),
+    "every row of the command table has its handler, in the table's order");
 
 // Runs a row's handler; an error in it is a fault of ours, reported as the dispatcher's.
 void Run(Tablewright& tw, const CommandRow& row, ReceivedCommand& c) {
@@ -246,7 +248,9 @@ void DetermineInfo(Tablewright& tw, std::string& message, std::int32_t& cls) {
     const bool counted = *count != -1;
     // Only a connection's commands are counted.
     if (counted && tw.FormA().Connection.Winsock1.state() == platform::TcpSocket::StateConnected)
-        tw.net.counts.ReceivedCount = tw.net.counts.ReceivedCount == std::numeric_limits<std::int32_t>::max() ? 0 : tw.net.counts.ReceivedCount + 1;
+        tw.net.counts.ReceivedCount = tw.net.counts.ReceivedCount == std::numeric_limits<std::int32_t>::max()
+                                          ? 0
+                                          : tw.net.counts.ReceivedCount + 1;
     message.resize(mark);
     if (counted) ReadMeter(tw, message, *count);
     const std::size_t x = message.find('~');

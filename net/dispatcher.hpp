@@ -11,11 +11,11 @@ class Tablewright;
 
 // One command on its way to the handler of its row.
 struct ReceivedCommand {
-    std::string code;       // in lower case
-    std::string args;       // everything after the first "~"
-    std::string& message;   // the command without its count
-    std::int32_t& cls;      // the caller's variable; some answers pass it on
-    bool own = false;       // the table's own call, not the peer's
+    std::string code;      // in lower case
+    std::string args;      // everything after the first "~"
+    std::string& message;  // the command without its count
+    std::int32_t& cls;     // the caller's variable; some answers pass it on
+    bool own = false;      // the table's own call, not the peer's
 };
 
 // Carries a command out; false when it ended early, so that the closing step is skipped.

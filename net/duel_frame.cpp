@@ -90,8 +90,7 @@ std::string RemoveFrameMarkers(std::string_view text, std::string_view start, st
 bool HasFrameMarker(std::string_view text, std::string_view start, std::string_view end) {
     const bool mirrored = start.size() == 2 && end.size() == 2 && start[0] != start[1] && start[0] == end[1] &&
                           start[1] == end[0];
-    if (!mirrored)
-        return text.find(start) != std::string_view::npos || text.find(end) != std::string_view::npos;
+    if (!mirrored) return text.find(start) != std::string_view::npos || text.find(end) != std::string_view::npos;
     // Either marker holds the byte a, so one search for it, looking at its neighbours, finds both.
     const char a = start[0];
     const char b = start[1];
@@ -124,9 +123,7 @@ std::string FrameBody(std::string_view command, std::int32_t count, std::int32_t
     return body;
 }
 
-std::int32_t FrameTag(std::int32_t seat, std::int32_t cls) {
-    return static_cast<std::int32_t>(10LL * seat + cls);
-}
+std::int32_t FrameTag(std::int32_t seat, std::int32_t cls) { return static_cast<std::int32_t>(10LL * seat + cls); }
 
 std::string DuelFrame(std::int32_t tag, std::string_view encoded_body) {
     std::string frame(kFrameStart);
@@ -155,8 +152,7 @@ std::string XmlValue(std::string_view cp1252) {
 
 std::string JabberDuelMessage(std::string_view peer, std::string_view server, std::string_view encoded_body) {
     return "<message id='zqm_1' to='" + XmlValue(peer) + ".plimvale@" + XmlValue(server) + "'><body>" +
-           std::string(kFrameStart) + ToDottedDecimal(encoded_body) + std::string(kFrameEnd) +
-           "</body></message>";
+           std::string(kFrameStart) + ToDottedDecimal(encoded_body) + std::string(kFrameEnd) + "</body></message>";
 }
 
 std::string ExtractFrames(std::string_view text) {
@@ -191,8 +187,9 @@ std::optional<FrameView> OpenFrameView(std::string_view piece, bool server_duel,
         // markers like brackets, and these two cancel each other whatever stands between them.
         const bool framed = piece.size() >= kFrameStart.size() + kFrameEnd.size() && piece.starts_with(kFrameStart) &&
                             piece.ends_with(kFrameEnd);
-        const std::string_view body =
-            framed ? piece.substr(kFrameStart.size(), piece.size() - kFrameStart.size() - kFrameEnd.size()) : piece;
+        const std::string_view body = framed ? piece.substr(kFrameStart.size(),
+                                                            piece.size() - kFrameStart.size() - kFrameEnd.size())
+                                             : piece;
         if (!framed || HasFrameMarker(body)) {
             scratch = RemoveFrameMarkers(body);
             text = scratch;
@@ -332,8 +329,10 @@ std::optional<DuelFrameReader::PieceView> DuelFrameReader::next_view() {
                 return std::nullopt;
             }
             skipping_ = false;
-            if (y < z) consume(y - start_);
-            else consume(z + end_size - start_);
+            if (y < z)
+                consume(y - start_);
+            else
+                consume(z + end_size - start_);
             continue;
         }
         const std::size_t marker = std::min(y, z);

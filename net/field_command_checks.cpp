@@ -3,10 +3,10 @@
 #include "cards/card.hpp"
 #include "cards/duel_log.hpp"
 #include "cards/helpers.hpp"
-#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "net/dispatcher.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 #include "table/field.hpp"
 #include "table/field_slots.hpp"
 

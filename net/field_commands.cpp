@@ -8,7 +8,6 @@
 
 #include "cards/card.hpp"
 #include "cards/card_lookup.hpp"
-#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "net/commands.hpp"
 #include "net/dispatcher.hpp"
@@ -16,6 +15,7 @@
 #include "net/received_commands.hpp"
 #include "net/send_command.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 #include "table/field.hpp"
 #include "table/field_pictures.hpp"
 #include "table/field_slots.hpp"

@@ -1,5 +1,5 @@
-#include "net/commands.hpp"
 #include "net/handshake.hpp"
+#include "net/commands.hpp"
 
 #include <cstdlib>
 
@@ -7,11 +7,11 @@
 #include "cards/errors.hpp"
 #include "cards/game_log.hpp"
 #include "cards/helpers.hpp"
-#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "net/probation.hpp"
 #include "net/send_command.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 
 namespace tw {
 
@@ -51,7 +51,8 @@ std::string PlayerInfo(const Tablewright& tw, bool with_online) {
     // The peer splits at ":" and the frame at "~": neither may stand in the name.
     const std::string name = rt::replace_all(rt::replace_all(tw.prefs.UserName, ":", ""), "~", "");
     const std::string online = with_online ? (tw.net.handshake.UsingOnlineDeck ? "1" : "0") : "";
-    return name + ":" + rt::cstr(tw.net.handshake.ProtocolVersion) + ":" + rt::cstr(tw.net.conn.PlayerNumber) + ":" + online + ":";
+    return name + ":" + rt::cstr(tw.net.handshake.ProtocolVersion) + ":" + rt::cstr(tw.net.conn.PlayerNumber) + ":" +
+           online + ":";
 }
 
 void SendPlayerInfo(Tablewright& tw, bool with_online) {
@@ -95,7 +96,8 @@ void DI_MI(Tablewright& tw, const std::string& info) {
 }
 
 void UpdateHackMeter(Tablewright& tw, std::int32_t count) {
-    const long long gap = std::llabs(static_cast<long long>(tw.net.counts.ReceivedCount) - count) - tw.net.counts.GarbledCount - 5;
+    const long long gap = std::llabs(static_cast<long long>(tw.net.counts.ReceivedCount) - count) -
+                          tw.net.counts.GarbledCount - 5;
     tw.net.counts.HackLevel = static_cast<std::int16_t>(gap < 0 ? 0 : gap > 20 ? 20 : gap);
     auto& duel = tw.FormA();
     const int percent = 5 * tw.net.counts.HackLevel;

@@ -4,10 +4,10 @@
 
 #include "cards/errors.hpp"
 #include "cards/settings.hpp"
-#include "program/tablewright.hpp"
 #include "net/xmpp_texts.hpp"
 #include "platform/rt.hpp"
 #include "platform/rt_error.hpp"
+#include "program/tablewright.hpp"
 
 namespace tw::win {
 
@@ -168,8 +168,8 @@ void FrmJabber::Command1_Click() {
     tw_.net.login.JabberUser = Text1.text();
     tw_.net.login.JabberPassword = Text2.text();
     // Unsaved, the account would be asked for again at the next start: the dialog stays.
-    if (!WriteSettings(tw_, {{std::string(setting_key::juser), Text1.text()},
-                             {std::string(setting_key::jpass), Text2.text()}})) {
+    if (!WriteSettings(
+            tw_, {{std::string(setting_key::juser), Text1.text()}, {std::string(setting_key::jpass), Text2.text()}})) {
         ShowMessageDirect(tw_, std::string(kSettingsNotSaved));
         return;
     }

@@ -36,8 +36,8 @@ public:
 
     platform::Label Label2{this, "Label2"};  // "Username:"
     platform::TextBox Text1{this, "Text1"};
-    platform::Label Label3{this, "Label3"};  // "Password:"
-    platform::TextBox Text2{this, "Text2"};  // shown as "*"
+    platform::Label Label3{this, "Label3"};              // "Password:"
+    platform::TextBox Text2{this, "Text2"};              // shown as "*"
     platform::CommandButton Command2{this, "Command2"};  // "Verify Account"
     platform::CommandButton Command1{this, "Command1"};  // "Save Changes And Exit"
     platform::Label Label1{this, "Label1"};              // the result line

@@ -2,14 +2,14 @@
 
 #include "cards/errors.hpp"
 #include "cards/helpers.hpp"
-#include "program/tablewright.hpp"
+#include "cards/site.hpp"
 #include "duel/forma.hpp"
 #include "net/connection.hpp"
 #include "net/probation.hpp"
-#include "cards/site.hpp"
 #include "platform/rt.hpp"
 #include "platform/rt_error.hpp"
 #include "platform/tcp.hpp"
+#include "program/tablewright.hpp"
 
 namespace tw::win {
 

@@ -16,15 +16,15 @@ class ListenWindow : public platform::Form {
 public:
     explicit ListenWindow(Tablewright& tw);
 
-    platform::Label Label1{this, "Label1"};  // the help text
+    platform::Label Label1{this, "Label1"};              // the help text
     platform::CommandButton Command1{this, "Command1"};  // "Listen"
     platform::CommandButton Command2{this, "Command2"};  // "Stop Listening"
     platform::Label Label3{this, "Label3"};              // what the dialog is doing
     platform::Label Label4{this, "Label4"};              // "Your IP(s):"
     platform::ListBox Text1{this, "Text1"};
-    platform::Label Label5{this, "Label5"};  // "Your IP is most likely: "; a click toggles Check1
-    platform::WebBrowser WebBrowser1;        // the address page the Listen button reads
-    platform::Label Label6{this, "Label6"};  // the note on where the cards appear
+    platform::Label Label5{this, "Label5"};     // "Your IP is most likely: "; a click toggles Check1
+    platform::WebBrowser WebBrowser1;           // the address page the Listen button reads
+    platform::Label Label6{this, "Label6"};     // the note on where the cards appear
     platform::CheckBox Check1{this, "Check1"};  // "Log Duel."; the duel window's box decides
 
     // Why the last listen failed ("" while it listens).

@@ -10,13 +10,13 @@
 #include "cards/duel_log.hpp"
 #include "cards/errors.hpp"
 #include "cards/hax.hpp"
-#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "net/commands.hpp"
 #include "net/received_commands.hpp"
 #include "net/send_command.hpp"
 #include "platform/app.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 #include "table/pile_viewer.hpp"
 #include "table/piles.hpp"
 
@@ -66,15 +66,18 @@ void AnswerLook(Tablewright& tw, const std::string& letter, std::int32_t& cls) {
     const bool removed = letter == "R";
     const rt::Array<Card>& pile = deck ? tw.piles.DeckCards : tw.piles.TrashCards;
     if (pile.ubound() == 0) {
-        Say(tw, deck ? " has no cards in their Deck" : graveyard ? " has no cards in their Graveyard"
-                                                                 : " has no cards in their RFG");
+        Say(tw, deck        ? " has no cards in their Deck"
+                : graveyard ? " has no cards in their Graveyard"
+                            : " has no cards in their RFG");
         return;
     }
-    const std::string list = PileListOf(ShownEntries(
-        tw, deck ? ShownPile::Deck : graveyard ? ShownPile::Graveyard : ShownPile::Removed));
+    const std::string list = PileListOf(ShownEntries(tw, deck        ? ShownPile::Deck
+                                                         : graveyard ? ShownPile::Graveyard
+                                                                     : ShownPile::Removed));
     if (rt::trim(list).empty()) {
-        Say(tw, deck ? " has no cards in their deck" : graveyard ? " has no cards in their Graveyard"
-                                                                 : " has no cards in their RFG");
+        Say(tw, deck        ? " has no cards in their deck"
+                : graveyard ? " has no cards in their Graveyard"
+                            : " has no cards in their RFG");
         return;
     }
     if (removed) {

@@ -29,8 +29,8 @@ struct DuelConnection {
     std::vector<std::string> PlayerNames = std::vector<std::string>(5);
     std::string FrameStart{kFrameStart};
     std::string FrameEnd{kFrameEnd};
-    bool ServerDuel = false;  // frames travel as XMPP messages
-    bool RelayMode = false;   // a relay or a server sits between the tables
+    bool ServerDuel = false;      // frames travel as XMPP messages
+    bool RelayMode = false;       // a relay or a server sits between the tables
     std::int32_t SendSeq = 0;     // number of the next frame sent, 0 to 255
     std::int32_t ReceiveSeq = 0;  // number of the frame taken in last
     // Per frame number: "" not seen, else the command with its count; "DONE " once dispatched.
@@ -95,8 +95,8 @@ struct NetState {
     CommandCounts counts;
     HandshakeState handshake;
     ChatServerLogin login;
-    ListenProbation probation;   // of the connection taken while listening
-    bool DeckLookAsked = false;  // the opponent's wish to see the deck is being put to the player
+    ListenProbation probation;           // of the connection taken while listening
+    bool DeckLookAsked = false;          // the opponent's wish to see the deck is being put to the player
     std::int64_t MalformedNotedMs = -1;  // when a malformed command was last noted in the log
     std::int64_t OutOfStepNotedMs = -1;  // when the tables' disagreement about a slot was last noted
     // Every command handed to SendCommand, in order (what the peer would receive while connected).

@@ -2,7 +2,6 @@
 
 #include "cards/duel_log.hpp"
 #include "cards/errors.hpp"
-#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "net/connection.hpp"
 #include "net/duel_frame.hpp"
@@ -10,6 +9,7 @@
 #include "net/receiver.hpp"
 #include "platform/rt.hpp"
 #include "platform/tcp.hpp"
+#include "program/tablewright.hpp"
 
 namespace tw {
 
@@ -65,7 +65,8 @@ void StopProbation(Tablewright& tw) {
 }
 
 bool Listening(Tablewright& tw) {
-    return tw.net.conn.PlayerNumber == 1 && tw.FormA().Connection.Winsock1.state() == platform::TcpSocket::StateListening;
+    return tw.net.conn.PlayerNumber == 1 &&
+           tw.FormA().Connection.Winsock1.state() == platform::TcpSocket::StateListening;
 }
 
 }  // namespace

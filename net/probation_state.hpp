@@ -14,7 +14,7 @@ struct ListenProbation {
     bool on = false;
     std::uint64_t connection = 0;  // which taken connection the timer belongs to
     platform::Reactor::TimerId timer = 0;
-    int port = 0;  // the port that was listened on
+    int port = 0;                        // the port that was listened on
     std::int64_t came_and_went_ms = -1;  // when that line was last written
 
     // The panel and the dialog as the listen left them.

@@ -2,9 +2,9 @@
 // field_commands.cpp, the looks at piles in looks_commands.cpp.
 #include "net/received_commands.hpp"
 
-#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 
 namespace tw {
 

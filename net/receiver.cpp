@@ -1,20 +1,20 @@
-#include "net/commands.hpp"
 #include "net/receiver.hpp"
+#include "net/commands.hpp"
 
 #include <limits>
 
 #include "cards/errors.hpp"
 #include "cards/game_log.hpp"
 #include "cards/helpers.hpp"
-#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "net/connection.hpp"
 #include "net/dispatcher.hpp"
-#include "net/probation.hpp"
 #include "net/duel_frame.hpp"
+#include "net/probation.hpp"
 #include "net/send_command.hpp"
 #include "net/xmpp_route.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 
 namespace tw {
 
@@ -91,16 +91,20 @@ void ReceiveDuelData(Tablewright& tw) {
         }
         if (socket.state() != platform::TcpSocket::StateConnected) {
             // A connection on probation goes without a box, as it would on its own.
-            if (OnProbation(tw)) ProbationFailed(tw);
-            else Disconnected(tw, socket);
+            if (OnProbation(tw))
+                ProbationFailed(tw);
+            else
+                Disconnected(tw, socket);
             return;
         }
         tw.errors.LineMarker = "2661B";
         if (socket.bytes_received() > 0) {
             // Only the frames of the peer's own messages go on; the rest of the server's stream
             // is not the peer's to write.
-            if (tw.net.conn.ServerDuel) tw.net.conn.ReceiveBuffer.append(TakeServerDuelFrames(tw, socket.get_data()));
-            else tw.net.conn.ReceiveBuffer.append(socket.get_data());
+            if (tw.net.conn.ServerDuel)
+                tw.net.conn.ReceiveBuffer.append(TakeServerDuelFrames(tw, socket.get_data()));
+            else
+                tw.net.conn.ReceiveBuffer.append(socket.get_data());
         }
         auto piece = tw.net.conn.ReceiveBuffer.next_view();
         if (!piece) {

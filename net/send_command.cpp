@@ -2,10 +2,10 @@
 
 #include <limits>
 
-#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "net/duel_frame.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 
 namespace tw {
 

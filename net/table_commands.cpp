@@ -11,7 +11,6 @@
 #include "cards/card.hpp"
 #include "cards/card_info.hpp"
 #include "cards/card_lookup.hpp"
-#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "net/commands.hpp"
 #include "net/dispatcher.hpp"
@@ -19,6 +18,7 @@
 #include "net/received_commands.hpp"
 #include "net/send_command.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 #include "table/field.hpp"
 #include "table/field_pictures.hpp"
 #include "table/field_slots.hpp"
@@ -30,9 +30,7 @@ namespace {
 // A table position the peer may name, in twips: far beyond any table, within 16 bits.
 constexpr std::int32_t kFarthestTwips = 32767;
 
-void AskIdentity(Tablewright& tw, int slot) {
-    SendCommand(tw, cmd::AskIdentity(slot));
-}
+void AskIdentity(Tablewright& tw, int slot) { SendCommand(tw, cmd::AskIdentity(slot)); }
 
 // The card panel's back colour after the opponent changed a card, from that card's kind; the
 // panel's text stays what it was.

@@ -2,12 +2,12 @@
 
 #include "cards/duel_log.hpp"
 #include "cards/game_log.hpp"
-#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "net/xmpp_texts.hpp"
 #include "platform/ansi.hpp"
 #include "platform/rt.hpp"
 #include "platform/tcp.hpp"
+#include "program/tablewright.hpp"
 
 namespace tw {
 
@@ -34,8 +34,9 @@ bool IsPeerAddress(std::string_view from, std::string_view peer, std::string_vie
 
 void SendServerLogin(Tablewright& tw) {
     tw.net.login.XmppReceive.clear();
-    tw.FormA().Connection.Winsock1.send_data(XmppStreamHeader(tw.prefs.JabberServer) + XmppDuelLogin(tw.net.login.JabberUser, tw.net.login.JabberPassword) +
-                                  XmppPresence());
+    tw.FormA().Connection.Winsock1.send_data(XmppStreamHeader(tw.prefs.JabberServer) +
+                                             XmppDuelLogin(tw.net.login.JabberUser, tw.net.login.JabberPassword) +
+                                             XmppPresence());
 }
 
 void EndUnreadableServerStream(Tablewright& tw) {

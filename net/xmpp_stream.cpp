@@ -13,10 +13,16 @@ bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 // Bytes that may stand in a name: everything but blanks and XML's own signs.
 bool IsNameByte(char c) {
     switch (c) {
-        case '<': case '>': case '/': case '=': case '\'': case '"': case '&': case '?': case '!':
-            return false;
-        default:
-            return !IsSpace(c) && static_cast<unsigned char>(c) >= 0x20;
+        case '<':
+        case '>':
+        case '/':
+        case '=':
+        case '\'':
+        case '"':
+        case '&':
+        case '?':
+        case '!': return false;
+        default: return !IsSpace(c) && static_cast<unsigned char>(c) >= 0x20;
     }
 }
 
@@ -71,7 +77,12 @@ std::string XmlUnescape(std::string_view text) {
             continue;
         }
         const std::string_view ref = text.substr(i + 1, semi);
-        const char* named = ref == "amp" ? "&" : ref == "lt" ? "<" : ref == "gt" ? ">" : ref == "apos" ? "'" : ref == "quot" ? "\"" : nullptr;
+        const char* named = ref == "amp"    ? "&"
+                            : ref == "lt"   ? "<"
+                            : ref == "gt"   ? ">"
+                            : ref == "apos" ? "'"
+                            : ref == "quot" ? "\""
+                                            : nullptr;
         if (named) {
             out += named;
         } else if (auto cp = NumericReference(ref)) {
@@ -99,8 +110,10 @@ void XmppStreamScanner::append(std::string_view bytes, std::int64_t now_ms) {
 std::optional<XmppStanza> XmppStreamScanner::next() {
     while (pos_ < buf_.size() && !broken() && !ended_) {
         const bool done = step(buf_[pos_++]);
-        if (between_stanzas()) open_since_ms_ = -1;
-        else if (open_since_ms_ < 0) open_since_ms_ = now_ms_;
+        if (between_stanzas())
+            open_since_ms_ = -1;
+        else if (open_since_ms_ < 0)
+            open_since_ms_ = now_ms_;
         if (done) {
             auto out = std::move(done_);
             done_.reset();
@@ -154,8 +167,10 @@ void XmppStreamScanner::begin_element() {
 
 void XmppStreamScanner::end_attribute() {
     if (depth_ != 1) return;
-    std::string* to = attr_name_ == "id" ? &stanza_.id : attr_name_ == "type" ? &stanza_.type
-                    : attr_name_ == "from" ? &stanza_.from : nullptr;
+    std::string* to = attr_name_ == "id"     ? &stanza_.id
+                      : attr_name_ == "type" ? &stanza_.type
+                      : attr_name_ == "from" ? &stanza_.from
+                                             : nullptr;
     if (!to) return;
     if (long_value_) {
         dropped_ = true;
@@ -168,8 +183,10 @@ bool XmppStreamScanner::finish_start(bool empty) {
     state_ = State::Text;
     if (depth_ == 0) {
         opened_ = true;
-        if (empty) ended_ = true;
-        else depth_ = 1;
+        if (empty)
+            ended_ = true;
+        else
+            depth_ = 1;
         return false;
     }
     if (depth_ == 1) {
@@ -246,15 +263,21 @@ bool XmppStreamScanner::step(char c) {
                 return false;
             }
             begin_element();
-            if (IsSpace(c)) state_ = State::InTag;
-            else if (c == '/') state_ = State::SelfClose;
-            else if (c == '>') return finish_start(false);
-            else state_ = State::Broken;
+            if (IsSpace(c))
+                state_ = State::InTag;
+            else if (c == '/')
+                state_ = State::SelfClose;
+            else if (c == '>')
+                return finish_start(false);
+            else
+                state_ = State::Broken;
             return false;
         case State::InTag:
             if (IsSpace(c)) return false;
-            if (c == '/') state_ = State::SelfClose;
-            else if (c == '>') return finish_start(false);
+            if (c == '/')
+                state_ = State::SelfClose;
+            else if (c == '>')
+                return finish_start(false);
             else if (IsNameByte(c)) {
                 attr_name_.assign(1, c);
                 state_ = State::AttrName;
@@ -274,8 +297,10 @@ bool XmppStreamScanner::step(char c) {
             }
             return false;
         case State::AfterAttrName:
-            if (c == '=') state_ = State::BeforeValue;
-            else if (!IsSpace(c)) state_ = State::Broken;
+            if (c == '=')
+                state_ = State::BeforeValue;
+            else if (!IsSpace(c))
+                state_ = State::Broken;
             return false;
         case State::BeforeValue:
             if (c == '\'' || c == '"') {
@@ -308,8 +333,10 @@ bool XmppStreamScanner::step(char c) {
         case State::EndName:
             // End tags are not matched against their start: only the depth counts.
             if (c == '>') return finish_end();
-            if (IsSpace(c)) state_ = State::AfterEndName;
-            else if (!IsNameByte(c)) state_ = State::Broken;
+            if (IsSpace(c))
+                state_ = State::AfterEndName;
+            else if (!IsNameByte(c))
+                state_ = State::Broken;
             return false;
         case State::AfterEndName:
             if (c == '>') return finish_end();
@@ -350,8 +377,7 @@ bool XmppStreamScanner::step(char c) {
             }
             return false;
         }
-        case State::Broken:
-            return false;
+        case State::Broken: return false;
     }
     return false;
 }

@@ -54,8 +54,22 @@ public:
 
 private:
     enum class State {
-        Text, Lt, StartName, InTag, AttrName, AfterAttrName, BeforeValue, Value, SelfClose,
-        EndName, AfterEndName, Bang, Comment, CData, Pi, Broken,
+        Text,
+        Lt,
+        StartName,
+        InTag,
+        AttrName,
+        AfterAttrName,
+        BeforeValue,
+        Value,
+        SelfClose,
+        EndName,
+        AfterEndName,
+        Bang,
+        Comment,
+        CData,
+        Pi,
+        Broken,
     };
 
     // One byte; true when it completed a stanza.
@@ -76,7 +90,7 @@ private:
     State state_ = State::Text;
     std::int64_t now_ms_ = 0;          // when the bytes being read came
     std::int64_t open_since_ms_ = -1;  // when the stanza being read began; -1 between stanzas
-    int depth_ = 0;  // 1 inside the stream, 2 inside a stanza
+    int depth_ = 0;                    // 1 inside the stream, 2 inside a stanza
     bool opened_ = false;
     bool ended_ = false;
 

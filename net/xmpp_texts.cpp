@@ -28,11 +28,21 @@ bool UnusableByte(unsigned char c) {
     if (c <= 0x20 || c == 0x7F) return true;  // blanks and control characters
     // cp1252's unassigned bytes stand for control characters; A0 is the no-break space.
     switch (c) {
-        case 0x81: case 0x8D: case 0x8F: case 0x90: case 0x9D: case 0xA0:
-        case '"': case '&': case '\'': case '/': case ':': case '<': case '>': case '@':
-            return true;
-        default:
-            return false;
+        case 0x81:
+        case 0x8D:
+        case 0x8F:
+        case 0x90:
+        case 0x9D:
+        case 0xA0:
+        case '"':
+        case '&':
+        case '\'':
+        case '/':
+        case ':':
+        case '<':
+        case '>':
+        case '@': return true;
+        default: return false;
     }
 }
 

@@ -45,13 +45,11 @@ void App::run() {
     }
 }
 
-MsgResult App::msg_box(const std::string& text, MsgButtons buttons, MsgIcon icon,
-                       const std::string& box_title) {
+MsgResult App::msg_box(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& box_title) {
     return host_.msg_box(text, buttons, icon, box_title.empty() ? title : box_title);
 }
 
-std::string App::input_box(const std::string& prompt, const std::string& box_title,
-                           const std::string& default_text) {
+std::string App::input_box(const std::string& prompt, const std::string& box_title, const std::string& default_text) {
     auto r = host_.input_box(prompt, box_title.empty() ? title : box_title, default_text);
     return r ? *r : std::string();
 }

@@ -59,8 +59,8 @@ public:
 
     // Boxes with the program's defaults: the title falls back to `title`, and a cancelled input
     // box gives "".
-    MsgResult msg_box(const std::string& text, MsgButtons buttons = MsgButtons::OK,
-                      MsgIcon icon = MsgIcon::None, const std::string& box_title = {});
+    MsgResult msg_box(const std::string& text, MsgButtons buttons = MsgButtons::OK, MsgIcon icon = MsgIcon::None,
+                      const std::string& box_title = {});
     std::string input_box(const std::string& prompt, const std::string& box_title = {},
                           const std::string& default_text = {});
     void do_events() { host_.do_events(); }

@@ -56,8 +56,7 @@ FakeClock::FakeClock() {
 }
 
 // Wall-clock milliseconds since the epoch at the current monotonic time.
-static std::int64_t fake_wall_ms(std::time_t base_wall, int base_millis, std::int64_t base_mono,
-                                 std::int64_t now) {
+static std::int64_t fake_wall_ms(std::time_t base_wall, int base_millis, std::int64_t base_mono, std::int64_t now) {
     return static_cast<std::int64_t>(base_wall) * 1000 + base_millis + (now - base_mono);
 }
 

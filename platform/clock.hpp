@@ -44,7 +44,7 @@ public:
 
 private:
     std::int64_t now_ms_ = 0;
-    std::time_t base_wall_ = 0;   // wall-clock seconds at monotonic base_mono_
+    std::time_t base_wall_ = 0;  // wall-clock seconds at monotonic base_mono_
     int base_millis_ = 0;
     std::int64_t base_mono_ = 0;
 };

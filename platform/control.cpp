@@ -34,11 +34,11 @@ bool Control::shown() const {
     return true;
 }
 
-#define TW_SETTER(fn, member, prop, type)          \
-    void Control::fn(type v) {                     \
-        if (member == v) return;                   \
-        member = v;                                \
-        notify(Prop::prop);                        \
+#define TW_SETTER(fn, member, prop, type) \
+    void Control::fn(type v) {            \
+        if (member == v) return;          \
+        member = v;                       \
+        notify(Prop::prop);               \
     }
 TW_SETTER(set_left, left_, Left, double)
 TW_SETTER(set_top, top_, Top, double)
@@ -124,8 +124,10 @@ void Container::raise_child(Control* c, bool to_front) {
     auto it = std::find(children_.begin(), children_.end(), c);
     if (it == children_.end()) return;
     children_.erase(it);
-    if (to_front) children_.push_back(c);
-    else children_.insert(children_.begin(), c);
+    if (to_front)
+        children_.push_back(c);
+    else
+        children_.insert(children_.begin(), c);
     c->notify(Prop::ZOrder);
 }
 

@@ -13,9 +13,33 @@ inline constexpr Color kWhite = 0xFFFFFF;
 // What changed, for the front end's mirror. Each control's own properties use the closest name;
 // Other means "re-read everything".
 enum class Prop {
-    Left, Top, Width, Height, Visible, Enabled, ForeColor, BackColor, FontName, FontBold, FontSize,
-    ToolTip, ZOrder, Caption, Text, Items, ListIndex, TopIndex, Value, Picture, DisplayList,
-    TextFormat, Selection, Cells, Current, Redraw, Other
+    Left,
+    Top,
+    Width,
+    Height,
+    Visible,
+    Enabled,
+    ForeColor,
+    BackColor,
+    FontName,
+    FontBold,
+    FontSize,
+    ToolTip,
+    ZOrder,
+    Caption,
+    Text,
+    Items,
+    ListIndex,
+    TopIndex,
+    Value,
+    Picture,
+    DisplayList,
+    TextFormat,
+    Selection,
+    Cells,
+    Current,
+    Redraw,
+    Other
 };
 
 class Control;

@@ -14,8 +14,8 @@
 #include <memory>
 #include <string>
 #include <type_traits>
-#include <vector>
 #include <utility>
+#include <vector>
 
 #include "platform/control.hpp"
 #include "platform/event.hpp"
@@ -26,11 +26,14 @@ namespace platform {
 namespace detail {
 
 struct NoArrayEvents {
-    template <class O, class F> void zip_events(O&, F) {}
+    template <class O, class F>
+    void zip_events(O&, F) {}
 };
 
 template <class T, class = void>
-struct ArrayEventsOf { using type = NoArrayEvents; };
+struct ArrayEventsOf {
+    using type = NoArrayEvents;
+};
 template <class T>
 struct ArrayEventsOf<T, std::void_t<typename T::template EventSet<int>>> {
     using type = typename T::template EventSet<int>;
@@ -79,9 +82,7 @@ public:
         if (i < designed_) throw rt::RuntimeError(rt::ErrCannotUnload);
         std::unique_ptr<T> el = std::move(it->second);
         elements_.erase(it);
-        this->zip_events(*el, [](auto&, auto& from) {
-            from = typename std::decay_t<decltype(from)>::Handler{};
-        });
+        this->zip_events(*el, [](auto&, auto& from) { from = typename std::decay_t<decltype(from)>::Handler{}; });
         el->set_visible(false);
         retired_.push_back(std::move(el));
         collect();
@@ -108,9 +109,13 @@ public:
         explicit Iter(MapIt it) : it_(it) {}
         Ref operator*() const { return *it_->second; }
         int index() const { return it_->first; }
-        Iter& operator++() { ++it_; return *this; }
+        Iter& operator++() {
+            ++it_;
+            return *this;
+        }
         bool operator==(const Iter& o) const { return it_ == o.it_; }
         bool operator!=(const Iter& o) const { return it_ != o.it_; }
+
     private:
         MapIt it_;
     };
@@ -134,7 +139,10 @@ private:
     void forward(Event<int, A...>& to, Event<A...>& from, int i) {
         from = [this, &to, i](A... a) {
             ++dispatching_;
-            struct Leave { int& d; ~Leave() { --d; } } leave{dispatching_};
+            struct Leave {
+                int& d;
+                ~Leave() { --d; }
+            } leave{dispatching_};
             to(i, std::forward<A>(a)...);
         };
     }

@@ -8,12 +8,8 @@
 
 namespace platform::detail {
 
-inline rt::RuntimeError invalid_property_value() {
-    return rt::RuntimeError(380, "Invalid property value");
-}
-inline rt::RuntimeError invalid_array_index() {
-    return rt::RuntimeError(381, "Invalid property array index");
-}
+inline rt::RuntimeError invalid_property_value() { return rt::RuntimeError(380, "Invalid property value"); }
+inline rt::RuntimeError invalid_array_index() { return rt::RuntimeError(381, "Invalid property array index"); }
 
 // Assigns and reports whether the value changed.
 template <class T, class V>

@@ -13,7 +13,6 @@ using detail::assign;
 
 namespace {
 
-
 bool matches_any(const std::string& patterns, const std::string& name) {
     size_t start = 0;
     while (true) {
@@ -99,9 +98,7 @@ void FileListBox::set_pattern(std::string p) {
     refresh();
 }
 
-void FileListBox::refresh() {
-    replace_items(list_folder(path_, Kind::File, pattern_));
-}
+void FileListBox::refresh() { replace_items(list_folder(path_, Kind::File, pattern_)); }
 
 void FileListBox::user_click(int row) {
     if (!accepts_input(*this)) return;
@@ -144,9 +141,7 @@ void DirListBox::set_path(const fs::path& p) {
     Change();
 }
 
-std::vector<std::string> DirListBox::folders() const {
-    return list_folder(path_, Kind::Folder, "");
-}
+std::vector<std::string> DirListBox::folders() const { return list_folder(path_, Kind::Folder, ""); }
 
 void DirListBox::user_open(const fs::path& p) {
     if (accepts_input(*this)) set_path(p);

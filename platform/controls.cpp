@@ -156,9 +156,7 @@ void TextBox::user_double_click() {
 void TextBox::user_got_focus() {
     if (accepts_input(*this)) GotFocus();
 }
-void TextBox::user_lost_focus() {
-    LostFocus();
-}
+void TextBox::user_lost_focus() { LostFocus(); }
 
 // --- ListControl -------------------------------------------------------------------------------
 
@@ -198,9 +196,7 @@ void ListControl::remove_item(int i) {
     }
 }
 
-void ListControl::clear() {
-    replace_items({});
-}
+void ListControl::clear() { replace_items({}); }
 
 void ListControl::replace_items(std::vector<std::string> items) {
     items_ = std::move(items);
@@ -216,9 +212,7 @@ void ListControl::set_list_index(int i) {
     raise_click();
 }
 
-std::string ListControl::text() const {
-    return list(list_index_);
-}
+std::string ListControl::text() const { return list(list_index_); }
 
 void ListControl::copy_list_from(const ListControl& o) {
     items_ = o.items_;
@@ -473,9 +467,7 @@ void PictureBox::set_picture(PicturePtr p) {
     if (assign(picture_, std::move(p))) notify(Prop::Picture);
 }
 
-void PictureBox::load_picture(const std::filesystem::path& file) {
-    set_picture(::platform::load_picture(file));
-}
+void PictureBox::load_picture(const std::filesystem::path& file) { set_picture(::platform::load_picture(file)); }
 
 void PictureBox::cls() {
     if (display_.empty()) return;
@@ -493,8 +485,8 @@ void PictureBox::paint_picture(PicturePtr pic, double x, double y, double w, dou
     paint({std::move(pic), x, y, w, h, std::nullopt, false});
 }
 
-void PictureBox::paint_picture(PicturePtr pic, double x, double y, double w, double h,
-                               double sx, double sy, double sw, double sh) {
+void PictureBox::paint_picture(PicturePtr pic, double x, double y, double w, double h, double sx, double sy, double sw,
+                               double sh) {
     paint({std::move(pic), x, y, w, h, PaintOp::Rect{sx, sy, sw, sh}, false});
 }
 
@@ -502,8 +494,8 @@ void PictureBox::paint_picture_turned(PicturePtr pic, double x, double y, double
     paint({std::move(pic), x, y, w, h, std::nullopt, true});
 }
 
-void PictureBox::paint_picture_turned(PicturePtr pic, double x, double y, double w, double h,
-                                      double sx, double sy, double sw, double sh) {
+void PictureBox::paint_picture_turned(PicturePtr pic, double x, double y, double w, double h, double sx, double sy,
+                                      double sw, double sh) {
     paint({std::move(pic), x, y, w, h, PaintOp::Rect{sx, sy, sw, sh}, true});
 }
 
@@ -532,9 +524,7 @@ void Image::set_picture(PicturePtr p) {
     if (assign(picture_, std::move(p))) notify(Prop::Picture);
 }
 
-void Image::load_picture(const std::filesystem::path& file) {
-    set_picture(::platform::load_picture(file));
-}
+void Image::load_picture(const std::filesystem::path& file) { set_picture(::platform::load_picture(file)); }
 
 void Image::user_click(double x, double y) {
     if (accepts_input(*this)) left_click(*this, x, y);

@@ -43,15 +43,21 @@ template <class... I>
 struct LabelEvents {
     Event<I...> Click, DblClick, Change;
     MouseEvent<I...> MouseDown, MouseMove, MouseUp;
-    template <class O, class F> void zip_events(O& o, F f) {
-        f(Click, o.Click); f(DblClick, o.DblClick); f(Change, o.Change);
-        f(MouseDown, o.MouseDown); f(MouseMove, o.MouseMove); f(MouseUp, o.MouseUp);
+    template <class O, class F>
+    void zip_events(O& o, F f) {
+        f(Click, o.Click);
+        f(DblClick, o.DblClick);
+        f(Change, o.Change);
+        f(MouseDown, o.MouseDown);
+        f(MouseMove, o.MouseMove);
+        f(MouseUp, o.MouseUp);
     }
 };
 
 class Label : public Control, public LabelEvents<> {
 public:
-    template <class... I> using EventSet = LabelEvents<I...>;
+    template <class... I>
+    using EventSet = LabelEvents<I...>;
     using Control::Control;
     const char* type_name() const override { return "Label"; }
     void copy_from(const Label& o);
@@ -93,16 +99,22 @@ struct TextBoxEvents {
     Event<I...> Click, DblClick, Change, GotFocus, LostFocus;
     KeyEvent<I...> KeyDown;
     Event<I..., int> KeyPress;  // KeyPress(key_ascii)
-    template <class O, class F> void zip_events(O& o, F f) {
-        f(Click, o.Click); f(DblClick, o.DblClick); f(Change, o.Change);
-        f(GotFocus, o.GotFocus); f(LostFocus, o.LostFocus);
-        f(KeyDown, o.KeyDown); f(KeyPress, o.KeyPress);
+    template <class O, class F>
+    void zip_events(O& o, F f) {
+        f(Click, o.Click);
+        f(DblClick, o.DblClick);
+        f(Change, o.Change);
+        f(GotFocus, o.GotFocus);
+        f(LostFocus, o.LostFocus);
+        f(KeyDown, o.KeyDown);
+        f(KeyPress, o.KeyPress);
     }
 };
 
 class TextBox : public Control, public TextBoxEvents<> {
 public:
-    template <class... I> using EventSet = TextBoxEvents<I...>;
+    template <class... I>
+    using EventSet = TextBoxEvents<I...>;
     using Control::Control;
     const char* type_name() const override { return "TextBox"; }
     void copy_from(const TextBox& o);
@@ -144,10 +156,17 @@ struct RichTextEvents {
     Event<I...> Click, DblClick, Change, GotFocus, LostFocus;
     KeyEvent<I...> KeyDown;
     MouseEvent<I...> MouseDown, MouseMove, MouseUp;
-    template <class O, class F> void zip_events(O& o, F f) {
-        f(Click, o.Click); f(DblClick, o.DblClick); f(Change, o.Change);
-        f(GotFocus, o.GotFocus); f(LostFocus, o.LostFocus); f(KeyDown, o.KeyDown);
-        f(MouseDown, o.MouseDown); f(MouseMove, o.MouseMove); f(MouseUp, o.MouseUp);
+    template <class O, class F>
+    void zip_events(O& o, F f) {
+        f(Click, o.Click);
+        f(DblClick, o.DblClick);
+        f(Change, o.Change);
+        f(GotFocus, o.GotFocus);
+        f(LostFocus, o.LostFocus);
+        f(KeyDown, o.KeyDown);
+        f(MouseDown, o.MouseDown);
+        f(MouseMove, o.MouseMove);
+        f(MouseUp, o.MouseUp);
     }
 };
 
@@ -168,7 +187,8 @@ public:
         bool operator==(const Run&) const = default;
     };
 
-    template <class... I> using EventSet = RichTextEvents<I...>;
+    template <class... I>
+    using EventSet = RichTextEvents<I...>;
     using Control::Control;
     const char* type_name() const override { return "RichTextBox"; }
     void copy_from(const RichTextBox& o);
@@ -218,8 +238,10 @@ public:
 
 private:
     Fmt default_fmt() const;
-    template <class Apply> void format_selection(Apply apply);
-    template <class Get, class V> std::optional<V> sel_property(Get get, V insertion) const;
+    template <class Apply>
+    void format_selection(Apply apply);
+    template <class Get, class V>
+    std::optional<V> sel_property(Get get, V insertion) const;
 
     std::string text_;
     std::vector<Fmt> fmts_;
@@ -275,16 +297,23 @@ struct ListBoxEvents {
     KeyEvent<I...> KeyDown;
     OleStartDragEvent<I...> OLEStartDrag;
     OleDragDropEvent<I...> OLEDragDrop;
-    template <class O, class F> void zip_events(O& o, F f) {
-        f(Click, o.Click); f(DblClick, o.DblClick);
-        f(MouseDown, o.MouseDown); f(MouseMove, o.MouseMove); f(MouseUp, o.MouseUp);
-        f(KeyDown, o.KeyDown); f(OLEStartDrag, o.OLEStartDrag); f(OLEDragDrop, o.OLEDragDrop);
+    template <class O, class F>
+    void zip_events(O& o, F f) {
+        f(Click, o.Click);
+        f(DblClick, o.DblClick);
+        f(MouseDown, o.MouseDown);
+        f(MouseMove, o.MouseMove);
+        f(MouseUp, o.MouseUp);
+        f(KeyDown, o.KeyDown);
+        f(OLEStartDrag, o.OLEStartDrag);
+        f(OLEDragDrop, o.OLEDragDrop);
     }
 };
 
 class ListBox : public ListControl, public ListBoxEvents<> {
 public:
-    template <class... I> using EventSet = ListBoxEvents<I...>;
+    template <class... I>
+    using EventSet = ListBoxEvents<I...>;
     using ListControl::ListControl;
     const char* type_name() const override { return "ListBox"; }
     void copy_from(const ListBox& o);
@@ -337,13 +366,17 @@ private:
 template <class... I>
 struct ClickEvents {
     Event<I...> Click;
-    template <class O, class F> void zip_events(O& o, F f) { f(Click, o.Click); }
+    template <class O, class F>
+    void zip_events(O& o, F f) {
+        f(Click, o.Click);
+    }
 };
 
 // Drop-down list style: the text is always the selected entry's.
 class ComboBox : public ListControl, public ClickEvents<> {
 public:
-    template <class... I> using EventSet = ClickEvents<I...>;
+    template <class... I>
+    using EventSet = ClickEvents<I...>;
     using ListControl::ListControl;
     const char* type_name() const override { return "ComboBox"; }
     void copy_from(const ComboBox& o);
@@ -359,7 +392,8 @@ protected:
 // Value 0 unchecked, 1 checked, 2 grayed (neither).
 class CheckBox : public Control, public ClickEvents<> {
 public:
-    template <class... I> using EventSet = ClickEvents<I...>;
+    template <class... I>
+    using EventSet = ClickEvents<I...>;
     using Control::Control;
     const char* type_name() const override { return "CheckBox"; }
     void copy_from(const CheckBox& o);
@@ -380,7 +414,8 @@ private:
 // Setting one option on clears the others in the same container (their Click does not fire).
 class OptionButton : public Control, public ClickEvents<> {
 public:
-    template <class... I> using EventSet = ClickEvents<I...>;
+    template <class... I>
+    using EventSet = ClickEvents<I...>;
     using Control::Control;
     const char* type_name() const override { return "OptionButton"; }
     void copy_from(const OptionButton& o);
@@ -401,14 +436,17 @@ template <class... I>
 struct ButtonEvents {
     Event<I...> Click;
     Event<I..., int> KeyPress;  // KeyPress(key_ascii)
-    template <class O, class F> void zip_events(O& o, F f) {
-        f(Click, o.Click); f(KeyPress, o.KeyPress);
+    template <class O, class F>
+    void zip_events(O& o, F f) {
+        f(Click, o.Click);
+        f(KeyPress, o.KeyPress);
     }
 };
 
 class CommandButton : public Control, public ButtonEvents<> {
 public:
-    template <class... I> using EventSet = ButtonEvents<I...>;
+    template <class... I>
+    using EventSet = ButtonEvents<I...>;
     using Control::Control;
     const char* type_name() const override { return "CommandButton"; }
     void copy_from(const CommandButton& o);
@@ -440,12 +478,16 @@ private:
 template <class... I>
 struct ChangeEvents {
     Event<I...> Change;
-    template <class O, class F> void zip_events(O& o, F f) { f(Change, o.Change); }
+    template <class O, class F>
+    void zip_events(O& o, F f) {
+        f(Change, o.Change);
+    }
 };
 
 class HScrollBar : public Control, public ChangeEvents<> {
 public:
-    template <class... I> using EventSet = ChangeEvents<I...>;
+    template <class... I>
+    using EventSet = ChangeEvents<I...>;
     using Control::Control;
     const char* type_name() const override { return "HScrollBar"; }
     void copy_from(const HScrollBar& o);
@@ -491,7 +533,10 @@ struct PaintOp {
     PicturePtr picture;
     double x = 0, y = 0, width = 0, height = 0;
     // The source rectangle in the picture's twips; none means the whole picture.
-    struct Rect { double x, y, width, height; bool operator==(const Rect&) const = default; };
+    struct Rect {
+        double x, y, width, height;
+        bool operator==(const Rect&) const = default;
+    };
     std::optional<Rect> source;
     bool quarter_turn_cw = false;  // the (source) picture turned a quarter turn clockwise
 };
@@ -500,8 +545,11 @@ template <class... I>
 struct PictureBoxEvents {
     MouseEvent<I...> MouseDown, MouseMove, MouseUp;
     OleDragDropEvent<I...> OLEDragDrop;
-    template <class O, class F> void zip_events(O& o, F f) {
-        f(MouseDown, o.MouseDown); f(MouseMove, o.MouseMove); f(MouseUp, o.MouseUp);
+    template <class O, class F>
+    void zip_events(O& o, F f) {
+        f(MouseDown, o.MouseDown);
+        f(MouseMove, o.MouseMove);
+        f(MouseUp, o.MouseUp);
         f(OLEDragDrop, o.OLEDragDrop);
     }
 };
@@ -510,7 +558,8 @@ struct PictureBoxEvents {
 // lie on the play surface).
 class PictureBox : public Container, public PictureBoxEvents<> {
 public:
-    template <class... I> using EventSet = PictureBoxEvents<I...>;
+    template <class... I>
+    using EventSet = PictureBoxEvents<I...>;
     using Container::Container;
     const char* type_name() const override { return "PictureBox"; }
     void copy_from(const PictureBox& o);
@@ -524,11 +573,11 @@ public:
     void cls();
     // A null picture → RuntimeError 91.
     void paint_picture(PicturePtr pic, double x, double y, double w, double h);
-    void paint_picture(PicturePtr pic, double x, double y, double w, double h,
-                       double sx, double sy, double sw, double sh);
+    void paint_picture(PicturePtr pic, double x, double y, double w, double h, double sx, double sy, double sw,
+                       double sh);
     void paint_picture_turned(PicturePtr pic, double x, double y, double w, double h);
-    void paint_picture_turned(PicturePtr pic, double x, double y, double w, double h,
-                              double sx, double sy, double sw, double sh);
+    void paint_picture_turned(PicturePtr pic, double x, double y, double w, double h, double sx, double sy, double sw,
+                              double sh);
     const std::vector<PaintOp>& display_list() const { return display_; }
 
     // MouseDown(1) → MouseUp(1)
@@ -547,15 +596,19 @@ template <class... I>
 struct ImageEvents {
     Event<I...> Click;
     MouseEvent<I...> MouseDown, MouseMove, MouseUp;
-    template <class O, class F> void zip_events(O& o, F f) {
+    template <class O, class F>
+    void zip_events(O& o, F f) {
         f(Click, o.Click);
-        f(MouseDown, o.MouseDown); f(MouseMove, o.MouseMove); f(MouseUp, o.MouseUp);
+        f(MouseDown, o.MouseDown);
+        f(MouseMove, o.MouseMove);
+        f(MouseUp, o.MouseUp);
     }
 };
 
 class Image : public Control, public ImageEvents<> {
 public:
-    template <class... I> using EventSet = ImageEvents<I...>;
+    template <class... I>
+    using EventSet = ImageEvents<I...>;
     using Control::Control;
     const char* type_name() const override { return "Image"; }
     void copy_from(const Image& o);
@@ -597,9 +650,13 @@ template <class... I>
 struct FileListEvents {
     Event<I...> Click, DblClick;
     MouseEvent<I...> MouseDown, MouseMove, MouseUp;
-    template <class O, class F> void zip_events(O& o, F f) {
-        f(Click, o.Click); f(DblClick, o.DblClick);
-        f(MouseDown, o.MouseDown); f(MouseMove, o.MouseMove); f(MouseUp, o.MouseUp);
+    template <class O, class F>
+    void zip_events(O& o, F f) {
+        f(Click, o.Click);
+        f(DblClick, o.DblClick);
+        f(MouseDown, o.MouseDown);
+        f(MouseMove, o.MouseMove);
+        f(MouseUp, o.MouseUp);
     }
 };
 
@@ -607,7 +664,8 @@ struct FileListEvents {
 // ignored; several patterns separated by ';'), sorted by name.
 class FileListBox : public ListControl, public FileListEvents<> {
 public:
-    template <class... I> using EventSet = FileListEvents<I...>;
+    template <class... I>
+    using EventSet = FileListEvents<I...>;
     FileListBox(Container* parent, std::string name, int index = -1);
     const char* type_name() const override { return "FileListBox"; }
     void copy_from(const FileListBox& o);
@@ -638,7 +696,8 @@ private:
 // The subfolders of the current folder.
 class DirListBox : public Control, public ChangeEvents<> {
 public:
-    template <class... I> using EventSet = ChangeEvents<I...>;
+    template <class... I>
+    using EventSet = ChangeEvents<I...>;
     DirListBox(Container* parent, std::string name, int index = -1);
     const char* type_name() const override { return "DirListBox"; }
     void copy_from(const DirListBox& o);
@@ -660,7 +719,8 @@ private:
 // One drive here: the root.
 class DriveListBox : public Control, public ChangeEvents<> {
 public:
-    template <class... I> using EventSet = ChangeEvents<I...>;
+    template <class... I>
+    using EventSet = ChangeEvents<I...>;
     using Control::Control;
     const char* type_name() const override { return "DriveListBox"; }
     void copy_from(const DriveListBox& o);

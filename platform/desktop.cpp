@@ -33,8 +33,7 @@ std::vector<pid_t>& unreaped() {
     return pids;
 }
 
-bool spawn_detached(const std::string& program, const std::vector<std::string>& args,
-                    bool search_path) {
+bool spawn_detached(const std::string& program, const std::vector<std::string>& args, bool search_path) {
     reap_detached();
 
     std::vector<std::string> strings;
@@ -63,19 +62,17 @@ bool spawn_detached(const std::string& program, const std::vector<std::string>& 
     sigset_t no_signals, defaults;
     sigemptyset(&no_signals);
     sigemptyset(&defaults);
-    for (int sig : {SIGPIPE, SIGCHLD, SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2,
-                    SIGTTIN, SIGTTOU, SIGTSTP})
+    for (int sig :
+         {SIGPIPE, SIGCHLD, SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGTTIN, SIGTTOU, SIGTSTP})
         sigaddset(&defaults, sig);
     posix_spawnattr_setsigmask(&attr, &no_signals);
     posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK |
-                                        POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
     pid_t pid = -1;
     // glibc's posix_spawn reports a failed exec (missing or not executable) as its result.
-    const int rc = search_path
-                       ? posix_spawnp(&pid, program.c_str(), &actions, &attr, argv.data(), environ)
-                       : posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), environ);
+    const int rc = search_path ? posix_spawnp(&pid, program.c_str(), &actions, &attr, argv.data(), environ)
+                               : posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), environ);
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return false;
@@ -95,16 +92,15 @@ bool starts_with_ci(std::string_view text, std::string_view prefix) {
 }
 
 bool ends_with_ci(std::string_view text, std::string_view suffix) {
-    return text.size() >= suffix.size() &&
-           starts_with_ci(text.substr(text.size() - suffix.size()), suffix);
+    return text.size() >= suffix.size() && starts_with_ci(text.substr(text.size() - suffix.size()), suffix);
 }
 
 // A lock-file name part: letters, digits, ".", "_" and "-" only.
 std::string name_part(std::string_view text) {
     std::string out;
     for (char c : text) {
-        bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                    c == '.' || c == '_' || c == '-';
+        bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                    c == '_' || c == '-';
         out += keep ? c : '_';
     }
     if (out.empty() || out[0] == '.') out.insert(out.begin(), '_');
@@ -159,8 +155,7 @@ std::optional<fs::path> program_for(const fs::path& app_path, std::string_view w
     auto path = resolve_inside(app_path, name);
     if (!path) return std::nullopt;
     struct stat st;
-    if (stat(path->c_str(), &st) != 0 || !S_ISREG(st.st_mode) || access(path->c_str(), X_OK) != 0)
-        return std::nullopt;
+    if (stat(path->c_str(), &st) != 0 || !S_ISREG(st.st_mode) || access(path->c_str(), X_OK) != 0) return std::nullopt;
     return path;
 }
 
@@ -208,8 +203,8 @@ SingleInstanceLock::SingleInstanceLock(fs::path folder) : folder_(std::move(fold
 SingleInstanceLock::~SingleInstanceLock() { release(); }
 
 fs::path SingleInstanceLock::file_for(std::string_view program_name) const {
-    return folder_ / (name_part(program_name) + "-" + std::to_string(geteuid()) + "-" +
-                      name_part(display_name()) + ".lock");
+    return folder_ /
+           (name_part(program_name) + "-" + std::to_string(geteuid()) + "-" + name_part(display_name()) + ".lock");
 }
 
 bool SingleInstanceLock::acquire(std::string_view program_name) {

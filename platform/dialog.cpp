@@ -5,8 +5,7 @@
 
 namespace platform {
 
-CommonDialog::CommonDialog(Container* parent, std::string name, int index)
-    : Control(parent, std::move(name), index) {}
+CommonDialog::CommonDialog(Container* parent, std::string name, int index) : Control(parent, std::move(name), index) {}
 
 bool CommonDialog::show_open() { return show(false); }
 bool CommonDialog::show_save() { return show(true); }

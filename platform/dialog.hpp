@@ -15,10 +15,10 @@ public:
 
     const char* type_name() const override { return "CommonDialog"; }
 
-    std::string filter;        // "Description|pattern|..."; a text without "|" is taken as it is
+    std::string filter;  // "Description|pattern|..."; a text without "|" is taken as it is
     std::string init_dir;
-    std::string file_name;     // preset before showing; the chosen path after
-    bool cancel_error = false; // Cancel raises rt::ErrCancel
+    std::string file_name;      // preset before showing; the chosen path after
+    bool cancel_error = false;  // Cancel raises rt::ErrCancel
     std::string dialog_title;
 
     // On Cancel file_name keeps what it held, and with cancel_error an rt::RuntimeError

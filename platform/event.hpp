@@ -24,7 +24,10 @@ public:
         auto keep = handler_;
         if (!keep) return;
         ++depth_;
-        struct Leave { int& d; ~Leave() { --d; } } leave{depth_};
+        struct Leave {
+            int& d;
+            ~Leave() { --d; }
+        } leave{depth_};
         (*keep)(std::forward<Args>(args)...);
     }
 

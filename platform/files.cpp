@@ -1,14 +1,14 @@
 #include "platform/files.hpp"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <unordered_map>
-#include <fcntl.h>
-#include <time.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/rt_error.hpp"
 
@@ -21,9 +21,7 @@ namespace {
 char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool iless(const std::string& a, const std::string& b) {
-    auto cmp = [](char x, char y) {
-        return static_cast<unsigned char>(fold(x)) < static_cast<unsigned char>(fold(y));
-    };
+    auto cmp = [](char x, char y) { return static_cast<unsigned char>(fold(x)) < static_cast<unsigned char>(fold(y)); };
     if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), cmp)) return true;
     if (std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), cmp)) return false;
     return a < b;
@@ -233,8 +231,10 @@ public:
             if (depth_ <= missing_from_) missing_from_ = kNone;
             return true;
         }
-        if (missing_from_ != kNone) append_name(path_, part);
-        else if (append_match(path_, part)) missing_from_ = depth_;
+        if (missing_from_ != kNone)
+            append_name(path_, part);
+        else if (append_match(path_, part))
+            missing_from_ = depth_;
         ++depth_;
         return true;
     }
@@ -334,8 +334,8 @@ std::string temp_prefix(const fs::path& file) {
 
 bool is_temp_suffix(std::string_view random) {
     return random.size() == kTempRandomChars && std::all_of(random.begin(), random.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    });
+               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+           });
 }
 
 bool is_temp_of(const std::string& name, const std::string& prefix) {
@@ -388,7 +388,8 @@ int create_locked_temp(const fs::path& folder, const std::string& prefix, std::s
             }
             return fd;
         }
-        struct stat mine {}, named {};
+        struct stat mine {
+        }, named{};
         if (::fstat(fd, &mine) == 0 && ::lstat(temp.c_str(), &named) == 0 && mine.st_dev == named.st_dev &&
             mine.st_ino == named.st_ino)
             return fd;
@@ -420,8 +421,10 @@ fs::path resolve(const fs::path& root, const fs::path& path) {
     }
     bool trailing = false;
     for (; pi != norm.end(); ++pi) {
-        if (pi->empty()) trailing = true;
-        else below.push_back(pi->string());
+        if (pi->empty())
+            trailing = true;
+        else
+            below.push_back(pi->string());
     }
     Walk walk(root, norm.native().size());
     for (const auto& part : below) walk.step(part, false);
@@ -431,8 +434,7 @@ fs::path resolve(const fs::path& root, const fs::path& path) {
 std::optional<fs::path> resolve_inside(const fs::path& base, std::string_view rel) {
     if (std::any_of(rel.begin(), rel.end(), is_control)) return std::nullopt;
     if (!rel.empty() && is_separator(rel.front())) return std::nullopt;
-    if (rel.size() >= 2 && rel[1] == ':' &&
-        ((rel[0] >= 'A' && rel[0] <= 'Z') || (rel[0] >= 'a' && rel[0] <= 'z')))
+    if (rel.size() >= 2 && rel[1] == ':' && ((rel[0] >= 'A' && rel[0] <= 'Z') || (rel[0] >= 'a' && rel[0] <= 'z')))
         return std::nullopt;
     Walk walk(base, rel.size());
     if (!each_component(rel, [&](std::string_view part) { return walk.step(part, true); })) return std::nullopt;
@@ -477,9 +479,12 @@ std::optional<TempFile> open_temp_beside(const fs::path& file, std::optional<fs:
 
     mode_t perms = 0;
     struct stat st {};
-    if (mode) perms = static_cast<mode_t>(*mode) & 07777;
-    else if (::stat(file.c_str(), &st) == 0) perms = st.st_mode & 07777;
-    else perms = default_file_mode();
+    if (mode)
+        perms = static_cast<mode_t>(*mode) & 07777;
+    else if (::stat(file.c_str(), &st) == 0)
+        perms = st.st_mode & 07777;
+    else
+        perms = default_file_mode();
     if (::fchmod(fd, perms) != 0) {
         ::close(fd);
         ::unlink(temp.c_str());
@@ -496,8 +501,7 @@ bool sync_folder(const fs::path& folder) {
     return ok;
 }
 
-bool write_file_atomic(const fs::path& file, std::string_view bytes,
-                       std::optional<fs::perms> mode) {
+bool write_file_atomic(const fs::path& file, std::string_view bytes, std::optional<fs::perms> mode) {
     auto temp = open_temp_beside(file, mode);
     if (!temp) return false;
     bool ok = write_all(temp->fd, bytes) && ::fsync(temp->fd) == 0;
@@ -530,8 +534,12 @@ std::optional<FileCache::Stamp> FileCache::stamp_of(const fs::path& file) {
         return std::nullopt;
     }
     auto ns = [](const timespec& t) { return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; };
-    return Stamp{false, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-                 static_cast<std::uint64_t>(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
+    return Stamp{false,
+                 static_cast<std::uint64_t>(st.st_dev),
+                 static_cast<std::uint64_t>(st.st_ino),
+                 static_cast<std::uint64_t>(st.st_size),
+                 ns(st.st_mtim),
+                 ns(st.st_ctim)};
 }
 
 void FileCache::keep(const fs::path& file, std::optional<std::string> bytes, const Stamp& stamp, bool sure) {
@@ -553,7 +561,7 @@ const std::optional<std::string>& FileCache::read(const fs::path& file) {
         // the tick of the one just read may leave every stamp as it was. The change time is the
         // one no program can set back.
         constexpr std::int64_t kTickNs = std::int64_t{2} * 1'000'000'000;
-        timespec now {};
+        timespec now{};
         ::clock_gettime(CLOCK_REALTIME, &now);
         const std::int64_t now_ns = std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
         sure = now_ns - stamp->ctime_ns > kTickNs;

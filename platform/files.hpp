@@ -20,12 +20,8 @@ namespace fs = std::filesystem;
 // skipped, ".." never climbs above base and a leading separator counts as relative to base. A
 // trailing separator is kept (the result then ends in "/").
 fs::path resolve(const fs::path& base, std::string_view rel);
-inline fs::path resolve(const fs::path& base, const char* rel) {
-    return resolve(base, std::string_view(rel));
-}
-inline fs::path resolve(const fs::path& base, const std::string& rel) {
-    return resolve(base, std::string_view(rel));
-}
+inline fs::path resolve(const fs::path& base, const char* rel) { return resolve(base, std::string_view(rel)); }
+inline fs::path resolve(const fs::path& base, const std::string& rel) { return resolve(base, std::string_view(rel)); }
 
 // For a path that is already absolute (a stored folder setting): the part of it below root is
 // resolved as above; a path that does not lie below root comes back unchanged (normalised).
@@ -40,9 +36,9 @@ fs::path resolve(const fs::path& root, const fs::path& path);
 inline constexpr std::size_t kMaxKeptFolders = 64;
 inline constexpr std::size_t kMaxKeptNamesPerFolder = 4096;
 struct FolderListingStats {
-    std::size_t folders = 0;   // kept now
-    std::size_t names = 0;     // in them
-    std::uint64_t taken = 0;   // listings taken so far by this thread
+    std::size_t folders = 0;  // kept now
+    std::size_t names = 0;    // in them
+    std::uint64_t taken = 0;  // listings taken so far by this thread
 };
 FolderListingStats folder_listing_stats();
 
@@ -72,8 +68,7 @@ std::string read_file_or_throw(const fs::path& file);
 // writes of the same target left behind are removed first. With mode the file gets those
 // permissions; otherwise an existing file keeps its own and a new one gets the usual default
 // (0666 less the umask).
-bool write_file_atomic(const fs::path& file, std::string_view bytes,
-                       std::optional<fs::perms> mode = {});
+bool write_file_atomic(const fs::path& file, std::string_view bytes, std::optional<fs::perms> mode = {});
 
 // A new hidden temporary file beside file, named as write_file_atomic names its own and locked
 // while this process holds it open, with the permissions the file is to get (as above); the

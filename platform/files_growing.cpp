@@ -1,14 +1,14 @@
 #include "platform/files_growing.hpp"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/files.hpp"
 
@@ -42,9 +42,7 @@ bool held_open_elsewhere(int fd) {
     return errno == EAGAIN || errno == EBUSY;
 }
 
-bool same_inode(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
+bool same_inode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 }  // namespace
 
@@ -65,7 +63,8 @@ bool GrowingFileWriter::SpareIntact() const {
 void GrowingFileWriter::release() {
     if (spare_fd_ < 0) return;
     // Only the spare's own name goes: a name that now stands for another file stays.
-    struct stat own {}, named {};
+    struct stat own {
+    }, named{};
     if (::fstat(spare_fd_, &own) == 0 && ::lstat(spare_path_.c_str(), &named) == 0 && same_inode(own, named))
         ::unlink(spare_path_.c_str());
     ::close(spare_fd_);

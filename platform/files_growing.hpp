@@ -1,12 +1,12 @@
 #pragma once
 // Whole-file saves of a file that grows, such as a log rewritten at every save, at the cost of
 // what changed rather than of the whole file.
+#include <sys/stat.h>
+#include <sys/types.h>
 #include <cstddef>
 #include <ctime>
 #include <filesystem>
 #include <string_view>
-#include <sys/stat.h>
-#include <sys/types.h>
 
 namespace platform {
 
@@ -54,9 +54,9 @@ private:
     bool SpareIntact() const;
     void AdoptSpare(const Stamp& former, std::size_t same);
 
-    fs::path file_;        // the file of the last write
-    Stamp written_;        // the copy that write left as the file
-    int spare_fd_ = -1;    // open and locked while the spare exists
+    fs::path file_;      // the file of the last write
+    Stamp written_;      // the copy that write left as the file
+    int spare_fd_ = -1;  // open and locked while the spare exists
     fs::path spare_path_;
     Stamp spare_;
     std::size_t spare_same_ = 0;  // leading bytes the spare shares with the file's copy

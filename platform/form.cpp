@@ -8,8 +8,7 @@
 
 namespace platform {
 
-Form::Form(App& app, std::string name)
-    : Container(nullptr, std::move(name)), app_(app), hwnd_(app.next_window_id()) {
+Form::Form(App& app, std::string name) : Container(nullptr, std::move(name)), app_(app), hwnd_(app.next_window_id()) {
     Control::set_visible(false);
     app_.add_form(this);
 }
@@ -44,9 +43,12 @@ void Form::show_placed(Form* owner, const Form* over) {
     if (!loaded()) return;  // unloaded itself while loading
     if (owner != this) owner_ = owner;
     if (!shown_once_) {
-        if (over != nullptr) centre_on(*over);
-        else if (start_up_position_ == StartUpPosition::CenterOwner && owner_ != nullptr) centre_on(*owner_);
-        else if (start_up_position_ != StartUpPosition::Manual) centre_on_screen();
+        if (over != nullptr)
+            centre_on(*over);
+        else if (start_up_position_ == StartUpPosition::CenterOwner && owner_ != nullptr)
+            centre_on(*owner_);
+        else if (start_up_position_ != StartUpPosition::Manual)
+            centre_on_screen();
     }
     shown_once_ = true;
     const bool was_visible = visible();
@@ -77,8 +79,10 @@ void Form::hide() {
 }
 
 void Form::set_visible(bool v) {
-    if (v) show();
-    else hide();
+    if (v)
+        show();
+    else
+        hide();
 }
 
 bool Form::unload() {
@@ -87,7 +91,10 @@ bool Form::unload() {
     bool cancel = false;
     {
         unloading_ = true;
-        struct Leave { bool& b; ~Leave() { b = false; } } leave{unloading_};
+        struct Leave {
+            bool& b;
+            ~Leave() { b = false; }
+        } leave{unloading_};
         Form_Unload(cancel);
     }
     if (cancel || !loaded()) return !cancel;

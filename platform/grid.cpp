@@ -70,8 +70,11 @@ void Grid::set_cols(int n) {
     std::vector<Slot> wider(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(n));
     for (int r = 0; r < rows_; ++r)
         for (int c = 0; c < cols_; ++c) {
-            if (c < n) wider[static_cast<std::size_t>(r) * static_cast<std::size_t>(n) + static_cast<std::size_t>(c)] = slot(r, c);
-            else drop(slot(r, c));
+            if (c < n)
+                wider[static_cast<std::size_t>(r) * static_cast<std::size_t>(n) + static_cast<std::size_t>(c)] = slot(
+                    r, c);
+            else
+                drop(slot(r, c));
         }
     slots_ = std::move(wider);
     cols_ = n;
@@ -102,7 +105,6 @@ bool Grid::cell_bold_at(int r, int c) const {
     return slot(r, c).bold;
 }
 
-
 void Grid::replace_text(int r, int c, std::string_view t) {
     check_cell(r, c);
     Slot& s = slot(r, c);
@@ -114,7 +116,8 @@ void Grid::replace_text(int r, int c, std::string_view t) {
         s.size = static_cast<std::uint32_t>(t.size());
     } else {
         if (t.size() > std::numeric_limits<std::uint32_t>::max() - text_.size()) compact();
-        if (t.size() > std::numeric_limits<std::uint32_t>::max() - text_.size()) throw rt::RuntimeError(rt::ErrOutOfMemory);
+        if (t.size() > std::numeric_limits<std::uint32_t>::max() - text_.size())
+            throw rt::RuntimeError(rt::ErrOutOfMemory);
         // A text taken from this grid itself is copied before the buffer may move.
         const bool own = owned(t);
         const std::string copy = own ? std::string(t) : std::string();

@@ -19,16 +19,27 @@ namespace platform {
 // Horizontal-vertical placement of a cell's text; General follows the column (text left,
 // numbers right).
 enum class Align : std::uint8_t {
-    LeftTop = 0, LeftCenter, LeftBottom, CenterTop, CenterCenter, CenterBottom,
-    RightTop, RightCenter, RightBottom, General
+    LeftTop = 0,
+    LeftCenter,
+    LeftBottom,
+    CenterTop,
+    CenterCenter,
+    CenterBottom,
+    RightTop,
+    RightCenter,
+    RightBottom,
+    General
 };
 
 template <class... I>
 struct GridEvents {
     Event<I...> Click, DblClick, EnterCell;
     KeyEvent<I...> KeyDown;
-    template <class O, class F> void zip_events(O& o, F f) {
-        f(Click, o.Click); f(DblClick, o.DblClick); f(EnterCell, o.EnterCell);
+    template <class O, class F>
+    void zip_events(O& o, F f) {
+        f(Click, o.Click);
+        f(DblClick, o.DblClick);
+        f(EnterCell, o.EnterCell);
         f(KeyDown, o.KeyDown);
     }
 };
@@ -42,7 +53,8 @@ public:
         bool operator==(const Cell&) const = default;
     };
 
-    template <class... I> using EventSet = GridEvents<I...>;
+    template <class... I>
+    using EventSet = GridEvents<I...>;
     Grid(Container* parent, std::string name, int index = -1);
     const char* type_name() const override { return "Grid"; }
     void copy_from(const Grid& o);
@@ -81,7 +93,8 @@ public:
             fill_row_cells(r, c, texts);
             return;
         }
-        Slot* s = slots_.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(cols_) + static_cast<std::size_t>(c);
+        Slot* s = slots_.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(cols_) +
+                  static_cast<std::size_t>(c);
         std::size_t total = 0;
         for (std::size_t i = 0; i < texts.size(); ++i) {
             if (s[i].size != 0 || owned(texts[i])) {
@@ -192,8 +205,12 @@ private:
             if (a[i] != b[i]) return false;
         return true;
     }
-    Slot& slot(int r, int c) { return slots_[static_cast<std::size_t>(r) * static_cast<std::size_t>(cols_) + static_cast<std::size_t>(c)]; }
-    const Slot& slot(int r, int c) const { return slots_[static_cast<std::size_t>(r) * static_cast<std::size_t>(cols_) + static_cast<std::size_t>(c)]; }
+    Slot& slot(int r, int c) {
+        return slots_[static_cast<std::size_t>(r) * static_cast<std::size_t>(cols_) + static_cast<std::size_t>(c)];
+    }
+    const Slot& slot(int r, int c) const {
+        return slots_[static_cast<std::size_t>(r) * static_cast<std::size_t>(cols_) + static_cast<std::size_t>(c)];
+    }
     std::string_view text_of(const Slot& s) const { return {text_.data() + s.at, s.size}; }
     void drop(const Slot& s) { garbage_ += s.size; }
     void compact();

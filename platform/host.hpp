@@ -77,8 +77,7 @@ public:
     virtual ~Host() = default;
 
     // Modal; other events may run while the box is open.
-    virtual MsgResult msg_box(const std::string& text, MsgButtons buttons, MsgIcon icon,
-                              const std::string& title) = 0;
+    virtual MsgResult msg_box(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& title) = 0;
     // nullopt when the user cancels.
     virtual std::optional<std::string> input_box(const std::string& prompt, const std::string& title,
                                                  const std::string& default_text) = 0;

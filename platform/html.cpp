@@ -20,15 +20,14 @@ bool one_of(std::string_view s, const std::array<std::string_view, N>& set) {
     return std::find(set.begin(), set.end(), s) != set.end();
 }
 
-constexpr std::array<std::string_view, 18> kVoid = {
-    "area", "base", "basefont", "bgsound", "br", "col", "embed", "frame", "hr",
-    "img", "input", "keygen", "link", "meta", "param", "source", "track", "wbr"};
+constexpr std::array<std::string_view, 18> kVoid = {"area",  "base",  "basefont", "bgsound", "br",    "col",
+                                                    "embed", "frame", "hr",       "img",     "input", "keygen",
+                                                    "link",  "meta",  "param",    "source",  "track", "wbr"};
 constexpr std::array<std::string_view, 11> kHeadContent = {
-    "base", "basefont", "bgsound", "link", "meta", "noframes", "script", "style", "template",
-    "title", "noscript"};
+    "base", "basefont", "bgsound", "link", "meta", "noframes", "script", "style", "template", "title", "noscript"};
 // Their bodies are text to a browser, never markup.
-constexpr std::array<std::string_view, 9> kRawText = {
-    "script", "style", "title", "textarea", "xmp", "iframe", "noembed", "noframes", "noscript"};
+constexpr std::array<std::string_view, 9> kRawText = {"script", "style",   "title",    "textarea", "xmp",
+                                                      "iframe", "noembed", "noframes", "noscript"};
 constexpr std::array<std::string_view, 4> kEndsHeadPhase = {"head", "body", "html", "br"};
 
 struct Tag {
@@ -47,10 +46,16 @@ std::size_t start_tag_end(const std::string& s, std::size_t p, bool& self_closin
     self_closing = false;
     while (p < n) {
         char c = s[p];
-        if (is_space(c)) { ++p; continue; }
+        if (is_space(c)) {
+            ++p;
+            continue;
+        }
         if (c == '>') return p + 1;
         if (c == '/') {
-            if (p + 1 < n && s[p + 1] == '>') { self_closing = true; return p + 2; }
+            if (p + 1 < n && s[p + 1] == '>') {
+                self_closing = true;
+                return p + 2;
+            }
             ++p;
             continue;
         }
@@ -95,23 +100,22 @@ public:
     void text(std::size_t b, std::size_t e) {
         for (;;) {
             switch (mode_) {
-            case Mode::BeforeHtml:
-            case Mode::BeforeHead:
-            case Mode::AfterHead:
-                while (b < e && is_space(src_[b])) ++b;
-                if (b == e) return;
-                imply_next(b);
-                continue;
-            case Mode::InHead: {
-                std::size_t p = b;
-                while (p < e && is_space(src_[p])) ++p;
-                if (p == e) return;
-                close_head(p);
-                b = p;
-                continue;
-            }
-            case Mode::InBody:
-                return;
+                case Mode::BeforeHtml:
+                case Mode::BeforeHead:
+                case Mode::AfterHead:
+                    while (b < e && is_space(src_[b])) ++b;
+                    if (b == e) return;
+                    imply_next(b);
+                    continue;
+                case Mode::InHead: {
+                    std::size_t p = b;
+                    while (p < e && is_space(src_[p])) ++p;
+                    if (p == e) return;
+                    close_head(p);
+                    b = p;
+                    continue;
+                }
+                case Mode::InBody: return;
             }
         }
     }
@@ -126,8 +130,10 @@ public:
     void finish() {
         const std::size_t n = src_.size();
         while (mode_ != Mode::InBody) {
-            if (mode_ == Mode::InHead) close_head(n);
-            else imply_next(n);
+            if (mode_ == Mode::InHead)
+                close_head(n);
+            else
+                imply_next(n);
         }
         close_from(0, n);
     }
@@ -137,30 +143,48 @@ private:
     bool start_tag(const Tag& t) {
         const std::string& n = t.name;
         switch (mode_) {
-        case Mode::BeforeHtml:
-            if (n == "html") { open(n, t.after, false); mode_ = Mode::BeforeHead; return false; }
-            imply_next(t.begin);
-            return true;
-        case Mode::BeforeHead:
-            if (n == "html") return false;
-            if (n == "head") { head_ = open(n, t.after, false); mode_ = Mode::InHead; return false; }
-            imply_next(t.begin);
-            return true;
-        case Mode::InHead:
-            if (n == "html" || n == "head") return false;
-            if (one_of(n, kHeadContent)) { element(t); return false; }
-            close_head(t.begin);
-            return true;
-        case Mode::AfterHead:
-            if (n == "html" || n == "head") return false;
-            if (n == "body") { open(n, t.after, false); mode_ = Mode::InBody; return false; }
-            if (one_of(n, kHeadContent)) { element(t); return false; }
-            imply_next(t.begin);
-            return true;
-        case Mode::InBody:
-            if (n == "html" || n == "head" || n == "body") return false;
-            element(t);
-            return false;
+            case Mode::BeforeHtml:
+                if (n == "html") {
+                    open(n, t.after, false);
+                    mode_ = Mode::BeforeHead;
+                    return false;
+                }
+                imply_next(t.begin);
+                return true;
+            case Mode::BeforeHead:
+                if (n == "html") return false;
+                if (n == "head") {
+                    head_ = open(n, t.after, false);
+                    mode_ = Mode::InHead;
+                    return false;
+                }
+                imply_next(t.begin);
+                return true;
+            case Mode::InHead:
+                if (n == "html" || n == "head") return false;
+                if (one_of(n, kHeadContent)) {
+                    element(t);
+                    return false;
+                }
+                close_head(t.begin);
+                return true;
+            case Mode::AfterHead:
+                if (n == "html" || n == "head") return false;
+                if (n == "body") {
+                    open(n, t.after, false);
+                    mode_ = Mode::InBody;
+                    return false;
+                }
+                if (one_of(n, kHeadContent)) {
+                    element(t);
+                    return false;
+                }
+                imply_next(t.begin);
+                return true;
+            case Mode::InBody:
+                if (n == "html" || n == "head" || n == "body") return false;
+                element(t);
+                return false;
         }
         return false;
     }
@@ -168,23 +192,29 @@ private:
     bool end_tag(const Tag& t) {
         const std::string& n = t.name;
         switch (mode_) {
-        case Mode::BeforeHtml:
-        case Mode::BeforeHead:
-        case Mode::AfterHead:
-            if (!one_of(n, kEndsHeadPhase) || (mode_ == Mode::AfterHead && n == "head")) {
-                if (mode_ == Mode::AfterHead) close_matching(n, t.begin);
+            case Mode::BeforeHtml:
+            case Mode::BeforeHead:
+            case Mode::AfterHead:
+                if (!one_of(n, kEndsHeadPhase) || (mode_ == Mode::AfterHead && n == "head")) {
+                    if (mode_ == Mode::AfterHead) close_matching(n, t.begin);
+                    return false;
+                }
+                imply_next(t.begin);
+                return true;
+            case Mode::InHead:
+                if (n == "head") {
+                    close_head(t.begin);
+                    return false;
+                }
+                if (one_of(n, kEndsHeadPhase)) {
+                    close_head(t.begin);
+                    return true;
+                }
+                close_matching(n, t.begin);
                 return false;
-            }
-            imply_next(t.begin);
-            return true;
-        case Mode::InHead:
-            if (n == "head") { close_head(t.begin); return false; }
-            if (one_of(n, kEndsHeadPhase)) { close_head(t.begin); return true; }
-            close_matching(n, t.begin);
-            return false;
-        case Mode::InBody:
-            if (n != "br") close_matching(n, t.begin);
-            return false;
+            case Mode::InBody:
+                if (n != "br") close_matching(n, t.begin);
+                return false;
         }
         return false;
     }
@@ -192,10 +222,19 @@ private:
     // The element a browser supplies for the current mode, starting at p.
     void imply_next(std::size_t p) {
         switch (mode_) {
-        case Mode::BeforeHtml: open("html", p, true); mode_ = Mode::BeforeHead; break;
-        case Mode::BeforeHead: head_ = open("head", p, true); mode_ = Mode::InHead; break;
-        case Mode::AfterHead: open("body", p, true); mode_ = Mode::InBody; break;
-        default: break;
+            case Mode::BeforeHtml:
+                open("html", p, true);
+                mode_ = Mode::BeforeHead;
+                break;
+            case Mode::BeforeHead:
+                head_ = open("head", p, true);
+                mode_ = Mode::InHead;
+                break;
+            case Mode::AfterHead:
+                open("body", p, true);
+                mode_ = Mode::InBody;
+                break;
+            default: break;
         }
     }
 
@@ -223,8 +262,10 @@ private:
         const std::string_view name = e.tag;
         auto top = top_of_.find(name);
         stack_.push_back({index, top == top_of_.end() ? kNone : top->second});
-        if (top == top_of_.end()) top_of_.emplace(name, stack_.size() - 1);
-        else top->second = stack_.size() - 1;
+        if (top == top_of_.end())
+            top_of_.emplace(name, stack_.size() - 1);
+        else
+            top->second = stack_.size() - 1;
         return index;
     }
 
@@ -242,8 +283,10 @@ private:
             HtmlElement& e = out_[o.element];
             e.end_ = p;
             auto top = top_of_.find(std::string_view(e.tag));
-            if (o.below_same == kNone) top_of_.erase(top);
-            else top->second = o.below_same;
+            if (o.below_same == kNone)
+                top_of_.erase(top);
+            else
+                top->second = o.below_same;
         }
     }
 
@@ -265,8 +308,7 @@ private:
 
 HtmlDocument::HtmlDocument() : HtmlDocument(std::string()) {}
 
-HtmlDocument::HtmlDocument(std::string source)
-    : source_(std::make_shared<const std::string>(std::move(source))) {
+HtmlDocument::HtmlDocument(std::string source) : source_(std::make_shared<const std::string>(std::move(source))) {
     const std::string& s = *source_;
     const std::size_t n = s.size();
     HtmlBuilder b(s, elements_);

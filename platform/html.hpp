@@ -15,8 +15,8 @@ namespace platform {
 
 class HtmlElement {
 public:
-    std::string tag;         // lower case
-    bool implied = false;    // supplied by the parser, not written in the page
+    std::string tag;       // lower case
+    bool implied = false;  // supplied by the parser, not written in the page
 
     // The raw source bytes between the start tag and the end tag, character references left as
     // written.

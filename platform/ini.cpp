@@ -10,7 +10,6 @@ namespace platform {
 
 namespace {
 
-
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view trim(std::string_view s) {
@@ -56,17 +55,14 @@ std::optional<std::string_view> key_of(std::string_view line) {
     return trim(line.substr(0, eq));
 }
 
-bool valid_name(std::string_view s) {
-    return !s.empty() && s.find_first_of("=[]\r\n") == std::string_view::npos;
-}
+bool valid_name(std::string_view s) { return !s.empty() && s.find_first_of("=[]\r\n") == std::string_view::npos; }
 
 // The file's bytes: "" for a missing file, nullopt when it exists but cannot be read.
 std::optional<std::string> read_existing(const std::filesystem::path& file, bool& existed) {
     existed = true;
     if (auto bytes = read_file(file)) return bytes;
     std::error_code ec;
-    if (std::filesystem::symlink_status(file, ec).type() != std::filesystem::file_type::not_found)
-        return std::nullopt;
+    if (std::filesystem::symlink_status(file, ec).type() != std::filesystem::file_type::not_found) return std::nullopt;
     existed = false;
     return std::string();
 }
@@ -88,8 +84,7 @@ std::optional<std::string_view> find_body(std::string_view bytes, std::string_vi
 }
 
 // key = value set in section of bytes; section and key already checked.
-std::string set_one(std::string_view bytes, std::string_view section, std::string_view key,
-                    std::string_view value) {
+std::string set_one(std::string_view bytes, std::string_view section, std::string_view key, std::string_view value) {
     std::string flat;
     for (size_t i = 0; i < value.size(); ++i) {
         char c = value[i];
@@ -159,15 +154,14 @@ std::string ini_read_text(std::string_view bytes, std::string_view section, std:
     return cut(deflt, max_chars);
 }
 
-std::string ini_read(const std::filesystem::path& file, std::string_view section,
-                     std::string_view key, std::string_view deflt, std::size_t max_chars) {
+std::string ini_read(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                     std::string_view deflt, std::size_t max_chars) {
     auto bytes = read_file(file);
     if (!bytes) return cut(deflt, max_chars);
     return ini_read_text(*bytes, section, key, deflt, max_chars);
 }
 
-std::string ini_value(std::string_view body, std::string_view key, std::string_view deflt,
-                      std::size_t max_chars) {
+std::string ini_value(std::string_view body, std::string_view key, std::string_view deflt, std::size_t max_chars) {
     key = trim(key);
     if (key.empty()) return cut(deflt, max_chars);
     for (const Line& line : split_lines(body)) {
@@ -216,8 +210,8 @@ std::optional<std::string> ini_set(std::string_view bytes, std::string_view sect
     return out;
 }
 
-bool ini_write(const std::filesystem::path& file, std::string_view section,
-               const std::vector<IniEntry>& entries, std::optional<std::filesystem::perms> mode_on_create) {
+bool ini_write(const std::filesystem::path& file, std::string_view section, const std::vector<IniEntry>& entries,
+               std::optional<std::filesystem::perms> mode_on_create) {
     bool existed = false;
     auto bytes = read_existing(file, existed);
     if (!bytes) return false;  // never replace a file we could not read

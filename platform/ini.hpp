@@ -18,9 +18,8 @@ using IniEntry = std::pair<std::string, std::string>;
 // The value of key in section: everything after the key's first "=", trimmed of blanks, quotes
 // kept, cut to at most max_chars characters. A missing file, section or key gives deflt. When a
 // section or key occurs twice, the first one counts.
-std::string ini_read(const std::filesystem::path& file, std::string_view section,
-                     std::string_view key, std::string_view deflt = "",
-                     std::size_t max_chars = 749);
+std::string ini_read(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                     std::string_view deflt = "", std::size_t max_chars = 749);
 
 // Sets key = value in section. The key's line is replaced, or the key is added after the last
 // line of its section, or the section is added at the end; a missing file is created (with
@@ -28,13 +27,11 @@ std::string ini_read(const std::filesystem::path& file, std::string_view section
 // file's line ending (CR LF for a new file). Line breaks inside value become blanks. A section
 // or key that is empty or holds "=", "[", "]", CR or LF is refused. Written atomically; false
 // on any failure, the old file then left as it was.
-bool ini_write(const std::filesystem::path& file, std::string_view section,
-               std::string_view key, std::string_view value,
-               std::optional<std::filesystem::perms> mode_on_create = {});
+bool ini_write(const std::filesystem::path& file, std::string_view section, std::string_view key,
+               std::string_view value, std::optional<std::filesystem::perms> mode_on_create = {});
 // Sets several keys of section in one write, in order, each as ini_write would; nothing is
 // written when any key is refused.
-bool ini_write(const std::filesystem::path& file, std::string_view section,
-               const std::vector<IniEntry>& entries,
+bool ini_write(const std::filesystem::path& file, std::string_view section, const std::vector<IniEntry>& entries,
                std::optional<std::filesystem::perms> mode_on_create = {});
 
 // What ini_read and ini_write do, on a file's bytes held in memory.

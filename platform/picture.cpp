@@ -11,23 +11,19 @@ namespace platform {
 
 namespace {
 
-bool starts_with(std::string_view bytes, std::string_view magic) {
-    return bytes.substr(0, magic.size()) == magic;
-}
+bool starts_with(std::string_view bytes, std::string_view magic) { return bytes.substr(0, magic.size()) == magic; }
 
 // Only the four formats a picture box accepts; anything else is "no picture".
 std::optional<Picture> decode_any(std::string_view bytes, std::size_t max_pixels) {
     using namespace std::string_view_literals;
-    if (starts_with(bytes, "GIF87a"sv) || starts_with(bytes, "GIF89a"sv))
-        return codecs::decode_gif(bytes, max_pixels);
+    if (starts_with(bytes, "GIF87a"sv) || starts_with(bytes, "GIF89a"sv)) return codecs::decode_gif(bytes, max_pixels);
     if (starts_with(bytes, "\xFF\xD8\xFF"sv)) return codecs::decode_jpeg(bytes, max_pixels);
     if (starts_with(bytes, "\x89PNG\r\n\x1A\n"sv)) return codecs::decode_png(bytes, max_pixels);
     if (starts_with(bytes, "BM"sv)) return codecs::decode_bmp(bytes, max_pixels);
     return std::nullopt;
 }
 
-PicturePtr decode_or_throw(std::string_view bytes, std::size_t max_pixels,
-                           const std::filesystem::path& source) {
+PicturePtr decode_or_throw(std::string_view bytes, std::size_t max_pixels, const std::filesystem::path& source) {
     std::optional<Picture> decoded = decode_any(bytes, max_pixels);
     if (!decoded) throw rt::RuntimeError(rt::ErrInvalidPicture);
     decoded->source = source;

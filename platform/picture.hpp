@@ -30,8 +30,7 @@ inline constexpr int kMaxPictureSide = 16384;
 // Loads a GIF (its first frame), JPEG, BMP or PNG file; the format is told by the bytes, not by
 // the name. Throws rt::RuntimeError: ErrFileNotFound when there is no such file, ErrInvalidPicture
 // when it exists but is no picture we can decode or has more than max_pixels pixels.
-PicturePtr load_picture(const std::filesystem::path& file,
-                        std::size_t max_pixels = kScreenPicturePixels);
+PicturePtr load_picture(const std::filesystem::path& file, std::size_t max_pixels = kScreenPicturePixels);
 
 // The same for bytes already in memory (source stays empty).
 PicturePtr decode_picture(std::string_view bytes, std::size_t max_pixels = kScreenPicturePixels);

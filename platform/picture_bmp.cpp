@@ -35,8 +35,10 @@ struct Channel {
         shift = std::countr_zero(m);
         const std::uint32_t bits = m >> shift;
         // Only a run of ones makes sense as a channel; anything else counts as absent.
-        if ((bits & (bits + 1)) != 0) mask = 0;
-        else max = bits;
+        if ((bits & (bits + 1)) != 0)
+            mask = 0;
+        else
+            max = bits;
     }
     unsigned operator()(std::uint32_t pixel) const {
         if (max == 0) return 0;
@@ -84,8 +86,8 @@ std::optional<Picture> decode_bmp(std::string_view bytes, std::size_t max_pixels
 
     const bool bottom_up = height > 0;
     if (height < 0) height = -height;
-    if (!fits(static_cast<std::uint64_t>(std::max<std::int64_t>(width, 0)),
-              static_cast<std::uint64_t>(height), max_pixels))
+    if (!fits(static_cast<std::uint64_t>(std::max<std::int64_t>(width, 0)), static_cast<std::uint64_t>(height),
+              max_pixels))
         return std::nullopt;
     const bool paletted = bpp == 1 || bpp == 4 || bpp == 8;
     if (!paletted && bpp != 16 && bpp != 24 && bpp != 32) return std::nullopt;

@@ -18,8 +18,8 @@ inline bool fits(std::uint64_t width, std::uint64_t height, std::size_t max_pixe
 }
 
 inline std::uint32_t argb(unsigned a, unsigned r, unsigned g, unsigned b) {
-    return (std::uint32_t{a & 0xFF} << 24) | (std::uint32_t{r & 0xFF} << 16) |
-           (std::uint32_t{g & 0xFF} << 8) | std::uint32_t{b & 0xFF};
+    return (std::uint32_t{a & 0xFF} << 24) | (std::uint32_t{r & 0xFF} << 16) | (std::uint32_t{g & 0xFF} << 8) |
+           std::uint32_t{b & 0xFF};
 }
 
 std::optional<Picture> decode_jpeg(std::string_view bytes, std::size_t max_pixels);

@@ -53,8 +53,7 @@ int read_extension(GifFileType* gif, int transparent) {
     int code = 0;
     GifByteType* block = nullptr;
     if (DGifGetExtension(gif, &code, &block) != GIF_OK) return -2;
-    if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4)
-        transparent = (block[1] & 0x01) ? block[4] : -1;
+    if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4) transparent = (block[1] & 0x01) ? block[4] : -1;
     while (block) {
         if (DGifGetExtensionNext(gif, &block) != GIF_OK) return -2;
     }

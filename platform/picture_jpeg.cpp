@@ -27,8 +27,7 @@ struct Failure {
 void quiet(j_common_ptr) {}
 
 void limit_scans(j_common_ptr c) {
-    if (c->is_decompressor && reinterpret_cast<j_decompress_ptr>(c)->input_scan_number > kMaxScans)
-        fail(c);
+    if (c->is_decompressor && reinterpret_cast<j_decompress_ptr>(c)->input_scan_number > kMaxScans) fail(c);
 }
 
 // Adobe's CMYK files store the inks inverted, which is what nearly every CMYK JPEG is.
@@ -56,8 +55,7 @@ bool decode(std::string_view bytes, std::size_t max_pixels, Picture& out) {
     cinfo.progress = &progress;
     jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()),
                  static_cast<unsigned long>(bytes.size()));
-    if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK ||
-        !fits(cinfo.image_width, cinfo.image_height, max_pixels)) {
+    if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK || !fits(cinfo.image_width, cinfo.image_height, max_pixels)) {
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
@@ -78,7 +76,7 @@ bool decode(std::string_view bytes, std::size_t max_pixels, Picture& out) {
     out.width = static_cast<int>(w);
     out.height = static_cast<int>(h);
     JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
-                                                 w * static_cast<JDIMENSION>(cinfo.output_components), 1);
+                                                w * static_cast<JDIMENSION>(cinfo.output_components), 1);
     const bool inverted = cinfo.saw_Adobe_marker;
     while (cinfo.output_scanline < h) {
         const JDIMENSION y = cinfo.output_scanline;
@@ -89,8 +87,7 @@ bool decode(std::string_view bytes, std::size_t max_pixels, Picture& out) {
         std::uint32_t* dst = out.pixels.data() + static_cast<std::size_t>(y) * w;
         const JSAMPLE* src = row[0];
         for (JDIMENSION x = 0; x < w; ++x) {
-            dst[x] = cmyk ? from_cmyk(src + 4 * x, inverted)
-                          : argb(255, src[3 * x], src[3 * x + 1], src[3 * x + 2]);
+            dst[x] = cmyk ? from_cmyk(src + 4 * x, inverted) : argb(255, src[3 * x], src[3 * x + 1], src[3 * x + 2]);
         }
     }
     // Whatever follows the last row (trailing garbage, a missing end marker) does not matter to

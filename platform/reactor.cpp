@@ -128,7 +128,8 @@ struct Reactor::Impl {
         // callback; look again so that a handler is never called for data that is gone.
         pollfd p{w->fd, poll_events(w->events), 0};
         int n;
-        do n = ::poll(&p, 1, 0); while (n < 0 && errno == EINTR);
+        do n = ::poll(&p, 1, 0);
+        while (n < 0 && errno == EINTR);
         if (n <= 0 || p.revents == 0) return false;
         const unsigned ready = ready_of(p.revents);
         call(*w, ready);
@@ -144,7 +145,10 @@ struct Reactor::Impl {
             ~Busy() {
                 w.busy = false;
                 if (!w.gone) {
-                    try { impl.changed(); } catch (...) {}
+                    try {
+                        impl.changed();
+                    } catch (...) {
+                    }
                 }
             }
         } busy(*this, w);
@@ -171,8 +175,8 @@ struct Reactor::Impl {
         if (!did && tasks.empty() && next_tasks.empty()) {
             timeout = max_wait_ms < 0 ? -1 : max_wait_ms;
             if (!timers.empty()) {
-                const std::int64_t until = std::clamp<std::int64_t>(
-                    timers.begin()->first.first - owner.clock_.now_ms(), 0, 24 * 3600 * 1000);
+                const std::int64_t until = std::clamp<std::int64_t>(timers.begin()->first.first - owner.clock_.now_ms(),
+                                                                    0, 24 * 3600 * 1000);
                 if (timeout < 0 || until < timeout) timeout = static_cast<int>(until);
             }
         }

@@ -70,7 +70,10 @@ public:
 
     // For a front end that has its own loop: which descriptors are watched and when the next timer
     // is due; on_change is called whenever either changes.
-    struct WatchInfo { int fd; unsigned events; };
+    struct WatchInfo {
+        int fd;
+        unsigned events;
+    };
     std::vector<WatchInfo> watches() const;
     std::optional<std::int64_t> next_deadline_ms() const;
     std::function<void()> on_change;

@@ -17,9 +17,7 @@ void RichTextBox::copy_from(const RichTextBox& o) {
     notify(Prop::Other);
 }
 
-RichTextBox::Fmt RichTextBox::default_fmt() const {
-    return Fmt{fore_color(), false, false};
-}
+RichTextBox::Fmt RichTextBox::default_fmt() const { return Fmt{fore_color(), false, false}; }
 
 void RichTextBox::set_text(std::string t) {
     bool changed = t != text_;
@@ -40,9 +38,12 @@ void RichTextBox::set_sel_start(int s) {
     sel_start_ = s;
     sel_length_ = 0;
     // A caret move always takes the format from the text, dropping one set for typing.
-    if (s > 0) insert_fmt_ = fmts_[static_cast<size_t>(s - 1)];
-    else if (len > 0) insert_fmt_ = fmts_[0];
-    else insert_fmt_ = default_fmt();
+    if (s > 0)
+        insert_fmt_ = fmts_[static_cast<size_t>(s - 1)];
+    else if (len > 0)
+        insert_fmt_ = fmts_[0];
+    else
+        insert_fmt_ = default_fmt();
     if (moved) notify(Prop::Selection);
 }
 
@@ -62,8 +63,7 @@ void RichTextBox::set_sel_text(const std::string& t) {
     auto n = static_cast<size_t>(sel_length_);
     bool changed = n > 0 || !t.empty();
     text_.replace(at, n, t);
-    fmts_.erase(fmts_.begin() + static_cast<std::ptrdiff_t>(at),
-                fmts_.begin() + static_cast<std::ptrdiff_t>(at + n));
+    fmts_.erase(fmts_.begin() + static_cast<std::ptrdiff_t>(at), fmts_.begin() + static_cast<std::ptrdiff_t>(at + n));
     fmts_.insert(fmts_.begin() + static_cast<std::ptrdiff_t>(at), t.size(), insert_fmt_);
     sel_start_ = static_cast<int>(at + t.size());
     sel_length_ = 0;
@@ -114,8 +114,10 @@ void RichTextBox::set_sel_bold(bool b) {
 std::vector<RichTextBox::Run> RichTextBox::runs() const {
     std::vector<Run> out;
     for (size_t i = 0; i < fmts_.size(); ++i) {
-        if (!out.empty() && out.back().fmt == fmts_[i]) ++out.back().length;
-        else out.push_back({static_cast<int>(i), 1, fmts_[i]});
+        if (!out.empty() && out.back().fmt == fmts_[i])
+            ++out.back().length;
+        else
+            out.push_back({static_cast<int>(i), 1, fmts_[i]});
     }
     return out;
 }
@@ -154,8 +156,6 @@ void RichTextBox::user_mouse_up(int b, int s, double x, double y) {
 void RichTextBox::user_got_focus() {
     if (accepts_input(*this)) GotFocus();
 }
-void RichTextBox::user_lost_focus() {
-    LostFocus();
-}
+void RichTextBox::user_lost_focus() { LostFocus(); }
 
 }  // namespace platform

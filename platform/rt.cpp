@@ -141,7 +141,7 @@ namespace {
 unsigned char lower_byte(unsigned char c) {
     if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 32);
     if (c == 0x8A || c == 0x8C || c == 0x8E) return static_cast<unsigned char>(c + 0x10);  // Š Œ Ž
-    if (c == 0x9F) return 0xFF;                                                          // Ÿ
+    if (c == 0x9F) return 0xFF;                                                            // Ÿ
     if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 0x20);  // not ×
     return c;
 }
@@ -169,8 +169,7 @@ std::string ucase(std::string_view s) { return map_bytes(s, upper_byte); }
 bool equals_ci(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower_byte(static_cast<unsigned char>(a[i])) != lower_byte(static_cast<unsigned char>(b[i])))
-            return false;
+        if (lower_byte(static_cast<unsigned char>(a[i])) != lower_byte(static_cast<unsigned char>(b[i]))) return false;
     return true;
 }
 
@@ -299,8 +298,7 @@ Int checked(long long v) {
 
 bool is_number(std::string_view s) {
     const auto d = parse_decimal(s);
-    return d && round_decimal(*d, std::numeric_limits<std::int32_t>::min(),
-                              std::numeric_limits<std::int32_t>::max());
+    return d && round_decimal(*d, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
 }
 
 std::int32_t to_long(std::string_view s) { return to_int<std::int32_t>(s); }

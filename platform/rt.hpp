@@ -85,7 +85,7 @@ double val(std::string_view s);
 
 double round_half_even(double x);
 double int_floor(double x);  // floor: -2.5 -> -3
-double fix(double x);     // toward zero: -2.5 -> -2
+double fix(double x);        // toward zero: -2.5 -> -2
 // Rounded half to even, then range-checked (6 on overflow or a value that is not a number).
 std::int16_t cint16(double x);
 std::int32_t clng(double x);

@@ -13,11 +13,11 @@ namespace {
 
 const char* kind_name(int k) {
     switch (k) {
-    case 0: return "question box";
-    case 1: return "input box";
-    case 2: return "pop-up menu";
-    case 3: return "file dialog";
-    default: return "drag";
+        case 0: return "question box";
+        case 1: return "input box";
+        case 2: return "pop-up menu";
+        case 3: return "file dialog";
+        default: return "drag";
     }
 }
 
@@ -91,8 +91,7 @@ ScriptedHost::Expectation ScriptedHost::take(Kind kind, const std::string& what,
     return e;
 }
 
-MsgResult ScriptedHost::msg_box(const std::string& text, MsgButtons buttons, MsgIcon icon,
-                                const std::string& title) {
+MsgResult ScriptedHost::msg_box(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& title) {
     if (buttons == MsgButtons::OK) {
         messages_.push_back({text, title, icon});
         return MsgResult::OK;
@@ -131,8 +130,8 @@ Menu* ScriptedHost::popup(Form& form, Menu& menu, std::optional<PointTw> at) {
     walk(menu);
     Menu* chosen = by_name ? by_name : by_caption;
     if (!chosen) {
-        std::string msg = "pop-up menu \"" + menu.name() + "\" of form \"" + form.name() +
-                          "\" has no item \"" + *e.text + "\" a user could choose";
+        std::string msg = "pop-up menu \"" + menu.name() + "\" of form \"" + form.name() + "\" has no item \"" +
+                          *e.text + "\" a user could choose";
         std::cerr << "ScriptedHost: " << msg << std::endl;
         throw UnscriptedQuestion(msg);
     }
@@ -168,8 +167,10 @@ bool ScriptedHost::start_process(const std::filesystem::path& program, const std
 void ScriptedHost::alert(Form& form) { alerts_.push_back(form.name()); }
 
 void ScriptedHost::set_active(const Form* f) {
-    if (f) active_ = f->hwnd();
-    else active_.reset();
+    if (f)
+        active_ = f->hwnd();
+    else
+        active_.reset();
 }
 
 bool ScriptedHost::is_active(const Form& form) { return active_ && *active_ == form.hwnd(); }

@@ -37,8 +37,7 @@ public:
     // the box is open, before the answer: what the loop would handle meanwhile (data arriving).
     void expect_yes_no(std::string text_part, MsgResult answer, std::function<void()> meanwhile = {});
     // An input box whose prompt contains prompt_part; nullopt answers Cancel.
-    void expect_input(std::string prompt_part, std::optional<std::string> answer,
-                      std::function<void()> meanwhile = {});
+    void expect_input(std::string prompt_part, std::optional<std::string> answer, std::function<void()> meanwhile = {});
     // A pop-up menu: choose the reachable item with this name, or else the first whose caption
     // contains the text; nullopt dismisses the menu.
     void expect_popup(std::optional<std::string> item);
@@ -109,8 +108,7 @@ public:
     void set_work_area_px(std::optional<RectPx> area) { work_area_ = area; }
 
     // --- Host -------------------------------------------------------------------------------
-    MsgResult msg_box(const std::string& text, MsgButtons buttons, MsgIcon icon,
-                      const std::string& title) override;
+    MsgResult msg_box(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& title) override;
     std::optional<std::string> input_box(const std::string& prompt, const std::string& title,
                                          const std::string& default_text) override;
     Menu* popup(Form& form, Menu& menu, std::optional<PointTw> at) override;

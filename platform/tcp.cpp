@@ -42,14 +42,13 @@ struct SocketError {
 
 SocketError socket_error(int e) {
     switch (e) {
-    case ECONNREFUSED: return {rt::ErrConnectionRefused, rt::error_description(rt::ErrConnectionRefused)};
-    case ETIMEDOUT: return {rt::ErrTimedOut, rt::error_description(rt::ErrTimedOut)};
-    case ECONNRESET:
-    case ECONNABORTED:
-    case EPIPE: return {rt::ErrConnectionReset, rt::error_description(rt::ErrConnectionReset)};
-    case EADDRINUSE: return {rt::ErrAddressInUse, rt::error_description(rt::ErrAddressInUse)};
-    default:
-        return {rt::ErrSocketGeneric, rt::error_description(rt::ErrSocketGeneric) + ": " + std::strerror(e)};
+        case ECONNREFUSED: return {rt::ErrConnectionRefused, rt::error_description(rt::ErrConnectionRefused)};
+        case ETIMEDOUT: return {rt::ErrTimedOut, rt::error_description(rt::ErrTimedOut)};
+        case ECONNRESET:
+        case ECONNABORTED:
+        case EPIPE: return {rt::ErrConnectionReset, rt::error_description(rt::ErrConnectionReset)};
+        case EADDRINUSE: return {rt::ErrAddressInUse, rt::error_description(rt::ErrAddressInUse)};
+        default: return {rt::ErrSocketGeneric, rt::error_description(rt::ErrSocketGeneric) + ": " + std::strerror(e)};
     }
 }
 
@@ -75,8 +74,10 @@ int address_port(const sockaddr* sa) {
 }
 
 void set_port(sockaddr* sa, int port) {
-    if (sa->sa_family == AF_INET) reinterpret_cast<sockaddr_in*>(sa)->sin_port = htons(static_cast<std::uint16_t>(port));
-    if (sa->sa_family == AF_INET6) reinterpret_cast<sockaddr_in6*>(sa)->sin6_port = htons(static_cast<std::uint16_t>(port));
+    if (sa->sa_family == AF_INET)
+        reinterpret_cast<sockaddr_in*>(sa)->sin_port = htons(static_cast<std::uint16_t>(port));
+    if (sa->sa_family == AF_INET6)
+        reinterpret_cast<sockaddr_in6*>(sa)->sin6_port = htons(static_cast<std::uint16_t>(port));
 }
 
 // The programs type IPv4 addresses and listen on IPv4; a name with both kinds connects over IPv4.
@@ -128,8 +129,7 @@ public:
     static void start(Reactor& r, int fd, std::string out, int limit_ms) {
         auto d = std::make_shared<Drain>(r, fd, std::move(out));
         if (d->out_.empty()) d->end_output();
-        d->watch_ = r.watch(fd, d->out_.empty() ? IoReadable : IoWritable,
-                            [d](unsigned ready) { d->on_ready(ready); });
+        d->watch_ = r.watch(fd, d->out_.empty() ? IoReadable : IoWritable, [d](unsigned ready) { d->on_ready(ready); });
         d->timer_ = r.add_timer(limit_ms, [d] { d->finish(); });
     }
 
@@ -437,7 +437,8 @@ void TcpSocket::start_connect(const void* list) {
     };
     int fd = -1;
     int err = attempt(local_port_ != 0, fd);
-    if ((err == EADDRINUSE || err == EADDRNOTAVAIL) && local_port_ != 0 && local_port_optional_) err = attempt(false, fd);
+    if ((err == EADDRINUSE || err == EADDRNOTAVAIL) && local_port_ != 0 && local_port_optional_)
+        err = attempt(false, fd);
     if (err != 0) {
         SocketError se = socket_error(err);
         fail_later(se.number, se.description);
@@ -591,7 +592,8 @@ void TcpSocket::take_over(TcpSocket& from) {
     }
     state_ = StateConnected;
     read_watch_ = reactor_.watch(fd, IoReadable, [this](unsigned ready) { on_readable(ready); });
-    write_watch_ = reactor_.watch(fd, out_off_ < out_.size() ? unsigned{IoWritable} : 0u, [this](unsigned) { on_writable(); });
+    write_watch_ = reactor_.watch(fd, out_off_ < out_.size() ? unsigned{IoWritable} : 0u,
+                                  [this](unsigned) { on_writable(); });
     if (!in_.empty()) announce_held();
 }
 
@@ -709,9 +711,7 @@ void TcpSocket::overflow() {
     });
 }
 
-void TcpSocket::on_writable() {
-    flush();
-}
+void TcpSocket::on_writable() { flush(); }
 
 void TcpSocket::on_readable(unsigned ready) {
     bool got = false;

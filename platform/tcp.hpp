@@ -20,7 +20,7 @@ public:
         StateListening = 2,
         StateConnecting = 6,  // resolving the host name included
         StateConnected = 7,
-        StateClosing = 8,     // the peer has closed its side
+        StateClosing = 8,  // the peer has closed its side
         StateError = 9,
     };
     static constexpr std::size_t kDefaultReceiveCap = std::size_t{1} << 20;

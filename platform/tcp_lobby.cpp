@@ -9,7 +9,7 @@ namespace platform {
 struct TcpLobby::Candidate {
     std::unique_ptr<TcpSocket> socket;
     Judge judge;
-    std::size_t looked = 0;  // bytes the judge has seen
+    std::size_t looked = 0;   // bytes the judge has seen
     std::uint64_t shown = 0;  // 0 until it showed itself, then its turn
     Reactor::TimerId timer = 0;
 };
@@ -58,13 +58,9 @@ void TcpLobby::on_arrival(Candidate& c) {
     bytes_seen_ += more.size();
     if (c.shown) return;
     switch (c.judge(more)) {
-        case Verdict::Wait:
-            return;
-        case Verdict::Refused:
-            drop(c);
-            return;
-        case Verdict::Shown:
-            break;
+        case Verdict::Wait: return;
+        case Verdict::Refused: drop(c); return;
+        case Verdict::Shown: break;
     }
     c.shown = ++next_shown_;
     if (c.timer) reactor_.cancel_timer(c.timer);

@@ -37,8 +37,10 @@ void Timer::set_interval(int ms) {
 void Timer::set_enabled(bool e) {
     const bool was = enabled();
     Control::set_enabled(e);
-    if (!e) stop();
-    else if (!was) restart();
+    if (!e)
+        stop();
+    else if (!was)
+        restart();
 }
 
 void Timer::fire() {

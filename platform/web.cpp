@@ -92,8 +92,8 @@ int hex_digit(char c) {
 std::optional<std::string> read_plain_file(const std::string& target, std::size_t max_bytes) {
     constexpr std::string_view kPrefix = "file:///";
     if (target.compare(0, kPrefix.size(), kPrefix) != 0) return std::nullopt;
-    const std::string_view encoded =
-        std::string_view(target).substr(kPrefix.size() - 1, target.find_first_of("?#") - (kPrefix.size() - 1));
+    const std::string_view encoded = std::string_view(target).substr(kPrefix.size() - 1,
+                                                                     target.find_first_of("?#") - (kPrefix.size() - 1));
     std::string path;
     path.reserve(encoded.size());
     for (std::size_t i = 0; i < encoded.size(); ++i) {

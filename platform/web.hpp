@@ -19,8 +19,8 @@ enum ReadyState : int {
     ReadyUninitialized = 0,  // nothing navigated yet
     ReadyLoading = 1,        // request under way
     ReadyLoaded = 2,
-    ReadyInteractive = 3,    // bytes arriving
-    ReadyComplete = 4,       // done, loaded or failed
+    ReadyInteractive = 3,  // bytes arriving
+    ReadyComplete = 4,     // done, loaded or failed
 };
 
 // The address as it is requested: blanks, control bytes and bytes >= 0x80 percent-encoded,

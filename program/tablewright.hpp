@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+#include <string_view>
 #include "cards/card_data_state.hpp"
 #include "cards/duel_log_state.hpp"
 #include "cards/error_state.hpp"
@@ -16,16 +18,14 @@
 #include "deckeditor/editor_state.hpp"
 #include "duel/duel_state.hpp"
 #include "net/net_state.hpp"
-#include "table/field_state.hpp"
-#include "table/pile_state.hpp"
 #include "platform/app.hpp"
 #include "platform/files.hpp"
 #include "platform/form.hpp"
 #include "platform/net_config.hpp"
 #include "platform/random.hpp"
 #include "platform/rt_array.hpp"
-#include <filesystem>
-#include <string_view>
+#include "table/field_state.hpp"
+#include "table/pile_state.hpp"
 
 namespace tw {
 
@@ -72,12 +72,12 @@ public:
     platform::FormSlot<win::About> about;
     platform::FormSlot<win::FrmTokens> frmTokens;
     platform::FormSlot<win::FrmUpdater> frmUpdater;
-    platform::FormSlot<win::Calc> calc;  // the life-point calculator
+    platform::FormSlot<win::Calc> calc;                  // the life-point calculator
     platform::FormSlot<win::Connect3> connect3;          // drives a connect attempt, never shown by the panel
     platform::FormSlot<win::ListenWindow> listenwindow;  // drives listening, never shown by the panel
-    platform::FormSlot<win::FrmJabber> frmJabber;  // the chat-server account dialog
-    platform::FormSlot<win::View> view;  // the pile viewer
-    platform::FormSlot<win::MacroWindow> MacroWindow;  // the chat macros' editor
+    platform::FormSlot<win::FrmJabber> frmJabber;        // the chat-server account dialog
+    platform::FormSlot<win::View> view;                  // the pile viewer
+    platform::FormSlot<win::MacroWindow> MacroWindow;    // the chat macros' editor
 
     // Each subsystem's state, declared in the subsystem's folder.
     CardData cards;

@@ -5,8 +5,7 @@
 
 namespace bh {
 
-Bridgehall::Bridgehall(platform::App& a)
-    : app(a), Form1([this] { return std::make_unique<win::Form1>(*this); }) {
+Bridgehall::Bridgehall(platform::App& a) : app(a), Form1([this] { return std::make_unique<win::Form1>(*this); }) {
     if (app.title.empty()) app.title = std::string(kTitle);
     draw_offsets = [this] {
         Offsets o{};

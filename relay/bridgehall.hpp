@@ -3,9 +3,9 @@
 // reach each other connect to it, one on the host port and one on the client port, and it
 // passes their messages across.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -35,9 +35,9 @@ enum class FrameKind { Unknown, Duel, Relay };
 // One message on its way to a client. A duel frame from the other side goes on byte for byte
 // to a client that reads duel frames; everything else is framed for the client's kind.
 struct Outgoing {
-    std::string message;             // the command, without a count
-    std::string duel_frame;          // the frame as it came, when it came as a duel frame
-    std::optional<int> frame_number; // that frame's number, when it has one
+    std::string message;              // the command, without a count
+    std::string duel_frame;           // the frame as it came, when it came as a duel frame
+    std::optional<int> frame_number;  // that frame's number, when it has one
 };
 
 // What the relay knows of the connection on one of its sockets.
@@ -45,9 +45,9 @@ struct Link {
     static constexpr std::size_t kMaxHeld = tw::DuelFrameReader::kMaxUnended;
 
     FrameKind kind = FrameKind::Unknown;
-    std::string undetected;       // bytes before the first start marker of either kind
-    tw::DuelFrameReader reader;   // cuts frames of the kind, once known
-    int last_frame_number = 0;    // of the last duel frame passed to this client
+    std::string undetected;      // bytes before the first start marker of either kind
+    tw::DuelFrameReader reader;  // cuts frames of the kind, once known
+    int last_frame_number = 0;   // of the last duel frame passed to this client
     // Messages for a client whose kind is not known yet, sent once it is: the relay's own and
     // what the other client had kept for it, so room for both.
     std::vector<Outgoing> waiting;

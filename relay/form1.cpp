@@ -16,7 +16,8 @@ Form1::Form1(Bridgehall& bh)
     : platform::Form(bh.app, "Form1"),
       Winsock1{platform::TcpSocket(bh.app.reactor(), "Winsock1", 0),
                platform::TcpSocket(bh.app.reactor(), "Winsock1", 1)},
-      Candidates{platform::TcpLobby(bh.app.reactor(), "Candidates"), platform::TcpLobby(bh.app.reactor(), "Candidates")},
+      Candidates{platform::TcpLobby(bh.app.reactor(), "Candidates"),
+                 platform::TcpLobby(bh.app.reactor(), "Candidates")},
       bh_(bh) {
     set_caption("ZQM Bridgehall v0.1");
     set_border_style(platform::BorderStyle::FixedSingle);
@@ -103,7 +104,9 @@ void Form1::Command3_Click() {
 }
 
 // The port goes on listening while the connection is only a candidate.
-void Form1::Winsock1_ConnectionRequest(int Index, long requestID) { Candidates[Index].admit(Winsock1[Index], requestID); }
+void Form1::Winsock1_ConnectionRequest(int Index, long requestID) {
+    Candidates[Index].admit(Winsock1[Index], requestID);
+}
 
 // The first candidate to send a whole frame the relay can read is the port's client: the port
 // stops listening and the other candidates go.

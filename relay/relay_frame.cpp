@@ -182,9 +182,9 @@ std::string OpenRelayFrame(std::string_view piece) {
     // them, so only a marker inside the body calls for the whole removal.
     const bool framed = piece.size() >= kRelayFrameStart.size() + kRelayFrameEnd.size() &&
                         piece.starts_with(kRelayFrameStart) && piece.ends_with(kRelayFrameEnd);
-    const std::string_view body =
-        framed ? piece.substr(kRelayFrameStart.size(), piece.size() - kRelayFrameStart.size() - kRelayFrameEnd.size())
-               : piece;
+    const std::string_view body = framed ? piece.substr(kRelayFrameStart.size(),
+                                                        piece.size() - kRelayFrameStart.size() - kRelayFrameEnd.size())
+                                         : piece;
     std::string cleaned;
     std::string_view text = body;
     if (!framed || tw::HasFrameMarker(body, kRelayFrameStart, kRelayFrameEnd)) {

@@ -13,9 +13,7 @@ namespace {
 constexpr std::string_view kCountMark = "|$|";
 
 // The command of a duel frame's text, its sender's count taken off.
-std::string_view WithoutCount(std::string_view text) {
-    return text.substr(0, text.rfind(kCountMark));
-}
+std::string_view WithoutCount(std::string_view text) { return text.substr(0, text.rfind(kCountMark)); }
 
 // The first start marker of either kind tells how the client frames; the bytes before it wait
 // with it. Each byte is looked at once however the bytes arrive.
@@ -191,8 +189,7 @@ void SendTo(Bridgehall& bh, int Index, const Outgoing& out) {
             // The relay's own words are not the other player's commands: the count -1 keeps them
             // out of the receiver's count, and the number of the frame it got last asks it for
             // no resend.
-            const std::string body =
-                tw::FrameBody(tw::RemoveFrameMarkers(out.message), -1, link.last_frame_number);
+            const std::string body = tw::FrameBody(tw::RemoveFrameMarkers(out.message), -1, link.last_frame_number);
             Put(bh, Index, tw::DuelFrame(0, tw::EncodeWire(body)));
             return;
         }
@@ -244,8 +241,10 @@ void ReceiveRelayData(Bridgehall& bh, int Index) {
         if (out.message.size() >= 3 && out.message[2] == '~') {
             // Until the partner is there and has framed something, its messages are kept:
             // the host's opening is what the joining table needs first.
-            if (CanTake(bh, 1 - Index)) form.WinsockSend(out, Index, -1);
-            else Hold(bh, Index, out);
+            if (CanTake(bh, 1 - Index))
+                form.WinsockSend(out, Index, -1);
+            else
+                Hold(bh, Index, out);
         }
         if (form.List1.list_count() > 0) form.List1.set_list_index(form.List1.list_count() - 1);
         std::string_view message = out.message;

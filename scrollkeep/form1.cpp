@@ -53,9 +53,7 @@ Form1::Form1(Scrollkeep& sk) : platform::Form(sk.app, "Form1"), sk_(sk) {
     Command2.Click = [this] { Command2_Click(); };
 }
 
-std::optional<std::string> Form1::NoNumbers(std::string_view dotted) const {
-    return tw::NoNumbers(dotted);
-}
+std::optional<std::string> Form1::NoNumbers(std::string_view dotted) const { return tw::NoNumbers(dotted); }
 
 std::string Form1::EncryptIt(std::string_view text) const { return tw::EncryptIt(text); }
 

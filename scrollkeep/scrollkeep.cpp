@@ -4,8 +4,7 @@
 
 namespace sk {
 
-Scrollkeep::Scrollkeep(platform::App& a)
-    : app(a), Form1([this] { return std::make_unique<win::Form1>(*this); }) {
+Scrollkeep::Scrollkeep(platform::App& a) : app(a), Form1([this] { return std::make_unique<win::Form1>(*this); }) {
     if (app.title.empty()) app.title = std::string(kTitle);
 }
 

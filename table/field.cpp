@@ -8,11 +8,11 @@
 #include "cards/duel_log.hpp"
 #include "cards/errors.hpp"
 #include "cards/helpers.hpp"
-#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "net/commands.hpp"
 #include "net/send_command.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 #include "table/field_pictures.hpp"
 #include "table/piles.hpp"
 
@@ -24,9 +24,7 @@ constexpr double kRowTopsSeat1[] = {505, 1990, 3825, 5340};
 
 bool is_field_slot(int slot) { return slot >= kFirstFieldSlot && slot <= kLastFieldSlot; }
 
-std::string card_markup(const Card& c) {
-    return "{card='" + c.Name + "' set='" + c.SetCode + "'}";
-}
+std::string card_markup(const Card& c) { return "{card='" + c.Name + "' set='" + c.SetCode + "'}"; }
 
 void report(Tablewright& tw, const rt::RuntimeError& e, const char* procedure) {
     ReportRuntimeError(tw, e.description, rt::cstr(e.number), procedure);

@@ -8,11 +8,11 @@
 #include "cards/card_lookup.hpp"
 #include "cards/duel_log.hpp"
 #include "cards/errors.hpp"
-#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "net/commands.hpp"
 #include "net/send_command.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 #include "table/field.hpp"
 #include "table/field_pictures.hpp"
 #include "table/field_slots.hpp"
@@ -137,7 +137,8 @@ void GiveTo(win::FormA& window, FieldSlots& slots, Tablewright& tw, int seat) {
         card.Controller = seat;
         // The new controller learns what a face-down card is.
         SendCommand(tw, cmd::Identity(s, card.Name, card.SetCode));
-        Say(tw, " gives control of " + CardMarkup(card) + " to " + tw.net.conn.PlayerNames[static_cast<std::size_t>(seat)]);
+        Say(tw,
+            " gives control of " + CardMarkup(card) + " to " + tw.net.conn.PlayerNames[static_cast<std::size_t>(seat)]);
         FreeGridPlace(tw, s);
         slots.Shape1[s].set_border_color(SeatColour(seat));
     });
@@ -161,15 +162,17 @@ void FieldSlots::activateEffect_Click() {
 void FieldSlots::AttackLP_Click() {
     const int s = tw_.field.SelectedSlot;
     if (s < kFirstFieldSlot || s > tw_.field.FieldCards.ubound()) return;
-    AddChat(tw_, tw_.prefs.UserName + "`s " + CardMarkup(tw_.field.FieldCards[s]) + " is attacking opponent`s LP", "Game",
-            true);
+    AddChat(tw_, tw_.prefs.UserName + "`s " + CardMarkup(tw_.field.FieldCards[s]) + " is attacking opponent`s LP",
+            "Game", true);
 }
 
 void FieldSlots::Slot1_Click(int Index) {
     const int s = tw_.field.SelectedSlot;
     if (s < kFirstFieldSlot || s > tw_.field.FieldCards.ubound() || !Slot1.exists(Index)) return;
-    AddChat(tw_, tw_.prefs.UserName + "`s " + CardMarkup(tw_.field.FieldCards[s]) + " is attacking " + Slot1[Index].caption(),
-            "Game", true);
+    AddChat(
+        tw_,
+        tw_.prefs.UserName + "`s " + CardMarkup(tw_.field.FieldCards[s]) + " is attacking " + Slot1[Index].caption(),
+        "Game", true);
 }
 
 void FieldSlots::TokenRoot_Click(int Index) {

@@ -7,13 +7,13 @@
 
 #include "cards/card.hpp"
 #include "cards/duel_log.hpp"
-#include "program/tablewright.hpp"
 #include "cards/tip.hpp"
 #include "duel/forma.hpp"
 #include "net/commands.hpp"
 #include "net/send_command.hpp"
 #include "platform/host.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 #include "table/field.hpp"
 #include "table/field_slots.hpp"
 
@@ -76,8 +76,8 @@ void PrepareCardInPlay(Tablewright& tw, int slot) {
 
     for (int i = 0; i < kAttackTargets; ++i) d.Slot1[i].set_visible(false);
     for (int i = 0; i < kAttackTargets; ++i) d.Slot1[i].set_caption("");
-    for (platform::Menu* m : {&d.field2deck, &d.AttackMenu, &d.RemoveCounter, &d.AddCounter, &d.putintrash,
-                              &d.ReturnToHand2})
+    for (platform::Menu* m :
+         {&d.field2deck, &d.AttackMenu, &d.RemoveCounter, &d.AddCounter, &d.putintrash, &d.ReturnToHand2})
         m->set_visible(false);
     d.ReturnToHand2.set_caption("Return to Hand");
     d.FlipCardOver.set_visible(false);
@@ -231,8 +231,7 @@ void FieldSlots::cardstencil_MouseUp(int Index, int Button, int /*Shift*/, doubl
         tw_.field.SelectedSlot = -1;
         // Only the player's own cards are dragged; a click on the opponent's card must neither
         // snap it here nor tell the opponent a place for a card that is theirs to move.
-        if (Index < 0 || Index > tw_.field.FieldCards.ubound() || !IsOwnCard(tw_, tw_.field.FieldCards[Index]))
-            return;
+        if (Index < 0 || Index > tw_.field.FieldCards.ubound() || !IsOwnCard(tw_, tw_.field.FieldCards[Index])) return;
         auto& picture = cardstencil[Index];
         if (picture.left() < 0) picture.set_left(0);
         if (picture.top() < 0) picture.set_top(0);
@@ -243,8 +242,8 @@ void FieldSlots::cardstencil_MouseUp(int Index, int Button, int /*Shift*/, doubl
 
         tw_.errors.LineMarker = "375B";
         const double tolerance = Button == kDropButton ? kDropTolerance : kDragTolerance;
-        picture.set_top(Snap(picture.top(), tw_.net.conn.PlayerNumber == 2 ? kRowTopsSeat2First : kRowTopsOthersFirst,
-                             tolerance));
+        picture.set_top(
+            Snap(picture.top(), tw_.net.conn.PlayerNumber == 2 ? kRowTopsSeat2First : kRowTopsOthersFirst, tolerance));
         tw_.errors.LineMarker = "401B";
         picture.set_left(Snap(picture.left(), kColumnLefts, tolerance));
 
@@ -267,8 +266,7 @@ void FieldSlots::Label5_MouseDown(int Index, int Button, int /*Shift*/, double /
         if (card.CurrentDef.empty()) card.CurrentDef = card.Def;
         auto& label = Label5[Index];
         if (Button == 1)
-            label.set_caption(label.caption() != card.Name ? card.Name
-                                                            : card.CurrentAtk + "/" + card.CurrentDef);
+            label.set_caption(label.caption() != card.Name ? card.Name : card.CurrentAtk + "/" + card.CurrentDef);
         if (Button != 2 || !IsOwnCard(tw_, card)) return;
 
         // A received command may take the card away or hand it over while a box is open.

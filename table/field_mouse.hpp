@@ -13,5 +13,4 @@ class Tablewright;
 // the opponent's monsters it may attack.
 void PrepareCardInPlay(Tablewright& tw, int slot);
 
-
 }  // namespace tw

@@ -10,12 +10,12 @@
 #include "cards/card.hpp"
 #include "cards/card_info.hpp"
 #include "cards/helpers.hpp"
-#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "platform/controls.hpp"
 #include "platform/files.hpp"
 #include "platform/picture.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 #include "table/field.hpp"
 #include "table/piles.hpp"
 
@@ -33,9 +33,8 @@ constexpr int kScratchWidth = kCopyColumn + kBlock;
 
 bool has_art_window(const Card& c) {
     const std::string attribute = rt::lcase(c.Attribute);
-    return rt::contains_ci(c.Group, "ritual") || c.Fusion || attribute == "magic" ||
-           attribute == "spell" || rt::contains_ci(c.Group, "effect") || attribute == "trap" ||
-           IsNumber(c.Level);
+    return rt::contains_ci(c.Group, "ritual") || c.Fusion || attribute == "magic" || attribute == "spell" ||
+           rt::contains_ci(c.Group, "effect") || attribute == "trap" || IsNumber(c.Level);
 }
 
 // The last test that holds wins.
@@ -59,8 +58,7 @@ std::string frame_name(const Card& c) {
 platform::PicturePtr decode_if_exists(const fs::path& file) {
     if (!FileExists(file)) return nullptr;
     platform::PicturePtr picture;
-    if (!rt::try_step([&] { picture = platform::load_picture(file, platform::kCardPicturePixels); }))
-        return nullptr;
+    if (!rt::try_step([&] { picture = platform::load_picture(file, platform::kCardPicturePixels); })) return nullptr;
     return picture;
 }
 

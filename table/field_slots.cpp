@@ -2,9 +2,9 @@
 
 #include "cards/card.hpp"
 #include "cards/helpers.hpp"
-#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 #include "table/field.hpp"
 
 namespace tw {
@@ -95,22 +95,15 @@ void FieldSlots::Design() {
         platform::Menu& item;
         const char* text;
     };
-    for (const Caption& c : {Caption{CardInPlay, "CardInPlay"},
-                             Caption{putintrash, "Put in Graveyard"},
-                             Caption{ReturnToHand2, "Return to Hand"},
-                             Caption{field2deck, "Put on top of Deck"},
-                             Caption{activateEffect, "Activate Card Effect"},
-                             Caption{AddCounter, "Add Counter"},
-                             Caption{RemoveCounter, "Remove Counter"},
-                             Caption{FlipCardOver, "Flip Card Over"},
-                             Caption{TurnCardHorizontal, "Turn Card Horiz/Vert"},
-                             Caption{flipNturn, "Flip To Face Down Defense"},
-                             Caption{RemoveFromGameFromPlay, "Remove from Game (RFG)"},
-                             Caption{ChangeOwnership, "Change Ownership"},
-                             Caption{GiveToPlayer1, "Give to Player 1 (Yellow)"},
-                             Caption{GiveToPlayer2, "Give to Player 2 (Blue)"},
-                             Caption{AttackMenu, "Attack"},
-                             Caption{AttackLP, "Opponents`s LP"}})
+    for (const Caption& c :
+         {Caption{CardInPlay, "CardInPlay"}, Caption{putintrash, "Put in Graveyard"},
+          Caption{ReturnToHand2, "Return to Hand"}, Caption{field2deck, "Put on top of Deck"},
+          Caption{activateEffect, "Activate Card Effect"}, Caption{AddCounter, "Add Counter"},
+          Caption{RemoveCounter, "Remove Counter"}, Caption{FlipCardOver, "Flip Card Over"},
+          Caption{TurnCardHorizontal, "Turn Card Horiz/Vert"}, Caption{flipNturn, "Flip To Face Down Defense"},
+          Caption{RemoveFromGameFromPlay, "Remove from Game (RFG)"}, Caption{ChangeOwnership, "Change Ownership"},
+          Caption{GiveToPlayer1, "Give to Player 1 (Yellow)"}, Caption{GiveToPlayer2, "Give to Player 2 (Blue)"},
+          Caption{AttackMenu, "Attack"}, Caption{AttackLP, "Opponents`s LP"}})
         c.item.set_caption(c.text);
 }
 

@@ -30,7 +30,7 @@ public:
     platform::ControlArray<platform::Shape> Shape1;
     platform::ControlArray<platform::Label> Label4;  // counters
     platform::ControlArray<platform::Label> Label5;  // name or ATK/DEF
-    platform::PictureBox copybox;  // hidden scratch picture for turning a card's art
+    platform::PictureBox copybox;                    // hidden scratch picture for turning a card's art
 
     // The card menu.
     platform::Menu CardInPlay;

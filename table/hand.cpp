@@ -6,19 +6,17 @@
 #include "cards/duel_log.hpp"
 #include "cards/errors.hpp"
 #include "cards/helpers.hpp"
-#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "platform/host.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 #include "table/field.hpp"
 #include "table/pile_viewer.hpp"
 #include "table/piles.hpp"
 
 namespace tw {
 
-std::string DragText(std::string_view kind, const std::string& item) {
-    return std::string(kind) + " " + item;
-}
+std::string DragText(std::string_view kind, const std::string& item) { return std::string(kind) + " " + item; }
 
 std::string DragTextKind(const std::string& text) { return rt::left(text, 4); }
 
@@ -61,15 +59,12 @@ void PutSelectedIntoPlay(Tablewright& tw, Play how) {
 
     RemoveSelectedHandCard(tw);
     switch (how) {
-        case Play::FaceUp:
-            UpdateStats(tw);
-            break;
+        case Play::FaceUp: UpdateStats(tw); break;
         case Play::FaceDown:
             AddChat(tw, tw.prefs.UserName + " placed a card from their hand face down.", "Game", true);
             break;
         case Play::FaceDownSideways:
-            AddChat(tw, tw.prefs.UserName + " placed a card from their hand face down and horizontal.", "Game",
-                    true);
+            AddChat(tw, tw.prefs.UserName + " placed a card from their hand face down and horizontal.", "Game", true);
             break;
     }
 }
@@ -148,8 +143,9 @@ HandPanel::HandPanel(win::FormA& window, Tablewright& tw)
     hand.DblClick = [this] { hand_DblClick(); };
     hand.MouseDown = [this](int button, int shift, double x, double y) { hand_MouseDown(button, shift, x, y); };
     hand.OLEStartDrag = [this](platform::DataObject& data, int& allowed) { hand_OLEStartDrag(data, allowed); };
-    hand.OLEDragDrop = [this](platform::DataObject& data, int& effect, int button, int shift, double x,
-                              double y) { hand_OLEDragDrop(data, effect, button, shift, x, y); };
+    hand.OLEDragDrop = [this](platform::DataObject& data, int& effect, int button, int shift, double x, double y) {
+        hand_OLEDragDrop(data, effect, button, shift, x, y);
+    };
     // A drag gesture starts the drag by itself, so a press never blocks clicks in a drag.
     hand.set_ole_drag_automatic(true);
 
@@ -172,17 +168,14 @@ void HandPanel::Design() {
         platform::Menu& item;
         const char* text;
     };
-    for (const Caption& c : {Caption{cardinhand, "CardInHand"},
-                             Caption{PutIntoPlay, "Put into Play"},
-                             Caption{putintoplayfacedown, "Put into Play (Face Down)"},
-                             Caption{putintoplayfacedownhoriz, "Put into Play (Face Down/Horiz)"},
-                             Caption{putintrash2, "Put in Graveyard"},
-                             Caption{putontopofdeck, "Put on Top of Deck"},
-                             Caption{BottomOfDeck, "Put on Bottom of Deck"},
-                             Caption{ShuffleIntoDeckFaceUp, "Shuffle into Deck Face Up"},
-                             Caption{RemoveFromGameFromHand, "Remove from Game (RFG)"},
-                             Caption{ShowHand, "Show Hand "},
-                             Caption{showLastCard, "Show Last Drawn Card"}})
+    for (const Caption& c :
+         {Caption{cardinhand, "CardInHand"}, Caption{PutIntoPlay, "Put into Play"},
+          Caption{putintoplayfacedown, "Put into Play (Face Down)"},
+          Caption{putintoplayfacedownhoriz, "Put into Play (Face Down/Horiz)"},
+          Caption{putintrash2, "Put in Graveyard"}, Caption{putontopofdeck, "Put on Top of Deck"},
+          Caption{BottomOfDeck, "Put on Bottom of Deck"}, Caption{ShuffleIntoDeckFaceUp, "Shuffle into Deck Face Up"},
+          Caption{RemoveFromGameFromHand, "Remove from Game (RFG)"}, Caption{ShowHand, "Show Hand "},
+          Caption{showLastCard, "Show Last Drawn Card"}})
         c.item.set_caption(c.text);
 }
 
@@ -215,7 +208,7 @@ void HandPanel::hand_OLEStartDrag(platform::DataObject& Data, int& /*AllowedEffe
 }
 
 void HandPanel::hand_OLEDragDrop(platform::DataObject& Data, int& /*Effect*/, int /*Button*/, int /*Shift*/,
-                             double /*X*/, double /*Y*/) {
+                                 double /*X*/, double /*Y*/) {
     // A row of the pile viewer comes into the hand; every other drag, the hand's own included,
     // takes nothing in.
     if (DragTextKind(Data.get_data(platform::DataObject::TextFormat)) != kViewDrag) return;

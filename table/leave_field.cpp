@@ -8,12 +8,12 @@
 #include "cards/card.hpp"
 #include "cards/duel_log.hpp"
 #include "cards/errors.hpp"
-#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "net/commands.hpp"
 #include "net/send_command.hpp"
 #include "platform/app.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 #include "table/field_pictures.hpp"
 #include "table/field_slots.hpp"
 #include "table/pile_viewer.hpp"
@@ -47,9 +47,7 @@ void ClearTableFlags(Tablewright& tw, int s) {
 }
 
 // R: the peer takes its copy off.
-void TellPeer(Tablewright& tw, int s) {
-    SendCommand(tw, cmd::OffField(s));
-}
+void TellPeer(Tablewright& tw, int s) { SendCommand(tw, cmd::OffField(s)); }
 
 void Say(Tablewright& tw, const std::string& text) { AddChat(tw, tw.prefs.UserName + text, "Game", true); }
 
@@ -107,9 +105,9 @@ void FieldSlots::ReturnToHand2_Click() {
         Card& r = tw_.field.FieldCards[s];
         if (IsToken(r)) return ShowMessage(tw_, kTokenRefused);
         const bool face_down = r.Flipped;
-        const std::string destination =
-            r.Fusion ? std::string(" to their Extra Deck.")
-                     : " to their hand. (" + rt::cstr(window_.Hand.hand.list_count() + 1) + " cards in their hand)";
+        const std::string destination = r.Fusion ? std::string(" to their Extra Deck.")
+                                                 : " to their hand. (" + rt::cstr(window_.Hand.hand.list_count() + 1) +
+                                                       " cards in their hand)";
         FreePlace(tw_, s);
         ClearTableFlags(tw_, s);
         if (r.Fusion) {
@@ -120,8 +118,8 @@ void FieldSlots::ReturnToHand2_Click() {
         } else {
             AppendToHand(tw_, IntoPile(r));
         }
-        Say(tw_, face_down ? " returned a Face Down card to " + destination
-                           : " returned " + CardMarkup(r) + destination);
+        Say(tw_,
+            face_down ? " returned a Face Down card to " + destination : " returned " + CardMarkup(r) + destination);
         HideSlot(s);
         TellPeer(tw_, s);
         RemoveFieldCard(tw_, static_cast<std::int16_t>(s));
@@ -145,7 +143,8 @@ void FieldSlots::RemoveFromGameFromPlay_Click() {
             if (answer != platform::MsgResult::Yes) return;
             // While the box was open the card may have left the table or changed hands: it
             // must still be the one asked about, and still the player's.
-            if (!SlotInUse(tw_, s) || !IsOwnCard(tw_, tw_.field.FieldCards[s]) || tw_.field.FieldCards[s].Name != asked.Name)
+            if (!SlotInUse(tw_, s) || !IsOwnCard(tw_, tw_.field.FieldCards[s]) ||
+                tw_.field.FieldCards[s].Name != asked.Name)
                 return;
         }
         Card& r = tw_.field.FieldCards[s];

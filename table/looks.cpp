@@ -10,13 +10,13 @@
 #include "cards/duel_log.hpp"
 #include "cards/errors.hpp"
 #include "cards/helpers.hpp"
-#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "net/commands.hpp"
 #include "net/dispatcher.hpp"
 #include "net/send_command.hpp"
 #include "platform/rt.hpp"
 #include "platform/tcp.hpp"
+#include "program/tablewright.hpp"
 #include "table/field.hpp"
 #include "table/field_mouse.hpp"
 #include "table/hand.hpp"
@@ -34,9 +34,7 @@ constexpr int kShiftAlone = 1;
 void Say(Tablewright& tw, const std::string& text) { AddChat(tw, tw.prefs.UserName + text, "Game", true); }
 
 // Looks taken while no opponent is there make the piles' state the player's own business.
-void NoteOffline(win::FormA& duel, Tablewright& tw) {
-    tw.piles.NotePlay(duel.Connection.Connected());
-}
+void NoteOffline(win::FormA& duel, Tablewright& tw) { tw.piles.NotePlay(duel.Connection.Connected()); }
 
 // The opponent's seat answers with its own pile whichever player the request names: the seat
 // travels only as the frame's tag.
@@ -83,10 +81,9 @@ void PileLooks::ViewXCards2() {
         return;
     }
     const std::int32_t remaining = tw_.piles.DeckRemaining;
-    const std::string answer =
-        tw_.app.input_box("How many do you want to see of the top of your deck?\r\nYou can pick between 1 and " +
-                              rt::cstr(remaining),
-                          "Tablewright " + tw_.duel.VersionText, "5");
+    const std::string answer = tw_.app.input_box(
+        "How many do you want to see of the top of your deck?\r\nYou can pick between 1 and " + rt::cstr(remaining),
+        "Tablewright " + tw_.duel.VersionText, "5");
     if (answer.empty()) return;
     if (!IsNumber(answer)) {
         ShowMessage(tw_, "Numbers Only!");
@@ -133,12 +130,14 @@ void PileLooks::Player2GY_Click() {
                tw_.prefs.UserName + " is requesting to look at " + tw_.net.conn.PlayerNames[2] + "`s Graveyard");
 }
 void PileLooks::Player1RFG_Click() {
-    AskForLook(tw_, cmd::AskForPile(cmd::Pile::Removed), 1,
-               tw_.prefs.UserName + " is requesting to look at " + tw_.net.conn.PlayerNames[1] + "`s Removed from game");
+    AskForLook(
+        tw_, cmd::AskForPile(cmd::Pile::Removed), 1,
+        tw_.prefs.UserName + " is requesting to look at " + tw_.net.conn.PlayerNames[1] + "`s Removed from game");
 }
 void PileLooks::Player2RFG_Click() {
-    AskForLook(tw_, cmd::AskForPile(cmd::Pile::Removed), 2,
-               tw_.prefs.UserName + " is requesting to look at " + tw_.net.conn.PlayerNames[2] + "`s Removed from game");
+    AskForLook(
+        tw_, cmd::AskForPile(cmd::Pile::Removed), 2,
+        tw_.prefs.UserName + " is requesting to look at " + tw_.net.conn.PlayerNames[2] + "`s Removed from game");
 }
 void PileLooks::ViewOppDeck_Click() {
     AskForLook(tw_, cmd::AskForPile(cmd::Pile::Deck), 0,
@@ -233,7 +232,7 @@ void PileLooks::playsurface_MouseDown(int Button, int /*Shift*/, double /*X*/, d
 }
 
 void PileLooks::playsurface_OLEDragDrop(platform::DataObject& Data, int& /*Effect*/, int /*Button*/, int Shift,
-                                    double X, double Y) {
+                                        double X, double Y) {
     const std::string text = Data.get_data(platform::DataObject::TextFormat);
     if (text.empty()) return;
     const std::string kind = DragTextKind(text);

@@ -35,8 +35,7 @@ public:
     void ShowTopCardOfDeck_Click();
     // The table: a press on a pile's place, and a card dropped on it.
     void playsurface_MouseDown(int Button, int Shift, double X, double Y);
-    void playsurface_OLEDragDrop(platform::DataObject& Data, int& Effect, int Button, int Shift, double X,
-                                 double Y);
+    void playsurface_OLEDragDrop(platform::DataObject& Data, int& Effect, int Button, int Shift, double X, double Y);
 
 private:
     win::FormA& window_;

@@ -8,9 +8,9 @@
 
 #include "cards/card.hpp"
 #include "cards/duel_log.hpp"
-#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 #include "table/pile_viewer.hpp"
 #include "table/piles.hpp"
 
@@ -34,12 +34,8 @@ void Place(Tablewright& tw, Card card, Pile to) {
     }
     switch (to) {
         case Pile::Graveyard:
-        case Pile::Removed:
-            AppendToTrash(tw, std::move(card));
-            break;
-        case Pile::Hand:
-            AppendToHand(tw, std::move(card));
-            break;
+        case Pile::Removed: AppendToTrash(tw, std::move(card)); break;
+        case Pile::Hand: AppendToHand(tw, std::move(card)); break;
         case Pile::Deck: {
             auto& deck = tw.piles.DeckCards;
             deck[FreePileEntry(deck, 1, true)] = std::move(card);
@@ -149,15 +145,13 @@ void PileMoves::Deck2RFG_Click() {
 }
 void PileMoves::GY2Hand_Click() {
     MovePile(window_, tw_, Pile::Graveyard, Pile::Hand,
-             " moved their Graveyard to their hand (Any Fusion/Synchro were returned to Extra Deck)",
-             kGraveyardMoves);
+             " moved their Graveyard to their hand (Any Fusion/Synchro were returned to Extra Deck)", kGraveyardMoves);
 }
 void PileMoves::GY2Deck_Click() {
     MovePile(window_, tw_, Pile::Graveyard, Pile::Deck, " moved their Graveyard to their Deck.", kGraveyardMoves);
 }
 void PileMoves::GY2RFG_Click() {
-    MovePile(window_, tw_, Pile::Graveyard, Pile::Removed, " removed their Graveyard from the game.",
-             kGraveyardMoves);
+    MovePile(window_, tw_, Pile::Graveyard, Pile::Removed, " removed their Graveyard from the game.", kGraveyardMoves);
 }
 void PileMoves::RFG2Hand_Click() {
     MovePile(window_, tw_, Pile::Removed, Pile::Hand,
@@ -198,7 +192,9 @@ void HandToTrash(win::FormA& form, Tablewright& tw, Pile to, const char* mode, c
 }  // namespace
 
 void PileMoves::Hand2GY_Click() { HandToTrash(window_, tw_, Pile::Graveyard, "trash", " discarded their hand."); }
-void PileMoves::Hand2RFG_Click() { HandToTrash(window_, tw_, Pile::Removed, "rfg", " removed their hand from the game."); }
+void PileMoves::Hand2RFG_Click() {
+    HandToTrash(window_, tw_, Pile::Removed, "rfg", " removed their hand from the game.");
+}
 
 void PileMoves::DiscardTop_Click() {
     window_.Trapped("DiscardTop_click", [&] {
@@ -230,8 +226,10 @@ void PileMoves::Shuffle_Click() {
     RecountDeck(tw_);
     const Card* top = tw_.piles.DeckFaceUp ? TopCard(tw_) : nullptr;
     if (top)
-        AddChat(tw_, tw_.prefs.UserName + " shuffled the deck. " + tw_.prefs.UserName + "`s next card is " + CardMarkup(*top),
-                "Game", true);
+        AddChat(
+            tw_,
+            tw_.prefs.UserName + " shuffled the deck. " + tw_.prefs.UserName + "`s next card is " + CardMarkup(*top),
+            "Game", true);
     else
         AddChat(tw_, tw_.prefs.UserName + " shuffled the deck", "Game", true);
     // A look at the deck shows it in its new order, so that each row stands for its card.

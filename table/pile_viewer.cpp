@@ -8,9 +8,9 @@
 #include "cards/card_info.hpp"
 #include "cards/card_lookup.hpp"
 #include "cards/duel_log.hpp"
-#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 #include "table/hand.hpp"
 #include "table/piles.hpp"
 
@@ -134,8 +134,8 @@ void View::Design() {
     Timer1.set_interval(kLookReminderMs);
     Timer1.set_enabled(true);
 
-    for (platform::Control* c : std::initializer_list<platform::Control*>{&Label2, &Label3, &Label4, &Check1,
-                                                                         &Command1, &Command2})
+    for (platform::Control* c :
+         std::initializer_list<platform::Control*>{&Label2, &Label3, &Label4, &Check1, &Command1, &Command2})
         c->set_visible(false);
     DeckHandMenu.set_visible(false);
     PutIntoPlay.set_enabled(false);
@@ -195,8 +195,7 @@ void View::Form_Load() {
         RemoveFromGame.set_enabled(remove);
     };
     // The note on taking control belongs to the opponent's lists only.
-    if (deck || top || mode == kViewExtra || mode == kViewGraveyard || mode == kViewRemoved)
-        Label2.set_visible(false);
+    if (deck || top || mode == kViewExtra || mode == kViewGraveyard || mode == kViewRemoved) Label2.set_visible(false);
     if (top) {
         ReArrange = false;
         enable_moves(true, true, true);

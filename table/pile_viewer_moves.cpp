@@ -7,8 +7,8 @@
 
 #include "cards/duel_log.hpp"
 #include "cards/errors.hpp"
-#include "program/tablewright.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 #include "table/field.hpp"
 #include "table/pile_viewer.hpp"
 #include "table/piles.hpp"
@@ -23,9 +23,7 @@ void Say(Tablewright& tw, const std::string& text) { AddChat(tw, tw.prefs.UserNa
 
 bool IsDeckLook(const std::string& mode) { return mode == kViewDeck || IsTopOfDeckMode(mode); }
 
-bool Matches(const Card& c, const RowCard& row) {
-    return IsLiveEntry(c) && c.Name == row.name && c.SetCode == row.set;
-}
+bool Matches(const Card& c, const RowCard& row) { return IsLiveEntry(c) && c.Name == row.name && c.SetCode == row.set; }
 
 // The first entry of the pile, from element 0, that holds the row's card; for the graveyard
 // array only those of the given side (graveyard or removed from game).
@@ -73,8 +71,7 @@ std::optional<int> View::SelectedDeckEntry() {
     if (k < 0) return std::nullopt;
     const int i = k + 1;
     const auto& deck = tw_.piles.DeckCards;
-    if (i > deck.ubound() || !IsLiveEntry(deck[i]) || ViewerRow(deck[i], true) != List2.text())
-        return std::nullopt;
+    if (i > deck.ubound() || !IsLiveEntry(deck[i]) || ViewerRow(deck[i], true) != List2.text()) return std::nullopt;
     return i;
 }
 

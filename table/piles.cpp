@@ -9,12 +9,12 @@
 #include "cards/duel_log.hpp"
 #include "cards/errors.hpp"
 #include "cards/helpers.hpp"
-#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "net/commands.hpp"
 #include "net/send_command.hpp"
 #include "platform/rt.hpp"
 #include "platform/tcp.hpp"
+#include "program/tablewright.hpp"
 #include "table/hand.hpp"
 #include "table/pile_viewer.hpp"
 
@@ -115,9 +115,7 @@ void AppendToHand(Tablewright& tw, Card card) {
 namespace {
 
 // 0 to n: the integer part of a fraction in [0, 1) times (n + 1).
-int RandomIndex(Tablewright& tw, int n) {
-    return static_cast<int>(static_cast<double>(tw.random.rnd()) * (n + 1));
-}
+int RandomIndex(Tablewright& tw, int n) { return static_cast<int>(static_cast<double>(tw.random.rnd()) * (n + 1)); }
 
 }  // namespace
 
@@ -175,8 +173,7 @@ void DrawCard(Tablewright& tw, bool show) {
     const Card drawn = hand[last];
     std::string next;
     // After the last card the top entry is no card: naming it would show an empty reference.
-    if (tw.piles.DeckFaceUp && IsLiveEntry(deck[1]))
-        next = ". The next card in the deck is " + CardMarkup(deck[1]);
+    if (tw.piles.DeckFaceUp && IsLiveEntry(deck[1])) next = ". The next card in the deck is " + CardMarkup(deck[1]);
 
     std::string line;
     if (face_up_inside)

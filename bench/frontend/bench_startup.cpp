@@ -3,18 +3,17 @@
 // generated 100,000-entry set.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <QApplication>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 
 #include "bench/bench_sets.hpp"
 #include "bench/scratch_folder.hpp"
 #include "cards/main.hpp"
-#include "program/tablewright.hpp"
 #include "frontend/mirror.hpp"
 #include "frontend/qt_host.hpp"
 #include "platform/app.hpp"
@@ -22,6 +21,7 @@
 #include "platform/files.hpp"
 #include "platform/reactor.hpp"
 #include "platform/scripted_host.hpp"
+#include "program/tablewright.hpp"
 
 namespace {
 
@@ -30,8 +30,7 @@ struct Folder : tw::bench::ScratchFolder {
     explicit Folder(const std::string& tag = "tw-bench-front") : ScratchFolder(tag) {
         std::filesystem::copy(std::filesystem::path(TW_SOURCE_DIR) / "data", path,
                               std::filesystem::copy_options::recursive);
-        platform::write_file_atomic(path / "settings.ini",
-                                    "[settings]\r\nfirsttime=no\r\nusername=Bench\r\n");
+        platform::write_file_atomic(path / "settings.ini", "[settings]\r\nfirsttime=no\r\nusername=Bench\r\n");
     }
 };
 
@@ -50,7 +49,9 @@ QApplication& qt() {
 
 // The sample data with the generated set file in place of the sample set.
 struct LargeFolder : Folder {
-    LargeFolder() : Folder("tw-bench-front-large") { platform::write_file_atomic(path / "zqm.set", tw::bench::make_set_text()); }
+    LargeFolder() : Folder("tw-bench-front-large") {
+        platform::write_file_atomic(path / "zqm.set", tw::bench::make_set_text());
+    }
 };
 
 LargeFolder& large_folder() {

@@ -66,7 +66,8 @@ public:
         return QString::fromLatin1(text);
     }
     QVariant headerData(int section, Qt::Orientation o, int role) const override {
-        if (role != Qt::DisplayRole || o != Qt::Horizontal || section < 0 || section >= int(std::size(kColumns))) return {};
+        if (role != Qt::DisplayRole || o != Qt::Horizontal || section < 0 || section >= int(std::size(kColumns)))
+            return {};
         return QString::fromLatin1(kColumns[section].title);
     }
 
@@ -75,9 +76,9 @@ private:
         const char* title;
         Field field;
     };
-    static constexpr Column kColumns[] = {{"Name", Name},       {"Set", Sets},      {"Rarity", Rarities},
-                                          {"Type", Type},       {"Attribute", Attribute}, {"Level", Level},
-                                          {"ATK", Attack},      {"DEF", Defence}};
+    static constexpr Column kColumns[] = {
+        {"Name", Name},           {"Set", Sets},    {"Rarity", Rarities}, {"Type", Type},
+        {"Attribute", Attribute}, {"Level", Level}, {"ATK", Attack},      {"DEF", Defence}};
     QByteArray bytes_;
     std::vector<Record> records_;
     std::vector<Row> rows_;

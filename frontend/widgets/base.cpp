@@ -25,25 +25,25 @@ void apply_colors(QWidget& w, const platform::Control& c, Roles roles) {
     const QColor fore = qcolor(c.fore_color());
     const bool own_back = c.back_color() != kDefaultBack;
     switch (roles) {
-    case Roles::Window:
-        pal.setColor(QPalette::WindowText, fore);
-        pal.setColor(QPalette::Text, fore);
-        // Check and option boxes fill with their background role, which is not Window.
-        for (QPalette::ColorRole role : {QPalette::Window, w.backgroundRole()})
-            pal.setColor(role, own_back ? qcolor(c.back_color()) : QApplication::palette().color(role));
-        w.setAutoFillBackground(own_back);
-        break;
-    case Roles::Input:
-        pal.setColor(QPalette::Text, fore);
-        pal.setColor(QPalette::Base, qcolor(c.back_color()));
-        break;
-    case Roles::Button:
-        pal.setColor(QPalette::ButtonText, fore);
-        pal.setColor(QPalette::WindowText, fore);
-        pal.setColor(QPalette::Button,
-                     own_back ? qcolor(c.back_color()) : QApplication::palette().color(QPalette::Button));
-        break;
-    case Roles::None: break;
+        case Roles::Window:
+            pal.setColor(QPalette::WindowText, fore);
+            pal.setColor(QPalette::Text, fore);
+            // Check and option boxes fill with their background role, which is not Window.
+            for (QPalette::ColorRole role : {QPalette::Window, w.backgroundRole()})
+                pal.setColor(role, own_back ? qcolor(c.back_color()) : QApplication::palette().color(role));
+            w.setAutoFillBackground(own_back);
+            break;
+        case Roles::Input:
+            pal.setColor(QPalette::Text, fore);
+            pal.setColor(QPalette::Base, qcolor(c.back_color()));
+            break;
+        case Roles::Button:
+            pal.setColor(QPalette::ButtonText, fore);
+            pal.setColor(QPalette::WindowText, fore);
+            pal.setColor(QPalette::Button,
+                         own_back ? qcolor(c.back_color()) : QApplication::palette().color(QPalette::Button));
+            break;
+        case Roles::None: break;
     }
     // The colours above are set for every state; a disabled control keeps the desktop's disabled
     // text, so that a button out of reach looks it.
@@ -92,8 +92,10 @@ void lower_in_layer(QWidget& w) {
         w.lower();
         return;
     }
-    if (QWidget* under = lowest_windowed(w)) w.stackUnder(under);
-    else w.raise();
+    if (QWidget* under = lowest_windowed(w))
+        w.stackUnder(under);
+    else
+        w.raise();
 }
 
 }  // namespace
@@ -110,8 +112,10 @@ void apply_common(WidgetContext& m, QWidget& w, platform::Control& c, Prop p, Ro
     if (all || p == Prop::ToolTip) w.setToolTip(qstr(c.tool_tip_text()));
     if (p == Prop::ZOrder && c.parent()) {
         const auto& kids = c.parent()->children();
-        if (!kids.empty() && kids.back() == &c) raise_in_layer(w);
-        else if (!kids.empty() && kids.front() == &c) lower_in_layer(w);
+        if (!kids.empty() && kids.back() == &c)
+            raise_in_layer(w);
+        else if (!kids.empty() && kids.front() == &c)
+            lower_in_layer(w);
         else {
             for (auto* k : kids)
                 if (auto* kw = m.widget(*k)) raise_in_layer(*kw);

@@ -116,16 +116,22 @@ struct Mouse {
     bool pressed_left = false;
 
     static void down(C& c, int b, int s, double x, double y) {
-        if constexpr (requires { c.user_mouse_down(b, s, x, y); }) c.user_mouse_down(b, s, x, y);
-        else if (platform::accepts_input(c)) c.MouseDown(b, s, x, y);
+        if constexpr (requires { c.user_mouse_down(b, s, x, y); })
+            c.user_mouse_down(b, s, x, y);
+        else if (platform::accepts_input(c))
+            c.MouseDown(b, s, x, y);
     }
     static void up(C& c, int b, int s, double x, double y) {
-        if constexpr (requires { c.user_mouse_up(b, s, x, y); }) c.user_mouse_up(b, s, x, y);
-        else if (platform::accepts_input(c)) c.MouseUp(b, s, x, y);
+        if constexpr (requires { c.user_mouse_up(b, s, x, y); })
+            c.user_mouse_up(b, s, x, y);
+        else if (platform::accepts_input(c))
+            c.MouseUp(b, s, x, y);
     }
     static void move(C& c, int b, int s, double x, double y) {
-        if constexpr (requires { c.user_mouse_move(b, s, x, y); }) c.user_mouse_move(b, s, x, y);
-        else if (platform::accepts_input(c)) c.MouseMove(b, s, x, y);
+        if constexpr (requires { c.user_mouse_move(b, s, x, y); })
+            c.user_mouse_move(b, s, x, y);
+        else if (platform::accepts_input(c))
+            c.MouseMove(b, s, x, y);
     }
 
     void press(Link<C>& l, QMouseEvent* e) {

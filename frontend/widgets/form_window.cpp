@@ -102,11 +102,11 @@ void apply_form_window(WidgetContext& m, FormWindow* w, platform::Form& f, Prop 
     if (all) {
         Qt::WindowFlags flags = Qt::Window;
         switch (f.border_style()) {
-        case platform::BorderStyle::None: flags |= Qt::FramelessWindowHint; break;
-        case platform::BorderStyle::FixedToolWindow:
-        case platform::BorderStyle::SizableToolWindow: flags |= Qt::Tool; break;
-        case platform::BorderStyle::FixedDialog: flags |= Qt::Dialog; break;
-        default: break;
+            case platform::BorderStyle::None: flags |= Qt::FramelessWindowHint; break;
+            case platform::BorderStyle::FixedToolWindow:
+            case platform::BorderStyle::SizableToolWindow: flags |= Qt::Tool; break;
+            case platform::BorderStyle::FixedDialog: flags |= Qt::Dialog; break;
+            default: break;
         }
         if (w->windowFlags() & Qt::WindowStaysOnTopHint) flags |= Qt::WindowStaysOnTopHint;
         if ((w->windowFlags() & ~Qt::WindowStaysOnTopHint) != flags) w->setWindowFlags(flags);
@@ -118,7 +118,8 @@ void apply_form_window(WidgetContext& m, FormWindow* w, platform::Form& f, Prop 
         w->move(px(f.left(), t), px(f.top(), t));
         const bool fixed = f.border_style() != platform::BorderStyle::Sizable &&
                            f.border_style() != platform::BorderStyle::SizableToolWindow;
-        if (fixed) w->setFixedSize(size);
+        if (fixed)
+            w->setFixedSize(size);
         else {
             w->setMinimumSize(0, 0);
             w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -136,9 +137,9 @@ void apply_form_window(WidgetContext& m, FormWindow* w, platform::Form& f, Prop 
                 if (QWindow* handle = w->windowHandle()) handle->setTransientParent(owner->window()->windowHandle());
             }
             switch (f.window_state()) {
-            case platform::WindowState::Minimized: w->showMinimized(); break;
-            case platform::WindowState::Maximized: w->showMaximized(); break;
-            default: w->show(); break;
+                case platform::WindowState::Minimized: w->showMinimized(); break;
+                case platform::WindowState::Maximized: w->showMaximized(); break;
+                default: w->show(); break;
             }
         } else {
             w->hide();

@@ -19,16 +19,16 @@ namespace {
 Qt::Alignment qt_align(platform::Align a, bool number) {
     using A = platform::Align;
     switch (a) {
-    case A::LeftTop: return Qt::AlignLeft | Qt::AlignTop;
-    case A::LeftCenter: return Qt::AlignLeft | Qt::AlignVCenter;
-    case A::LeftBottom: return Qt::AlignLeft | Qt::AlignBottom;
-    case A::CenterTop: return Qt::AlignHCenter | Qt::AlignTop;
-    case A::CenterCenter: return Qt::AlignCenter;
-    case A::CenterBottom: return Qt::AlignHCenter | Qt::AlignBottom;
-    case A::RightTop: return Qt::AlignRight | Qt::AlignTop;
-    case A::RightCenter: return Qt::AlignRight | Qt::AlignVCenter;
-    case A::RightBottom: return Qt::AlignRight | Qt::AlignBottom;
-    case A::General: break;
+        case A::LeftTop: return Qt::AlignLeft | Qt::AlignTop;
+        case A::LeftCenter: return Qt::AlignLeft | Qt::AlignVCenter;
+        case A::LeftBottom: return Qt::AlignLeft | Qt::AlignBottom;
+        case A::CenterTop: return Qt::AlignHCenter | Qt::AlignTop;
+        case A::CenterCenter: return Qt::AlignCenter;
+        case A::CenterBottom: return Qt::AlignHCenter | Qt::AlignBottom;
+        case A::RightTop: return Qt::AlignRight | Qt::AlignTop;
+        case A::RightCenter: return Qt::AlignRight | Qt::AlignVCenter;
+        case A::RightBottom: return Qt::AlignRight | Qt::AlignBottom;
+        case A::General: break;
     }
     return (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
 }
@@ -47,17 +47,17 @@ public:
         if (!g) return {};
         const int r = at.row(), k = at.column();
         switch (role) {
-        case Qt::DisplayRole: return qstr(std::string(g->text_view(r, k)));
-        case Qt::TextAlignmentRole: {
-            const platform::Align a = g->cell_alignment_at(r, k);
-            bool number = false;
-            if (a == platform::Align::General) qstr(std::string(g->text_view(r, k))).toDouble(&number);
-            return QVariant::fromValue(qt_align(a == platform::Align::General ? g->col_alignment(k) : a, number));
-        }
-        case Qt::FontRole: return g->cell_bold_at(r, k) ? QVariant(bold_) : QVariant();
-        case Qt::BackgroundRole:
-            return fixed(*g, r, k) ? QVariant(QBrush(QApplication::palette().color(QPalette::Button))) : QVariant();
-        default: return {};
+            case Qt::DisplayRole: return qstr(std::string(g->text_view(r, k)));
+            case Qt::TextAlignmentRole: {
+                const platform::Align a = g->cell_alignment_at(r, k);
+                bool number = false;
+                if (a == platform::Align::General) qstr(std::string(g->text_view(r, k))).toDouble(&number);
+                return QVariant::fromValue(qt_align(a == platform::Align::General ? g->col_alignment(k) : a, number));
+            }
+            case Qt::FontRole: return g->cell_bold_at(r, k) ? QVariant(bold_) : QVariant();
+            case Qt::BackgroundRole:
+                return fixed(*g, r, k) ? QVariant(QBrush(QApplication::palette().color(QPalette::Button))) : QVariant();
+            default: return {};
         }
     }
 

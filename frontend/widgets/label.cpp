@@ -93,8 +93,8 @@ void build_label(WidgetContext& m, Binding& entry, platform::Label* x, QWidget* 
         if (p == Prop::Other || p == Prop::BackColor) {
             if (x->transparent()) w->setAutoFillBackground(false);
         }
-        if (p == Prop::Other || p == Prop::Caption || p == Prop::Width || p == Prop::Height ||
-            p == Prop::FontName || p == Prop::FontBold || p == Prop::FontSize || p == Prop::TextFormat)
+        if (p == Prop::Other || p == Prop::Caption || p == Prop::Width || p == Prop::Height || p == Prop::FontName ||
+            p == Prop::FontBold || p == Prop::FontSize || p == Prop::TextFormat)
             w->fit(font_of(*x), x->ellipsis());
     });
 }

@@ -25,13 +25,11 @@ using platform::Prop;
 namespace {
 
 // Replaces only the items that differ from what is shown.
-void splice_items(QListWidget& w, std::vector<std::string>& shown, const std::vector<std::string>& items,
-                  int row_px) {
+void splice_items(QListWidget& w, std::vector<std::string>& shown, const std::vector<std::string>& items, int row_px) {
     std::size_t p = 0;
     while (p < shown.size() && p < items.size() && shown[p] == items[p]) ++p;
     std::size_t q = 0;
-    while (q < shown.size() - p && q < items.size() - p &&
-           shown[shown.size() - 1 - q] == items[items.size() - 1 - q])
+    while (q < shown.size() - p && q < items.size() - p && shown[shown.size() - 1 - q] == items[items.size() - 1 - q])
         ++q;
     for (std::size_t k = shown.size() - q; k > p; --k) delete w.takeItem(static_cast<int>(k - 1));
     for (std::size_t k = p; k < items.size() - q; ++k) {
@@ -57,8 +55,7 @@ public:
         if constexpr (requires { c.OLEDragDrop; }) setAcceptDrops(bool(c.OLEDragDrop));
         connect(verticalScrollBar(), &QScrollBar::valueChanged, [this](int v) {
             if (l.m.applying) return;
-            if constexpr (requires { l.c->set_top_index(0); })
-                l.act([v](C& c) { c.set_top_index(v); });
+            if constexpr (requires { l.c->set_top_index(0); }) l.act([v](C& c) { c.set_top_index(v); });
         });
     }
     Link<C> l;
@@ -92,8 +89,10 @@ protected:
     }
     static void select(C& c, int r) {
         if (r < 0 || r >= c.list_count() || !platform::accepts_input(c)) return;
-        if (c.list_index() != r) c.set_list_index(r);  // Click on change
-        else c.Click();                                // a user's choice clicks again
+        if (c.list_index() != r)
+            c.set_list_index(r);  // Click on change
+        else
+            c.Click();  // a user's choice clicks again
     }
 
     void mousePressEvent(QMouseEvent* e) override {
@@ -135,11 +134,11 @@ protected:
             const int n = c.list_count();
             if (n == 0) return;
             switch (key) {
-            case Qt::Key_Up: r = std::max(0, r - 1); break;
-            case Qt::Key_Down: r = std::min(n - 1, r + 1); break;
-            case Qt::Key_Home: r = 0; break;
-            case Qt::Key_End: r = n - 1; break;
-            default: return;
+                case Qt::Key_Up: r = std::max(0, r - 1); break;
+                case Qt::Key_Down: r = std::min(n - 1, r + 1); break;
+                case Qt::Key_Home: r = 0; break;
+                case Qt::Key_End: r = n - 1; break;
+                default: return;
             }
             if (r != c.list_index() && platform::accepts_input(c)) c.set_list_index(r);
         });
@@ -191,9 +190,7 @@ void build_list_box(WidgetContext& m, Binding& entry, platform::ListBox* x, QWid
 
 void build_file_list(WidgetContext& m, Binding& entry, platform::FileListBox* x, QWidget* parent) {
     auto* w = new ListW<platform::FileListBox>(m, *x, parent);
-    bind(m, entry, w, *x, Roles::Input, [w, x](Prop p) {
-        w->sync(*x, p == Prop::Text ? Prop::Items : p);
-    });
+    bind(m, entry, w, *x, Roles::Input, [w, x](Prop p) { w->sync(*x, p == Prop::Text ? Prop::Items : p); });
 }
 
 }  // namespace frontend

@@ -37,9 +37,10 @@ void fill_menu_bar(WidgetContext& mirror, FormWindow* w, platform::Form& f) {
             QAction* a = w->bar->addAction(qmenu_caption(top->caption()));
             a->setEnabled(top->enabled());
             QObject::connect(a, &QAction::triggered, [&mirror, top] {
-                if (mirror.alive(top)) mirror.deliver([top] {
-                    if (top->enabled() && top->visible()) top->Click();
-                });
+                if (mirror.alive(top))
+                    mirror.deliver([top] {
+                        if (top->enabled() && top->visible()) top->Click();
+                    });
             });
             continue;
         }

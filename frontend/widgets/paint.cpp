@@ -60,9 +60,11 @@ protected:
                 r = QRectF(r.center().x() - side / 2, r.center().y() - side / 2, side, side);
             }
             switch (c.shape()) {
-            case K::Oval: case K::Circle: g.drawEllipse(r); break;
-            case K::RoundedRectangle: case K::RoundedSquare: g.drawRoundedRect(r, 6, 6); break;
-            default: g.drawRect(r); break;
+                case K::Oval:
+                case K::Circle: g.drawEllipse(r); break;
+                case K::RoundedRectangle:
+                case K::RoundedSquare: g.drawRoundedRect(r, 6, 6); break;
+                default: g.drawRect(r); break;
             }
         } else {
             if constexpr (std::is_same_v<C, platform::PictureBox>) g.fillRect(rect(), qcolor(c.back_color()));

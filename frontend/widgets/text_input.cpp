@@ -20,8 +20,10 @@ std::string model_lines(const QString& s) {
     std::string a = ansi(s), out;
     out.reserve(a.size());
     for (char ch : a) {
-        if (ch == '\n') out += "\r\n";
-        else out += ch;
+        if (ch == '\n')
+            out += "\r\n";
+        else
+            out += ch;
     }
     return out;
 }
@@ -52,8 +54,10 @@ public:
 
     // The program's selection; the text is one byte a character on both sides.
     void show_selection(const platform::TextBox& c) {
-        if (c.sel_length() > 0) setSelection(c.sel_start(), c.sel_length());
-        else setCursorPosition(c.sel_start());
+        if (c.sel_length() > 0)
+            setSelection(c.sel_start(), c.sel_length());
+        else
+            setCursorPosition(c.sel_start());
     }
 
 protected:
@@ -111,8 +115,7 @@ void build_text_box(WidgetContext& m, Binding& entry, platform::TextBox* x, QWid
                 }
             }
             if (p == Prop::Selection) w->show_selection(*x);
-            if (p == Prop::Other)
-                w->setEchoMode(x->password_char() ? QLineEdit::Password : QLineEdit::Normal);
+            if (p == Prop::Other) w->setEchoMode(x->password_char() ? QLineEdit::Password : QLineEdit::Normal);
         });
     }
 }

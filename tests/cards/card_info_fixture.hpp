@@ -6,10 +6,10 @@
 #include <string>
 
 #include "cards/card.hpp"
-#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "platform/controls.hpp"
 #include "platform/form.hpp"
+#include "program/tablewright.hpp"
 #include "tests/support/table_fixture.hpp"
 
 namespace tw::test {
@@ -48,8 +48,7 @@ struct CardPanelFixture : TableFixture {
 
     CardPanelFixture() {
         // The frames in "Images", the art in "images": one folder to the program.
-        for (const char* f : {"magic", "trap", "ritual", "synchro", "fusion", "monstereffect", "token",
-                              "monster"})
+        for (const char* f : {"magic", "trap", "ritual", "synchro", "fusion", "monstereffect", "token", "monster"})
             WriteFile(dir.path() / "Images" / (std::string(f) + ".gif"), TinyGif());
         LoadDuelWindow();
     }
@@ -73,8 +72,8 @@ struct CardPanelFixture : TableFixture {
 };
 
 inline Card MakeCard(const std::string& name, const std::string& set, const std::string& attribute,
-                     const std::string& group, const std::string& level, const std::string& atk,
-                     const std::string& def, const std::string& desc, const std::string& icon = {}) {
+                     const std::string& group, const std::string& level, const std::string& atk, const std::string& def,
+                     const std::string& desc, const std::string& icon = {}) {
     Card c;
     c.Name = name;
     c.SetCode = set;

@@ -34,17 +34,16 @@ Card Faced(Card c, bool flipped, int controller) {
 
 std::vector<KindCase> KindCases() {
     const Card normal = NormalMonster();
-    const std::string normal_text = "Blue Dragon" + kNl + "Attrib: Wind" + kNl + "Type: Dragon" + kNl +
-                                    "Level:4" + kNl + "Atk: 1800" + kNl + "Def: 1200" + kNl +
-                                    "A dragon of the sky.";
-    const std::string normal_stats =
-        "Attrib: Wind" + kNl + "Type: Dragon" + kNl + "Level:4" + kNl + "Atk: 1800" + kNl + "Def: 1200";
+    const std::string normal_text = "Blue Dragon" + kNl + "Attrib: Wind" + kNl + "Type: Dragon" + kNl + "Level:4" +
+                                    kNl + "Atk: 1800" + kNl + "Def: 1200" + kNl + "A dragon of the sky.";
+    const std::string normal_stats = "Attrib: Wind" + kNl + "Type: Dragon" + kNl + "Level:4" + kNl + "Atk: 1800" + kNl +
+                                     "Def: 1200";
     auto monster = [&](const std::string& name, const std::string& group) {
         return MakeCard(name, "BWX", "Dark", group, "6", "2400", "2000", "Text of " + name + ".");
     };
     auto monster_text = [&](const std::string& name, const std::string& group) {
-        return name + kNl + "Attrib: Dark" + kNl + "Type: " + group + kNl + "Level:6" + kNl + "Atk: 2400" +
-               kNl + "Def: 2000" + kNl + "Text of " + name + ".";
+        return name + kNl + "Attrib: Dark" + kNl + "Type: " + group + kNl + "Level:6" + kNl + "Atk: 2400" + kNl +
+               "Def: 2000" + kNl + "Text of " + name + ".";
     };
     auto monster_stats = [&](const std::string& group) {
         return "Attrib: Dark" + kNl + "Type: " + group + kNl + "Level:6" + kNl + "Atk: 2400" + kNl + "Def: 2000";
@@ -56,8 +55,8 @@ std::vector<KindCase> KindCases() {
          "Group: Spell" + kNl + "Type: Spell", "Draw 2 cards."},
         {"a continuous spell (with an icon)",
          MakeCard("Field", "BWX", "Spell", "Spell", "", "", "", "Stays.", "Continuous"),
-         "Field" + kNl + "Group: Spell" + kNl + "Type: Spell" + kNl + "Icon:Continuous" + kNl + "Stays.",
-         kPanelSpell, "magic.gif", "Group: Spell" + kNl + "Type: Spell" + kNl + "Icon:Continuous", "Stays."},
+         "Field" + kNl + "Group: Spell" + kNl + "Type: Spell" + kNl + "Icon:Continuous" + kNl + "Stays.", kPanelSpell,
+         "magic.gif", "Group: Spell" + kNl + "Type: Spell" + kNl + "Icon:Continuous", "Stays."},
         {"a trap", MakeCard("Hole", "BWX", "Trap", "Trap", "", "", "", "Destroy it."),
          "Hole" + kNl + "Group: Trap" + kNl + "Type: Trap" + kNl + "Destroy it.", kPanelTrap, "trap.gif",
          "Group: Trap" + kNl + "Type: Trap", "Destroy it."},
@@ -84,11 +83,11 @@ std::vector<KindCase> KindCases() {
         {"the own face-down card in full", Faced(normal, true, 0), normal_text, kPanelPlain, "monster.gif",
          normal_stats, "A dragon of the sky."},
         {"the opponent's face-down card", Faced(normal, true, 2), "Face Down Card", kPanelWhite, "", "", ""},
-        {"the hidden name", MakeCard("Face Down Card", "extras", "", "", "", "", "", ""), "Face Down Card",
-         kPanelWhite, "", "", ""},
+        {"the hidden name", MakeCard("Face Down Card", "extras", "", "", "", "", "", ""), "Face Down Card", kPanelWhite,
+         "", "", ""},
         {"a back", MakeCard("back", "extras", "", "", "", "", "", ""), "Face Down Card", kPanelWhite, "", "", ""},
-        {"a failed lookup", MakeCard("bad card", "", "", "", "", "", "", ""), "Card not found!", kPanelWhite, "",
-         "", ""},
+        {"a failed lookup", MakeCard("bad card", "", "", "", "", "", "", ""), "Card not found!", kPanelWhite, "", "",
+         ""},
         {"an empty record", Card{}, "Card not found!", kPanelWhite, "", "", ""},
     };
 }
@@ -394,9 +393,8 @@ TEST(CardPanel, ThePictureNeverCoversTheText) {
     auto expect_one_view = [&](const char* when) {
         SCOPED_TRACE(when);
         const bool text_view = duel.CardInfo.selectedcard.visible();
-        for (const platform::Control* c :
-             std::initializer_list<const platform::Control*>{&duel.CardInfo.Image1, &duel.CardInfo.lblName,
-                                                             &duel.CardInfo.lblStats, &duel.CardInfo.lblDesc})
+        for (const platform::Control* c : std::initializer_list<const platform::Control*>{
+                 &duel.CardInfo.Image1, &duel.CardInfo.lblName, &duel.CardInfo.lblStats, &duel.CardInfo.lblDesc})
             if (text_view) {
                 EXPECT_FALSE(c->visible()) << c->name();
             }

@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "cards/hax.hpp"
-#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
+#include "program/tablewright.hpp"
 #include "tests/support/table_fixture.hpp"
 
 namespace {

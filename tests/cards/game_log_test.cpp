@@ -130,13 +130,13 @@ TEST(GameLogCoding, EveryCodingIsTheWholeTextsAndSaysWhatStayed) {
         {"", ""},
         {"", line},
         {"", line + line},
-        {line, line},            // the first line cut off the box
+        {line, line},  // the first line cut off the box
         {line, line + line},
         {line + line + line, ""},  // all of it cut off
         {line + line + line, "x"},
         {line + line + line, "x"},  // nothing new
-        {line, "changed"},        // an earlier part changed
-        {"", ""},                 // a new duel
+        {line, "changed"},          // an earlier part changed
+        {"", ""},                   // a new duel
         {"", line},
     };
     GameLogWriter writer;
@@ -189,7 +189,9 @@ TEST_F(GameLog, FailedRewriteLeavesThePreviousLogWhole) {
     SaveLogNow(fx.tw());
     struct Crash {
         platform::BeforeRenameHook old = platform::before_rename_hook;
-        Crash() { platform::before_rename_hook = [](const fs::path&, const fs::path&) { return false; }; }
+        Crash() {
+            platform::before_rename_hook = [](const fs::path&, const fs::path&) { return false; };
+        }
         ~Crash() { platform::before_rename_hook = old; }
     };
     {
@@ -300,7 +302,8 @@ TEST_F(GameLog, OpponentNameCannotLeaveTheLogsFolder) {
 TEST_F(GameLog, AChatFloodWithLoggingOffKeepsOnlyTheChatBox) {
     fx.tw().log.LoggingOn = false;
     fx.tw().prefs.UserName = "Tester";
-    for (int i = 0; i < 400; ++i) SubmitChatInput(fx.tw(), "flood " + std::to_string(i) + std::string(90, 'a' + i % 26));
+    for (int i = 0; i < 400; ++i)
+        SubmitChatInput(fx.tw(), "flood " + std::to_string(i) + std::string(90, 'a' + i % 26));
     EXPECT_LT(fx.tw().FormA().Chat.chat.text().size(), 9000u);
     EXPECT_EQ(fx.tw().log.DuelLogCut.size(), 0u);
     EXPECT_TRUE(fs::is_empty(logs));
@@ -386,7 +389,8 @@ TEST_F(GameLog, SavesWhileLinesArriveComeOncePerSecond) {
 // duel leaves nothing beside the log.
 TEST_F(GameLog, ALongDuelsSavesWriteWhatIsNewNotTheWholeLog) {
     auto& chat = fx.tw().FormA().Chat.chat;
-    for (int i = 0; i < 600; ++i) AddChat(fx.tw(), "Ann moved card " + std::to_string(i) + " to the graveyard", "Game", false);
+    for (int i = 0; i < 600; ++i)
+        AddChat(fx.tw(), "Ann moved card " + std::to_string(i) + " to the graveyard", "Game", false);
     for (int second = 0; second < 6; ++second) {
         const std::size_t before_lines = WholeDuelLog(fx.tw(), chat.text()).size();
         for (int i = 0; i < 10; ++i) AddChat(fx.tw(), "Bob drew card " + std::to_string(i), "Game", false);

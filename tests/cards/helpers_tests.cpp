@@ -6,12 +6,12 @@
 #include <map>
 #include <set>
 
-#include "program/tablewright.hpp"
 #include "platform/controls.hpp"
 #include "platform/desktop.hpp"
 #include "platform/files.hpp"
 #include "platform/form.hpp"
 #include "platform/rt_error.hpp"
+#include "program/tablewright.hpp"
 #include "tests/support/table_fixture.hpp"
 
 #define STB_IMAGE_WRITE_STATIC
@@ -46,16 +46,11 @@ TEST(GetField, FieldsAndTheWholeText) {
         const char* want;
     } cases[] = {
         {"abc", "|", 5, "abc"},  // no separator: the whole text whatever the index
-        {"abc", "|", -1, "abc"},
-        {"a|b", "|", 1, "b"},
-        {"a|b", "|", 0, "a"},
-        {"", "|", 0, ""},
-        {"a||c", "|", 1, ""},
-        {"a||c", "|", 2, "c"},
-        {"|", "|", 1, ""},
-        {"line 0\r\nline 1\r\n", "\r\n", 1, "line 1"},
-        {"a|b", "", 3, "a|b"},
-        {"aXb", "x", 1, "aXb"},  // the separator is case-sensitive
+        {"abc", "|", -1, "abc"}, {"a|b", "|", 1, "b"},
+        {"a|b", "|", 0, "a"},    {"", "|", 0, ""},
+        {"a||c", "|", 1, ""},    {"a||c", "|", 2, "c"},
+        {"|", "|", 1, ""},       {"line 0\r\nline 1\r\n", "\r\n", 1, "line 1"},
+        {"a|b", "", 3, "a|b"},   {"aXb", "x", 1, "aXb"},  // the separator is case-sensitive
     };
     for (const auto& c : cases)
         EXPECT_EQ(tw::GetField(c.text, c.sep, c.index), c.want) << c.text << " [" << c.index << "]";
@@ -77,8 +72,8 @@ TEST(NumberTests, IsNumberAndIsOddNumber) {
         const char* text;
         bool want;
     } numbers[] = {
-        {" 12 ", true}, {"-7", true}, {"+3", true}, {"2.5", true}, {"2147483647", true},
-        {"-2147483648", true}, {"", false}, {"   ", false}, {"12a", false}, {"99999999999", false},
+        {" 12 ", true},        {"-7", true},   {"+3", true},   {"2.5", true},  {"2147483647", true},
+        {"-2147483648", true}, {"", false},    {"   ", false}, {"12a", false}, {"99999999999", false},
         {"2147483648", false}, {"1 2", false}, {"-", false},
     };
     for (const auto& c : numbers) EXPECT_EQ(tw::IsNumber(c.text), c.want) << "[" << c.text << "]";
@@ -350,9 +345,9 @@ TEST_F(Helpers, IsCtrlDownByWhich) {
         std::int32_t which;
         bool want;
     } cases[] = {
-        {true, true, true, 0, true},    {true, false, true, 0, false},  {true, false, true, 1, true},
-        {false, true, true, 1, false},  {false, true, true, 2, true},   {true, false, true, 2, false},
-        {false, false, true, 3, true},  {true, true, false, 3, false},  {false, false, true, -1, true},
+        {true, true, true, 0, true},   {true, false, true, 0, false}, {true, false, true, 1, true},
+        {false, true, true, 1, false}, {false, true, true, 2, true},  {true, false, true, 2, false},
+        {false, false, true, 3, true}, {true, true, false, 3, false}, {false, false, true, -1, true},
     };
     for (const auto& c : cases) {
         host.set_key_down(162, c.left);

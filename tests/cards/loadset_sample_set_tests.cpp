@@ -20,9 +20,7 @@ namespace fs = std::filesystem;
 
 const fs::path kData = fs::path(TW_SOURCE_DIR) / "data";
 
-void copy_into(const test::TableFixture& f, const char* name) {
-    f.dir.write(name, test::TempDir::read(kData / name));
-}
+void copy_into(const test::TableFixture& f, const char* name) { f.dir.write(name, test::TempDir::read(kData / name)); }
 
 class SampleSet : public ::testing::TestWithParam<const char*> {};
 
@@ -48,28 +46,27 @@ TEST_P(SampleSet, LoadsWithoutEmptyEntriesButTheLastAndEveryCardIsFound) {
         ASSERT_FALSE(c.Desc.empty());  // every field was reached
         EXPECT_EQ(LookupCard(f.tw(), rt::lcase(c.SetCode), rt::ucase(c.Name)), c);
         names.insert(c.Name);
-        if (c.Attribute == "Spell") spell_icons.insert(c.Icon);
-        else if (c.Attribute == "Trap") trap_icons.insert(c.Icon);
+        if (c.Attribute == "Spell")
+            spell_icons.insert(c.Icon);
+        else if (c.Attribute == "Trap")
+            trap_icons.insert(c.Icon);
         else {
             ASSERT_TRUE(rt::is_number(c.Level));
             for (const char* kind : {"Effect", "Fusion", "Synchro", "Ritual"})
                 if (c.Group.find(kind) != std::string::npos) groups.insert(kind);
             if (c.Group.find('/') == std::string::npos) groups.insert("normal");
         }
-        EXPECT_EQ(c.Fusion, rt::contains_ci(c.Group, "fusion") ||
-                                rt::contains_ci(c.Group, "synchro"));
+        EXPECT_EQ(c.Fusion, rt::contains_ci(c.Group, "fusion") || rt::contains_ci(c.Group, "synchro"));
     }
     EXPECT_GE(names.size(), 150u);
     const auto& codes = f.tw().cards.SetCodes;
     EXPECT_GE(codes.size(), 5u);  // the empty element and at least four codes
     // The alternative list has printings of a set of its own.
-    EXPECT_EQ(std::count(codes.begin(), codes.end(), "ZEN5") == 1,
-              GetParam() == std::string("-ocg"));
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), "ZEN5") == 1, GetParam() == std::string("-ocg"));
     EXPECT_LT(names.size(), db.size() - 1);  // some cards are printed in several sets
     EXPECT_TRUE(names.count("Salt & Cinder Wyrm"));
     EXPECT_EQ(groups, (std::set<std::string>{"normal", "Effect", "Fusion", "Synchro", "Ritual"}));
-    EXPECT_EQ(spell_icons, (std::set<std::string>{"", "Continuous", "Equip", "Field",
-                                                  "Quick-Play", "Ritual"}));
+    EXPECT_EQ(spell_icons, (std::set<std::string>{"", "Continuous", "Equip", "Field", "Quick-Play", "Ritual"}));
     EXPECT_EQ(trap_icons, (std::set<std::string>{"", "Continuous", "Counter"}));
 }
 
@@ -107,8 +104,7 @@ TEST(SampleArt, EveryListedCardHasItsPictureWhereTheTableLooks) {
         ASSERT_GE(bytes.size(), 10u);
         EXPECT_EQ(bytes.substr(0, 4), "GIF8");
         auto u16 = [&](std::size_t at) {
-            return static_cast<unsigned char>(bytes[at]) |
-                   static_cast<unsigned char>(bytes[at + 1]) << 8;
+            return static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8;
         };
         EXPECT_EQ(u16(6), 40);
         EXPECT_EQ(u16(8), 40);

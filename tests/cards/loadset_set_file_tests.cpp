@@ -13,9 +13,8 @@ namespace {
 
 // One entry as "Name|SetNumber|SetCode|Group|Attribute|Level|Icon|Atk|Def|Desc|Fusion".
 std::string row(const Card& c) {
-    return c.Name + "|" + std::to_string(c.SetNumber) + "|" + c.SetCode + "|" + c.Group + "|" +
-           c.Attribute + "|" + c.Level + "|" + c.Icon + "|" + c.Atk + "|" + c.Def + "|" + c.Desc +
-           "|" + (c.Fusion ? "F" : "-");
+    return c.Name + "|" + std::to_string(c.SetNumber) + "|" + c.SetCode + "|" + c.Group + "|" + c.Attribute + "|" +
+           c.Level + "|" + c.Icon + "|" + c.Atk + "|" + c.Def + "|" + c.Desc + "|" + (c.Fusion ? "F" : "-");
 }
 
 std::vector<std::string> rows(const CardStore& cards) {
@@ -40,15 +39,13 @@ TEST(SetFile, RecordsBecomeEntries) {
           "Ember Drake|2|SET-014|Spell Card|Spell||Normal|||Some text.|-", kEmpty}},
         {"synchro or fusion in the type line marks an extra-deck card, any case",
          "x|A|1|S|Dragon/Synchro/Effect|GALE|7||2500|2000|t|\r\nx|B|2|S|Wyrm/FUSION|EMBER|8||1|2|t",
-         {"A|1|S|Dragon/Synchro/Effect|GALE|7||2500|2000|t|F",
-          "B|2|S|Wyrm/FUSION|EMBER|8||1|2|t|F"}},
+         {"A|1|S|Dragon/Synchro/Effect|GALE|7||2500|2000|t|F", "B|2|S|Wyrm/FUSION|EMBER|8||1|2|t|F"}},
         {"the words in the card text alone do not",
          "x|A|1|S|Dragon/Effect|GALE|7||1|2|A fusion or synchro helper.",
          {"A|1|S|Dragon/Effect|GALE|7||1|2|A fusion or synchro helper.|-"}},
         {"a missing set number stops that entry after its name; loading goes on",
          "x|Pair|7|A;B|Golem|STONE|3||100|200|Text|\r\nx|Next|1|C|Golem|STONE|1||0|0|n",
-         {"Pair|7|A|Golem|STONE|3||100|200|Text|-", "Pair|0|||||||||-",
-          "Next|1|C|Golem|STONE|1||0|0|n|-"}},
+         {"Pair|7|A|Golem|STONE|3||100|200|Text|-", "Pair|0|||||||||-", "Next|1|C|Golem|STONE|1||0|0|n|-"}},
         {"extra set numbers and fields after the card text are ignored",
          "x|A|4;5;6|P;Q|Sprite|DAWN|1||1|1|t|extra|more",
          {"A|4|P|Sprite|DAWN|1||1|1|t|-", "A|5|Q|Sprite|DAWN|1||1|1|t|-"}},
@@ -61,8 +58,7 @@ TEST(SetFile, RecordsBecomeEntries) {
         {"a set number that is no 16-bit whole number stops after the name",
          "x|Big|40000|S|Golem|STONE|1||1|1|t|\r\nx|Word|7a|S|Golem|STONE|1||1|1|t|\r\n"
          "x|Neg|-32768|S|Golem|STONE|1||1|1|t",
-         {"Big|0|||||||||-", "Word|0|||||||||-",
-          "Neg|-32768|S|Golem|STONE|1||1|1|t|-"}},
+         {"Big|0|||||||||-", "Word|0|||||||||-", "Neg|-32768|S|Golem|STONE|1||1|1|t|-"}},
         {"only the exact words are rewritten; a lone line break stays in the text",
          "x|M|1|S|magic card|MAGIC|||||two\r\nlines",
          {"M|1|S|magic card|MAGIC|||||two\r\nlines|-"}},
@@ -70,7 +66,8 @@ TEST(SetFile, RecordsBecomeEntries) {
         {"a line end an editor turned into LF or CR ends a record as CR LF does",
          "x|A|1|S|G|E|1||1|1|t|\nx|B|2|S|G|E|1||1|1|t|\rx|C|3|S|G|E|1||1|1|t|\r\n|\n|\r",
          {"A|1|S|G|E|1||1|1|t|-", "B|2|S|G|E|1||1|1|t|-", "C|3|S|G|E|1||1|1|t|-", kEmpty, kEmpty, kEmpty}},
-        {"the line end after a record end belongs to the next record", "x|A|1|S|G|E|1||1|1|t|\n\rx|B|2|S",
+        {"the line end after a record end belongs to the next record",
+         "x|A|1|S|G|E|1||1|1|t|\n\rx|B|2|S",
          {"A|1|S|G|E|1||1|1|t|-", "B|2|S||||||||-"}},
         {"an empty text gives no entry at all", "", {}},
     };
@@ -123,8 +120,7 @@ TEST(SetFile, ProgressReportsEachNewWholePercentRoundedHalfToEven) {
 
 TEST(SetFile, MoreThan32768EntriesAllLoad) {
     std::string text;
-    for (int i = 0; i < 20000; ++i)
-        text += "x|Card " + std::to_string(i) + "|1;2|A;B|Golem|STONE|1||1|1|t|\r\n";
+    for (int i = 0; i < 20000; ++i) text += "x|Card " + std::to_string(i) + "|1;2|A;B|Golem|STONE|1||1|1|t|\r\n";
     auto cards = ParseSetFile(text);
     ASSERT_EQ(cards.size(), 40001u);
     EXPECT_EQ(cards[39999].Name, "Card 19999");
@@ -134,8 +130,7 @@ TEST(SetFile, MoreThan32768EntriesAllLoad) {
 
 TEST(SetFile, OnlyTheExactCommandLineChoosesTheAlternativeList) {
     EXPECT_EQ(SetFileName("-ocg"), "ocg_zqm.set");
-    for (const char* other : {"", "-OCG", "-ocg x", " -ocg", "ocg"})
-        EXPECT_EQ(SetFileName(other), "zqm.set") << other;
+    for (const char* other : {"", "-OCG", "-ocg x", " -ocg", "ocg"}) EXPECT_EQ(SetFileName(other), "zqm.set") << other;
 }
 
 }  // namespace

@@ -32,9 +32,7 @@ namespace fs = std::filesystem;
 
 const fs::path kFixtures = fs::path(TW_SOURCE_DIR) / "tests" / "cards" / "fixtures";
 
-std::string read_fixture(const char* name) {
-    return test::TempDir::read(kFixtures / name);
-}
+std::string read_fixture(const char* name) { return test::TempDir::read(kFixtures / name); }
 
 // What the set-loading window showed, in order.
 struct ProgressRecorder : platform::ControlObserver {
@@ -42,8 +40,7 @@ struct ProgressRecorder : platform::ControlObserver {
     std::vector<double> bar;
     void changed(platform::Control& c, platform::Prop p) override {
         if (c.parent() == nullptr || c.parent()->name() != "LoadSet") return;
-        if (auto* l = dynamic_cast<platform::Label*>(&c); l && c.name() == "Label2" &&
-                                                        p == platform::Prop::Caption)
+        if (auto* l = dynamic_cast<platform::Label*>(&c); l && c.name() == "Label2" && p == platform::Prop::Caption)
             labels.push_back(l->caption());
         if (auto* b = dynamic_cast<platform::ProgressBar*>(&c); b && p == platform::Prop::Value)
             bar.push_back(b->value());
@@ -67,8 +64,7 @@ TEST_F(StartUp, MainLoadsTheSetAndHandsOverToTheDeckEditor) {
 
     Main(tw());
 
-    EXPECT_EQ(seen.labels, (std::vector<std::string>{"12%", "25%", "38%", "50%", "62%", "75%",
-                                                     "88%", "100%"}));
+    EXPECT_EQ(seen.labels, (std::vector<std::string>{"12%", "25%", "38%", "50%", "62%", "75%", "88%", "100%"}));
     EXPECT_EQ(seen.bar, (std::vector<double>{12, 25, 38, 50, 62, 75, 88, 100}));
     EXPECT_EQ(label_when_events_ran, "12%");
 
@@ -78,8 +74,8 @@ TEST_F(StartUp, MainLoadsTheSetAndHandsOverToTheDeckEditor) {
     EXPECT_EQ(tw().cards.CardDatabase[4], Card{});  // the empty record
     EXPECT_EQ(tw().cards.CardDatabase[5], Card{});  // three fields
     EXPECT_EQ(tw().cards.CardDatabase.back(), Card{});
-    EXPECT_EQ(tw().cards.SetCodes, (std::vector<std::string>{"", "SET-001", "SET-014", "SET-002",
-                                                       "SET-003", "set-003"}));
+    EXPECT_EQ(tw().cards.SetCodes,
+              (std::vector<std::string>{"", "SET-001", "SET-014", "SET-002", "SET-003", "set-003"}));
 
     EXPECT_FALSE(tw().LoadSet.loaded());
     ASSERT_TRUE(tw().FormA.loaded());
@@ -143,8 +139,7 @@ TEST(StartUpWindow, ShowsItselfWithItsCaptionsWhileLoading) {
         void created(platform::Control& c) override {
             if (c.name() != "DeckMaker" || shown) return;
             if (auto* w = tw->LoadSet.peek())
-                shown = Shown{w->visible(), w->caption(), w->Label1.caption(),
-                              w->Label2.caption()};
+                shown = Shown{w->visible(), w->caption(), w->Label1.caption(), w->Label2.caption()};
         }
         void changed(platform::Control&, platform::Prop) override {}
     } spy;  // outlives the forms that report to it
@@ -234,7 +229,8 @@ TEST(StartUpSetFileLineEnds, EveryLineEndGivesTheSameCards) {
         Main(f.tw());
         ASSERT_TRUE(f.tw().DeckMaker.loaded());
         std::vector<std::string> names;
-        for (const CardView c : f.tw().cards.CardDatabase) names.emplace_back(std::string(c.Name) + "/" + std::string(c.SetCode));
+        for (const CardView c : f.tw().cards.CardDatabase)
+            names.emplace_back(std::string(c.Name) + "/" + std::string(c.SetCode));
         EXPECT_EQ(names.size(), 10u);
         if (!first) first = names;
         EXPECT_EQ(names, *first);
@@ -245,8 +241,7 @@ TEST(StartUpCommandLine, OnlyExactlyMinusOcgReadsTheAlternativeList) {
     const struct {
         const char* command;
         const char* first_card;
-    } cases[] = {{"", "Plain"}, {"-ocg", "Alternative"}, {"-OCG", "Plain"},
-                 {"-ocg extra", "Plain"}};
+    } cases[] = {{"", "Plain"}, {"-ocg", "Alternative"}, {"-OCG", "Plain"}, {"-ocg extra", "Plain"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
         test::TableFixture f;

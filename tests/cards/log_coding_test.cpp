@@ -15,9 +15,7 @@ std::string AllBytes() {
     return s;
 }
 
-TEST(LogCoding, WorkedExampleOfTheGameLogBody) {
-    EXPECT_EQ(ScrambleLog("<Game> Hi"), "74.38.15.25.31.91.75.62.8");
-}
+TEST(LogCoding, WorkedExampleOfTheGameLogBody) { EXPECT_EQ(ScrambleLog("<Game> Hi"), "74.38.15.25.31.91.75.62.8"); }
 
 TEST(LogCoding, KeyRepeatsEverySevenCharacters) {
     // Zero bytes show the key itself: character 8 is combined with key letter 1 again.
@@ -35,13 +33,8 @@ TEST(LogCoding, ScrambleIsItsOwnInverseForEveryByte) {
 
 TEST(LogCoding, ToDottedDecimalCases) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"", ""},
-        {"AB", "65.66"},
-        {std::string(1, '\0'), "0"},
-        {"abc", "97.98.99"},
-        {".", "46"},
-        {"\xff\x80", "255.128"},
-        {"\r\n", "13.10"},
+        {"", ""},    {"AB", "65.66"},         {std::string(1, '\0'), "0"}, {"abc", "97.98.99"},
+        {".", "46"}, {"\xff\x80", "255.128"}, {"\r\n", "13.10"},
     };
     for (const auto& [text, dotted] : cases) EXPECT_EQ(ToDottedDecimal(text), dotted) << dotted;
 }
@@ -52,7 +45,9 @@ TEST(LogCoding, FromDottedDecimalAcceptsWholeNumbersUpTo255) {
         {"", ""},
         {"0", std::string(1, '\0')},
         {"255", "\xff"},
-        {"007.065", "\x07" "A"},
+        {"007.065",
+         "\x07"
+         "A"},
     };
     for (const auto& [dotted, text] : cases) {
         auto got = FromDottedDecimal(dotted);

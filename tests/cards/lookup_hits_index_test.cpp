@@ -35,9 +35,9 @@ TEST(LookupInManyHits, FirstHitByNameAndANewSearchIsFollowed) {
     IndexCardDatabase(t);
     t.editor.SearchResults.assign(first);
 
-    EXPECT_EQ(LookupCard(t, "aaa", "CARD 7").Desc, "Card 7 of AAA");   // the lowest index wins
+    EXPECT_EQ(LookupCard(t, "aaa", "CARD 7").Desc, "Card 7 of AAA");  // the lowest index wins
     EXPECT_EQ(LookupCard(t, "AAA", "card 149").Desc, "Card 149 of AAA");
-    EXPECT_EQ(LookupCard(t, "AAA", "Card 150").Name, "bad card");       // nowhere else either
+    EXPECT_EQ(LookupCard(t, "AAA", "Card 150").Name, "bad card");  // nowhere else either
 
     // The next search's hits: an earlier entry of the name that is no hit is passed over.
     t.editor.SearchResults.assign(second);

@@ -14,8 +14,8 @@
 namespace tw {
 namespace {
 
-Card card(std::string name, std::string set, std::string group = "Golem",
-          std::string desc = "", std::int16_t number = 0) {
+Card card(std::string name, std::string set, std::string group = "Golem", std::string desc = "",
+          std::int16_t number = 0) {
     Card c;
     c.Name = std::move(name);
     c.SetCode = std::move(set);
@@ -68,8 +68,10 @@ TEST_F(Lookup, FindsTheLowestEntryOfNameAndSetWithoutRegardToCase) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.what) + (indexed ? " (indexed)" : " (scanned)"));
             Card got = LookupCard(tw(), c.set, c.name);
-            if (c.index < 0) EXPECT_EQ(got, named("bad card"));
-            else EXPECT_EQ(got, tw().cards.CardDatabase[c.index]);
+            if (c.index < 0)
+                EXPECT_EQ(got, named("bad card"));
+            else
+                EXPECT_EQ(got, tw().cards.CardDatabase[c.index]);
         }
     }
 }

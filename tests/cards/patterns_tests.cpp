@@ -50,12 +50,12 @@ TEST_F(BanStatus, LimitsFromTheFirstUsableEntry) {
     } cases[] = {
         {{"0|Forbidden One", ""}, "Forbidden One", 0},
         {{"2|Twice", ""}, "twice", 2},
-        {{"2|Dup", "0|Dup", ""}, "Dup", 2},      // first match wins
-        {{"x|Dup", "1|Dup", ""}, "Dup", 1},      // a match without a digit is passed over
+        {{"2|Dup", "0|Dup", ""}, "Dup", 2},  // first match wins
+        {{"x|Dup", "1|Dup", ""}, "Dup", 1},  // a match without a digit is passed over
         {{"1|Other", ""}, "Not Listed", 3},
-        {{"1|Other", ""}, "", 3},                // matches only the empty entry, no digit
-        {{""}, "Anything", 3},                    // "No List"
-        {{}, "Anything", 3},                      // never filled
+        {{"1|Other", ""}, "", 3},  // matches only the empty entry, no digit
+        {{""}, "Anything", 3},     // "No List"
+        {{}, "Anything", 3},       // never filled
         {{"1|Some Card", ""}, "Some Card Extra", 3},
     };
     for (auto& c : cases) {

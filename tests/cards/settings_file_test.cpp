@@ -5,8 +5,8 @@
 
 #include "cards/settings.hpp"
 #include "cards/settings_window.hpp"
-#include "program/tablewright.hpp"
 #include "platform/files.hpp"
+#include "program/tablewright.hpp"
 #include "tests/support/table_fixture.hpp"
 #include "tests/support/temp_dir.hpp"
 
@@ -122,8 +122,7 @@ TEST(SettingsFile, LivesBesideTheProgramAndIsCreatedOwnerOnly) {
     const auto file = f.dir / "settings.ini";
     ASSERT_TRUE(fs::exists(file));
     EXPECT_EQ(test::TempDir::read(file), "[settings]\r\nJPASS=secret\r\n");
-    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(ReadSetting(f.tw(), "JPass"), "secret");
     EXPECT_EQ(ReadSetting(f.tw(), "juser"), "");
 }
@@ -132,7 +131,8 @@ TEST(SettingsFile, LivesBesideTheProgramAndIsCreatedOwnerOnly) {
 TEST(SettingsFile, AWriteOverAnOpenFileLeavesItOwnerOnly) {
     test::TableFixture f;
     const auto file = f.dir.write("settings.ini", "[settings]\r\nUSERNAME=Rook\r\n");
-    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(file,
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
     WriteSetting(f.tw(), "jpass", "secret");
     EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(test::TempDir::read(file), "[settings]\r\nUSERNAME=Rook\r\nJPASS=secret\r\n");
@@ -144,8 +144,7 @@ TEST(SettingsFile, AnExistingFileIsFoundWithoutRegardToTheCaseOfItsName) {
     EXPECT_EQ(ReadSetting(f.tw(), "username"), "Joe");
     WriteSetting(f.tw(), "decks", "/d/");
     EXPECT_FALSE(fs::exists(f.dir / "settings.ini"));
-    EXPECT_EQ(test::TempDir::read(f.dir / "Settings.INI"),
-              "[SETTINGS]\r\nusername=Joe\r\nDECKS=/d/\r\n");
+    EXPECT_EQ(test::TempDir::read(f.dir / "Settings.INI"), "[SETTINGS]\r\nusername=Joe\r\nDECKS=/d/\r\n");
 }
 
 int g_renames = 0;

@@ -32,11 +32,10 @@ std::string Describe(int faults) {
     if (faults < 0) return "the child was ended by a signal";
     if (faults == test::kRefusalNotArranged) return "the refusal could not be arranged";
     std::string out;
-    for (auto [bit, text] : {std::pair{kNotTold, "not told"},
-                             std::pair{kToldTooOften, "told more than once"},
-                             std::pair{kWindowClosed, "window closed"},
-                             std::pair{kFileChanged, "settings file changed"},
-                             std::pair{kClaimedWritten, "write claimed"}})
+    for (auto [bit, text] :
+         {std::pair{kNotTold, "not told"}, std::pair{kToldTooOften, "told more than once"},
+          std::pair{kWindowClosed, "window closed"}, std::pair{kFileChanged, "settings file changed"},
+          std::pair{kClaimedWritten, "write claimed"}})
         if (faults & bit) out += std::string(text) + "; ";
     return out;
 }
@@ -54,9 +53,7 @@ struct SettingsSaveFailure : ::testing::Test {
         for (const auto& m : f.host.messages()) n += m.text == kSettingsNotSaved;
         return n;
     }
-    int FileFaults() const {
-        return test::TempDir::read(file) == kBefore ? 0 : kFileChanged;
-    }
+    int FileFaults() const { return test::TempDir::read(file) == kBefore ? 0 : kFileChanged; }
 };
 
 TEST_F(SettingsSaveFailure, TheSettingsWindowSaysSoAndStaysOpen) {

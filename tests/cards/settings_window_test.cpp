@@ -10,8 +10,8 @@
 #include "cards/settings.hpp"
 #include "cards/settings_window.hpp"
 #include "duel/forma.hpp"
-#include "tests/support/tiny_bmp.hpp"
 #include "tests/support/table_fixture.hpp"
+#include "tests/support/tiny_bmp.hpp"
 
 namespace tw {
 namespace {
@@ -124,8 +124,8 @@ TEST_F(SettingsWindow, ALogFolderThatCannotBeWrittenIsToldOnSave) {
         std::string typed;
         bool told;
     };
-    for (const Case& c : {Case{(f.dir.path() / "missing").string(), true}, Case{file.string(), true},
-                          Case{writable.string(), false}}) {
+    for (const Case& c :
+         {Case{(f.dir.path() / "missing").string(), true}, Case{file.string(), true}, Case{writable.string(), false}}) {
         SCOPED_TRACE(c.typed);
         auto& s = open();
         s.Text1.user_edit("Joe");
@@ -140,8 +140,7 @@ TEST_F(SettingsWindow, ALogFolderThatCannotBeWrittenIsToldOnSave) {
         ASSERT_EQ(f.host.messages().size(), before + (c.told ? 1 : 0));
         if (c.told) {
             EXPECT_EQ(f.host.messages().back().text,
-                      "The Log Folder cannot be written to. Game logs will be kept in " + logs.string() +
-                          " instead.");
+                      "The Log Folder cannot be written to. Game logs will be kept in " + logs.string() + " instead.");
         }
     }
 }
@@ -313,9 +312,8 @@ TEST_F(SettingsWindow, TransparencyBarNeverStaysBelowForty) {
         int value;
         const char* shown;
     };
-    const Case cases[] = {{100, 100, "100"}, {39, 40, "40"}, {0, 40, "40"},
-                          {40, 40, "40"},    {41, 41, "41"}, {254, 254, "254"},
-                          {999, 254, "254"}};
+    const Case cases[] = {{100, 100, "100"}, {39, 40, "40"},    {0, 40, "40"},    {40, 40, "40"},
+                          {41, 41, "41"},    {254, 254, "254"}, {999, 254, "254"}};
     for (const auto& c : cases) {
         s.HScroll1.user_scroll(c.moved_to);
         EXPECT_EQ(s.HScroll1.value(), c.value) << c.moved_to;

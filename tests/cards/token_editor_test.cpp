@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
-#include <system_error>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "cards/token_editor.hpp"
@@ -25,9 +25,8 @@ using platform::MsgResult;
 Lines Section(const std::string& name, const std::string& group = "", const std::string& type = "",
               const std::string& level = "", const std::string& atk = "", const std::string& def = "",
               const std::string& desc = "") {
-    return {"[" + name + "]", "CARDNO=",      "NAME=" + name, "GROUP=" + group,
-            "TYPE=" + type,   "LEVEL=" + level, "ICON=",       "ATK=" + atk,
-            "DEF=" + def,     "DESC=" + desc, "FUSION=0",      ""};
+    return {"[" + name + "]", "CARDNO=",    "NAME=" + name, "GROUP=" + group, "TYPE=" + type, "LEVEL=" + level,
+            "ICON=",          "ATK=" + atk, "DEF=" + def,   "DESC=" + desc,   "FUSION=0",     ""};
 }
 
 std::string Text(const Lines& lines) {
@@ -98,12 +97,9 @@ TEST(TokenEditor, LoadsFilesOfEverySizeUpToFifty) {
         int tokens;
         bool told;
     } cases[] = {
-        {"no token file", std::nullopt, 0, false},
-        {"an empty file", std::string(), 0, false},
-        {"one token", Numbered(1), 1, false},
-        {"fifty tokens", Numbered(50), 50, false},
-        {"fifty-one tokens", Numbered(51), 50, true},
-        {"a thousand tokens", Numbered(1000), 50, true},
+        {"no token file", std::nullopt, 0, false},    {"an empty file", std::string(), 0, false},
+        {"one token", Numbered(1), 1, false},         {"fifty tokens", Numbered(50), 50, false},
+        {"fifty-one tokens", Numbered(51), 50, true}, {"a thousand tokens", Numbered(1000), 50, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -234,9 +230,8 @@ TEST_F(TokenEditorTest, NewRemoveAndSaveKeepTheListAndBothFilesInStep) {
 // Whatever name the editor lets the player type is the token the next start's Tokens menu puts
 // down: brackets, the profile file's own marks and blanks around the name included.
 TEST_F(TokenEditorTest, EverySavedNameIsPutDownFromTheNextStartsTokensMenu) {
-    const std::vector<std::string> names = {"Sheep [Red] Token", "Goat]",       "[Horn] Goat", "Ram = Token",
-                                            "Ewe; Token",        "Kid & Nanny", "Billy\x92s Goat",
-                                            "  Spaced Goat  "};
+    const std::vector<std::string> names = {"Sheep [Red] Token", "Goat]",       "[Horn] Goat",     "Ram = Token",
+                                            "Ewe; Token",        "Kid & Nanny", "Billy\x92s Goat", "  Spaced Goat  "};
     auto& e = open();
     for (std::size_t i = 0; i < names.size(); ++i) {
         e.Command1.user_click();
@@ -277,8 +272,9 @@ std::vector<std::string> Captions(const platform::ControlArray<platform::Menu>& 
 // token has left the file since the menu was made puts nothing down and sends nothing.
 TEST(TokenEditor, TheTokensMenuOffersTheSavedTokensAtOnce) {
     test::TableFixture f;
-    f.dir.write("token.ptcg", Text(Join({Section("Sheep Token", "Beast"), Section("Goat Token", "Beast"),
-                                         Section("Wisp Token", "Zombie")})));
+    f.dir.write(
+        "token.ptcg",
+        Text(Join({Section("Sheep Token", "Beast"), Section("Goat Token", "Beast"), Section("Wisp Token", "Zombie")})));
     f.dir.write("token.cnl", "Sheep Token\r\nGoat Token\r\nWisp Token\r\n");
     fs::copy(fs::path(TW_SOURCE_DIR) / "data" / "images", f.dir.path() / "images", fs::copy_options::recursive);
     auto& duel = f.LoadDuelWindow("Ann");

@@ -12,19 +12,18 @@ namespace {
 
 // The twelve lines the token editor writes for one token.
 std::string section(const std::string& name, const std::string& group, const std::string& type,
-                    const std::string& level, const std::string& atk, const std::string& def,
-                    const std::string& desc) {
-    return "[" + name + "]\r\nCARDNO=\r\nNAME=" + name + "\r\nGROUP=" + group + "\r\nTYPE=" +
-           type + "\r\nLEVEL=" + level + "\r\nICON=\r\nATK=" + atk + "\r\nDEF=" + def +
-           "\r\nDESC=" + desc + "\r\nFUSION=0\r\n\r\n";
+                    const std::string& level, const std::string& atk, const std::string& def, const std::string& desc) {
+    return "[" + name + "]\r\nCARDNO=\r\nNAME=" + name + "\r\nGROUP=" + group + "\r\nTYPE=" + type +
+           "\r\nLEVEL=" + level + "\r\nICON=\r\nATK=" + atk + "\r\nDEF=" + def + "\r\nDESC=" + desc +
+           "\r\nFUSION=0\r\n\r\n";
 }
 
 // "Name|Group|Attribute|Level|Atk|Def|Desc" of each token.
 std::vector<std::string> rows(const std::vector<Card>& tokens) {
     std::vector<std::string> out;
     for (const auto& t : tokens)
-        out.push_back(t.Name + "|" + t.Group + "|" + t.Attribute + "|" + t.Level + "|" + t.Atk +
-                      "|" + t.Def + "|" + t.Desc);
+        out.push_back(t.Name + "|" + t.Group + "|" + t.Attribute + "|" + t.Level + "|" + t.Atk + "|" + t.Def + "|" +
+                      t.Desc);
     return out;
 }
 
@@ -37,8 +36,7 @@ TEST(TokenFile, ReadsBackWhatTheEditorWrites) {
         {"two tokens, every field unchanged",
          section("Spark Token", "Sprite", "EMBER", "1", "100", "200", "A spark.") +
              section("Pebble", "Golem", "STONE", "2", "0", "800", "Round & stubborn; 50%."),
-         {"Spark Token|Sprite|EMBER|1|100|200|A spark.",
-          "Pebble|Golem|STONE|2|0|800|Round & stubborn; 50%."}},
+         {"Spark Token|Sprite|EMBER|1|100|200|A spark.", "Pebble|Golem|STONE|2|0|800|Round & stubborn; 50%."}},
         {"a value ending in ] stays in its token",
          section("Odd", "Golem", "STONE", "1", "0", "0", "see [note]"),
          {"Odd|Golem|STONE|1|0|0|see [note]"}},
@@ -61,8 +59,7 @@ TEST(TokenFile, ReadsBackWhatTheEditorWrites) {
 
 TEST(TokenFile, ReadingStopsAtTheLimitAndWritingKeepsEveryValueOnItsLine) {
     std::string text;
-    for (int i = 1; i <= 4; ++i)
-        text += section("T" + std::to_string(i), "g", "a", "1", "0", "0", "d");
+    for (int i = 1; i <= 4; ++i) text += section("T" + std::to_string(i), "g", "a", "1", "0", "0", "d");
     EXPECT_EQ(rows(ParseTokenFile(text, 3)).size(), 3u);
     EXPECT_EQ(rows(ParseTokenFile(text, 0)).size(), 0u);
 

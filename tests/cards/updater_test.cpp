@@ -8,8 +8,8 @@
 
 #include "cards/helpers.hpp"
 #include "cards/set_file.hpp"
-#include "cards/updater.hpp"
 #include "cards/site.hpp"
+#include "cards/updater.hpp"
 #include "platform/files.hpp"
 #include "platform/html.hpp"
 #include "tests/platform/web/http_server.hpp"
@@ -68,8 +68,8 @@ TEST(SetUpdater, EachPageGivesItsTextAndOnlyASetFileIsOffered) {
         {"a newer page", Page(kNew), "New set file found. Update Reccomended.", true},
         {"an error page", std::nullopt, "The set file could not be downloaded.", false},
         {"an empty page", std::string(), "The set file could not be downloaded.", false},
-        {"a page without the element", "<html><body>Back soon</body></html>",
-         "The set file could not be downloaded.", false},
+        {"a page without the element", "<html><body>Back soon</body></html>", "The set file could not be downloaded.",
+         false},
         {"a page whose element holds no set file", Page("Down for maintenance."),
          "The set file could not be downloaded.", false},
         {"records without a name or a set code", Page("1||1|AAA|x|\r\n2|Name|1||x|\r\n"),
@@ -216,8 +216,7 @@ TEST(SetUpdaterPage, OnlyTheFifthElementAsASetFileWithCrLf) {
         {"the card may follow empty records", Page("|\r\n|\r\n9|Late|2|SS|"), "|\r\n|\r\n9|Late|2|SS|"},
         {"markup inside is taken as written", Page("1|A <b>x</b>|1|S|"), "1|A <b>x</b>|1|S|"},
         {"the blank page", "", std::nullopt},
-        {"element 4 of another page", "<html><head></head><body><p>a</p><p>1|A|1|S|</p></body></html>",
-         "1|A|1|S|"},
+        {"element 4 of another page", "<html><head></head><body><p>a</p><p>1|A|1|S|</p></body></html>", "1|A|1|S|"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "cards/patterns.hpp"
-#include "program/tablewright.hpp"
+#include "cards/site.hpp"
 #include "deckeditor/ban_list.hpp"
 #include "deckeditor/deckmaker.hpp"
-#include "cards/site.hpp"
 #include "platform/web.hpp"
+#include "program/tablewright.hpp"
 #include "tests/deckeditor/editor_fixture.hpp"
 #include "tests/support/table_fixture.hpp"
 
@@ -25,10 +25,17 @@ using Lines = std::vector<std::string>;
 
 const fs::path kData = fs::path(TW_SOURCE_DIR) / "data";
 
-const Lines kAdvanced = {"0|Rustmane's Covenant", "0|Cindrel's Pitfall", "0|Glimmerk Wyrm",
-                         "1|Orvane's Harvest",    "1|Umbrane Kraken",    "1|Fennow Sylph",
-                         "1|Lumbrel's Riptide",   "2|Dovrak's Lantern",  "2|Pellish Wyrm",
-                         "2|Salt & Cinder Wyrm",  ""};
+const Lines kAdvanced = {"0|Rustmane's Covenant",
+                         "0|Cindrel's Pitfall",
+                         "0|Glimmerk Wyrm",
+                         "1|Orvane's Harvest",
+                         "1|Umbrane Kraken",
+                         "1|Fennow Sylph",
+                         "1|Lumbrel's Riptide",
+                         "2|Dovrak's Lantern",
+                         "2|Pellish Wyrm",
+                         "2|Salt & Cinder Wyrm",
+                         ""};
 
 TEST(BanListPage, SectionsTagsAndNames) {
     struct Case {
@@ -39,13 +46,17 @@ TEST(BanListPage, SectionsTagsAndNames) {
     const Case cases[] = {
         {"one card per section, bare headers taken too",
          "Forbidden Cards - none<br>Dark Hole\r\nLimited Cards - one<BR>Raigeki<br>Semi-Limited Cards - two<br>Pot",
-         {"0|Forbidden Cards - none", "0|Dark Hole", "1|Limited Cards - one", "1|Raigeki",
-          "2|Semi-Limited Cards - two", "2|Pot", ""}},
-        {"text before the first header is forbidden", "Early Bird<br><b>Limited Cards -</b><br>Late", {"0|Early Bird", "1|Late", ""}},
+         {"0|Forbidden Cards - none", "0|Dark Hole", "1|Limited Cards - one", "1|Raigeki", "2|Semi-Limited Cards - two",
+          "2|Pot", ""}},
+        {"text before the first header is forbidden",
+         "Early Bird<br><b>Limited Cards -</b><br>Late",
+         {"0|Early Bird", "1|Late", ""}},
         {"one kind of tag is removed, two kinds leave the line out",
-         "<li>Listed<li><br><b>Wrapped</i><br><i>Italic</i>", {"0|Listed", ""}},
+         "<li>Listed<li><br><b>Wrapped</i><br><i>Italic</i>",
+         {"0|Listed", ""}},
         {"comments, blanks and bare LF",
-         "<!-- // note --><br>   <br>//x<br>First\nSecond<br>  Trimmed  ", {"0|First\nSecond", "0|Trimmed", ""}},
+         "<!-- // note --><br>   <br>//x<br>First\nSecond<br>  Trimmed  ",
+         {"0|First\nSecond", "0|Trimmed", ""}},
         {"character references are decoded",
          "Salt &amp; Cinder<br>Dovrak&#39;s Lantern<br>&quot;Q&quot;&nbsp;Card<br>R&D &copy;",
          {"0|Salt & Cinder", "0|Dovrak's Lantern", "0|\"Q\" Card", "0|R&D &copy;", ""}},

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "program/tablewright.hpp"
 #include "deckeditor/deck_counts.hpp"
 #include "deckeditor/deckmaker.hpp"
+#include "program/tablewright.hpp"
 #include "tests/deckeditor/editor_fixture.hpp"
 #include "tests/support/table_fixture.hpp"
 
@@ -24,11 +24,9 @@ Card Printing(const char* name, const char* set, const char* group, bool fusion 
 
 struct CountsTest : ::testing::Test, test::TableFixture {
     CountsTest() {
-        tw().cards.CardDatabase = {Printing("Ash Wolf", "SA", "Beast"),
-                             Printing("Tide Call", "SA", "Spell Card"),
-                             Printing("Pit Snare", "SB", "Trap Card"),
-                             Printing("Twin Drake", "SB", "Dragon/Fusion", true),
-                             Card{}};
+        tw().cards.CardDatabase = {Printing("Ash Wolf", "SA", "Beast"), Printing("Tide Call", "SA", "Spell Card"),
+                                   Printing("Pit Snare", "SB", "Trap Card"),
+                                   Printing("Twin Drake", "SB", "Dragon/Fusion", true), Card{}};
     }
 };
 
@@ -68,8 +66,8 @@ TEST_F(CountsTest, MoreThanThreeCopiesAreCutBackToThree) {
     std::vector<std::string> lines = {"5 SA Ash Wolf", "3 SA Tide Call", "-SIDE DECK-", "9 SB Twin Drake",
                                       "12 SB Pit Snare"};
     const DeckCounts n = CountDeck(tw(), lines);
-    EXPECT_EQ(lines, (std::vector<std::string>{"3 SA Ash Wolf", "3 SA Tide Call", "-SIDE DECK-",
-                                               "3 SB Twin Drake", "3 SB Pit Snare"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"3 SA Ash Wolf", "3 SA Tide Call", "-SIDE DECK-", "3 SB Twin Drake",
+                                               "3 SB Pit Snare"}));
     EXPECT_EQ(n, (DeckCounts{6, 0, 6, 3, 3, 0}));
 }
 
@@ -81,7 +79,7 @@ struct WindowCountsTest : test::EditorTest {
         return editor();
     }
     static std::vector<std::string> Labels(win::DeckMaker& dm) {
-        return {dm.Label1.caption(), dm.Label5.caption(), dm.Label6.caption(),
+        return {dm.Label1.caption(),   dm.Label5.caption(), dm.Label6.caption(),
                 dm.Monsters.caption(), dm.Spells.caption(), dm.Traps.caption()};
     }
     static void Show(win::DeckMaker& dm, const std::vector<std::string>& lines) {

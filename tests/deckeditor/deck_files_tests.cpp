@@ -9,10 +9,10 @@
 
 #include "cards/helpers.hpp"
 #include "cards/settings.hpp"
-#include "program/tablewright.hpp"
 #include "deckeditor/deck_files.hpp"
 #include "deckeditor/deckmaker.hpp"
 #include "platform/files.hpp"
+#include "program/tablewright.hpp"
 #include "tests/deckeditor/editor_fixture.hpp"
 #include "tests/support/table_fixture.hpp"
 
@@ -142,18 +142,24 @@ TEST_F(ReaderTest, OnlyFilesWithoutDeckLinesAreRefused) {
         {"one card line and a break", "3|SA|Moss Golem\r\n", Status::Loaded, {"3 SA Moss Golem", "-SIDE DECK-"}},
         {"a side deck of one", "-SIDE DECK-\r\n1|SA|Moss Golem", Status::Loaded, {"-SIDE DECK-", "1 SA Moss Golem"}},
         {"a comment alone", "// nothing yet\r\n", Status::Loaded, {"// nothing yet", "-SIDE DECK-"}},
-        {"three lines, no break after the last", "1|SA|A\r\n1|SA|B\r\n1|SA|C", Status::Loaded,
+        {"three lines, no break after the last",
+         "1|SA|A\r\n1|SA|B\r\n1|SA|C",
+         Status::Loaded,
          {"1 SA A", "1 SA B", "1 SA C", "-SIDE DECK-"}},
         {"text that is no deck", "Dear diary,\r\ntoday I built a deck.\r\n", Status::Invalid},
         {"blank lines only", "\r\n\r\n  \r\n", Status::Invalid},
         {"a card line with one bar", "1|SA|A\r\n1|SA B\r\n1|SA|C\r\n", Status::Error},
         {"prose around a comment", "Dear diary,\n// a note\n", Status::Invalid},
-        {"comments and a marker only", "// plan\r\n-SIDE DECK-\r\n// later\r\n", Status::Loaded,
+        {"comments and a marker only",
+         "// plan\r\n-SIDE DECK-\r\n// later\r\n",
+         Status::Loaded,
          {"// plan", "-SIDE DECK-", "// later"}},
         {"a NUL byte", std::string("3|SA|Moss Golem\r\n1|SA|Reef", 25) + '\0' + "Eel\r\n", Status::Invalid},
         {"an escape byte", "3|SA|Moss \x1b[1mGolem\r\n", Status::Invalid},
         {"a form feed", "\f3|SA|Moss Golem\r\n", Status::Invalid},
-        {"tabs and high bytes are text", "3|SA|Moss\tGolem\x92s\r\n", Status::Loaded,
+        {"tabs and high bytes are text",
+         "3|SA|Moss\tGolem\x92s\r\n",
+         Status::Loaded,
          {"3 SA Moss\tGolem\x92s", "-SIDE DECK-"}},
     };
     for (const Case& c : cases) {
@@ -194,11 +200,12 @@ TEST_F(ReaderTest, EveryAcceptedDeckIsWrittenBackAsTheSameDeck) {
 
 TEST(DeckFileWriter, CardLinesCommentsAndTheMarker) {
     // A non-empty side deck: the marker is written and no break follows the last line.
-    EXPECT_EQ(DeckFileText({"3 SA Moss Golem", "  2 SB Old Reef Eel ", "//  my  | notes ", "-SIDE DECK-",
-                            "10 SC Sea of Glass"}),
+    EXPECT_EQ(DeckFileText(
+                  {"3 SA Moss Golem", "  2 SB Old Reef Eel ", "//  my  | notes ", "-SIDE DECK-", "10 SC Sea of Glass"}),
               "3|SA|Moss Golem\r\n2|SB|Old Reef Eel \r\n//  my  | notes \r\n-SIDE DECK-\r\n10|SC|Sea of Glass");
     // An empty side deck: no marker, one closing break.
-    EXPECT_EQ(DeckFileText({"3 SA Moss Golem", "1 SB Reef Eel", "-SIDE DECK-"}), "3|SA|Moss Golem\r\n1|SB|Reef Eel\r\n");
+    EXPECT_EQ(DeckFileText({"3 SA Moss Golem", "1 SB Reef Eel", "-SIDE DECK-"}),
+              "3|SA|Moss Golem\r\n1|SB|Reef Eel\r\n");
     EXPECT_EQ(DeckSavePath("decks/burn"), "decks/burn.dek");
     EXPECT_EQ(DeckSavePath("decks/burn.dek.bak"), "decks/burn.dek.bak");
 }
@@ -273,8 +280,10 @@ TEST_F(DeckFileCommands, BothDialogsStartInTheDecksFolderTheFirstRunStored) {
         SCOPED_TRACE(save ? "save" : "open");
         dm().comm1.init_dir.clear();
         host.expect_file(std::nullopt);
-        if (save) dm().Command2_Click();
-        else dm().Command1_Click();
+        if (save)
+            dm().Command2_Click();
+        else
+            dm().Command1_Click();
         ASSERT_FALSE(dm().comm1.init_dir.empty());
         EXPECT_TRUE(fs::equivalent(dm().comm1.init_dir, stored));
     }

@@ -7,14 +7,13 @@
 #include <vector>
 
 #include "cards/card.hpp"
-#include "program/tablewright.hpp"
 #include "deckeditor/deckmaker.hpp"
+#include "program/tablewright.hpp"
 #include "tests/deckeditor/editor_fixture.hpp"
 
 namespace tw::test {
 
-inline Card MakeCard(std::string name, std::string set, std::string group = "Warrior",
-                     bool fusion = false) {
+inline Card MakeCard(std::string name, std::string set, std::string group = "Warrior", bool fusion = false) {
     Card c;
     c.Name = std::move(name);
     c.SetCode = std::move(set);
@@ -69,9 +68,7 @@ struct DeckEditorTest : EditorTest {
     }
 
     std::vector<std::string> list() { return dm().List1.items(); }
-    std::string last_text() {
-        return host.messages().empty() ? std::string() : host.messages().back().text;
-    }
+    std::string last_text() { return host.messages().empty() ? std::string() : host.messages().back().text; }
 };
 
 }  // namespace tw::test

@@ -97,29 +97,39 @@ TEST(ClosingTheDeckEditor, AsksOnlyWhenTheDeckDiffersFromTheOneLastOpenedOrSaved
         {"nothing since the start", [](DeckWindow&) {}, false},
         {"a deck opened", [](DeckWindow& w) { w.open("burn.dek"); }, false},
         {"a card added", [](DeckWindow& w) { w.add("SA", "Alpha"); }, true},
-        {"a card added to the opened deck", [](DeckWindow& w) {
+        {"a card added to the opened deck",
+         [](DeckWindow& w) {
              w.open("burn.dek");
              w.add("SB", "Beta");
-         }, true},
-        {"a card added and taken off again", [](DeckWindow& w) {
+         },
+         true},
+        {"a card added and taken off again",
+         [](DeckWindow& w) {
              w.add("SA", "Alpha");
              w.dm().List1.set_list_index(0);
              w.dm().Command4.user_click();
-         }, false},
-        {"a card added, then the deck saved", [](DeckWindow& w) {
+         },
+         false},
+        {"a card added, then the deck saved",
+         [](DeckWindow& w) {
              w.add("SA", "Alpha");
              w.save("mine.dek");
-         }, false},
-        {"a deck opened, then cleared", [](DeckWindow& w) {
+         },
+         false},
+        {"a deck opened, then cleared",
+         [](DeckWindow& w) {
              w.open("burn.dek");
              w.host.expect_yes_no("Are you sure you want to clear your deck?", MsgResult::Yes);
              w.dm().Command7.user_click();
-         }, true},
-        {"a card added, then a file opened that is refused", [](DeckWindow& w) {
+         },
+         true},
+        {"a card added, then a file opened that is refused",
+         [](DeckWindow& w) {
              w.add("SA", "Alpha");
              w.dir.write("decks/broken.dek", std::string("3|SA|Alpha\r\n\x01\x02\r\n", 16));
              w.open("broken.dek");
-         }, true},
+         },
+         true},
     };
     struct Way {
         const char* what;

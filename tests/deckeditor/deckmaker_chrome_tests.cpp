@@ -39,7 +39,7 @@ TEST_F(Chrome, DraggingTheTitleMovesTheWindowByTheRoundedGrabPoint) {
     } cases[] = {
         {100, 50, 400, 250, 1300, 2200},
         {100.5, 50.5, 100.5, 50.5, 1000.5, 2000.5},  // halves round to even: grab (100, 50)
-        {101.5, 0, 101.5, -300, 999.5, 1700},  // grab 102
+        {101.5, 0, 101.5, -300, 999.5, 1700},        // grab 102
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.press_x);
@@ -185,7 +185,6 @@ TEST_F(Chrome, ClosedByTheDuelWindowsShutdownTheEditorOnlyClearsThePreview) {
     EXPECT_EQ(window.Image1.picture(), nullptr);  // destroyed only once the loop runs
 }
 
-
 // The program folder with the shipped button pictures: every picture button shows one, drawn
 // at its own size, so it must be made to the size of its place (neither cut off nor leaving a
 // blank margin). The title strip is drawn wider than this window, for the wider duel window.
@@ -200,10 +199,9 @@ struct ShippedPictures : test::EditorTest {
 
 TEST_F(ShippedPictures, EveryPictureButtonShowsAPictureOfItsOwnSize) {
     win::DeckMaker& d = editor();
-    for (platform::Image* image :
-         {&d.Command14, &d.Image2, &d.Image7, &d.imgSettings, &d.Image3, &d.Command16, &d.Image4,
-          &d.imgAdvancedSearch, &d.Command3, &d.Command6, &d.Command4, &d.Command8, &d.Command12,
-          &d.Command7, &d.Command1, &d.Command2, &d.Command5, &d.Image6}) {
+    for (platform::Image* image : {&d.Command14, &d.Image2, &d.Image7, &d.imgSettings, &d.Image3, &d.Command16,
+                                   &d.Image4, &d.imgAdvancedSearch, &d.Command3, &d.Command6, &d.Command4, &d.Command8,
+                                   &d.Command12, &d.Command7, &d.Command1, &d.Command2, &d.Command5, &d.Image6}) {
         SCOPED_TRACE(image->name());
         ASSERT_NE(image->picture(), nullptr);
         EXPECT_EQ(image->picture()->height * 15, image->height());

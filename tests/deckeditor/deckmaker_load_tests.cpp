@@ -7,9 +7,9 @@
 
 #include "cards/loadset.hpp"
 #include "cards/settings.hpp"
+#include "cards/site.hpp"
 #include "deckeditor/deckmaker.hpp"
 #include "duel/forma.hpp"
-#include "cards/site.hpp"
 #include "platform/files.hpp"
 #include "tests/deckeditor/editor_fixture.hpp"
 
@@ -66,8 +66,8 @@ TEST_F(EditorTest, TheFilterListsAreFilledWithTheirStartChoices) {
         platform::ComboBox& box;
         std::size_t count;
         int selected;
-    } lists[] = {{dm.Attrib, 7, 0},  {dm.Combo2, 3, 0},  {dm.SpellType, 7, 0}, {dm.TrapType, 4, 0},
-                 {dm.TypeIcon, 11, 0}, {dm.Combo4, 3, 0}, {dm.Combo5, 3, 0},  {dm.typebox, 22, -1}};
+    } lists[] = {{dm.Attrib, 7, 0},    {dm.Combo2, 3, 0}, {dm.SpellType, 7, 0}, {dm.TrapType, 4, 0},
+                 {dm.TypeIcon, 11, 0}, {dm.Combo4, 3, 0}, {dm.Combo5, 3, 0},    {dm.typebox, 22, -1}};
     for (const auto& l : lists) {
         SCOPED_TRACE(l.box.name());
         EXPECT_EQ(l.box.items().size(), l.count);
@@ -85,10 +85,9 @@ TEST_F(EditorTest, TheCountLabelsTakeTheLcdFont) {
     returning_player();
     start();
     auto& dm = editor();
-    for (platform::Label* l : {&dm.Monsters, &dm.Spells, &dm.Traps, &dm.Label1, &dm.Label6, &dm.Label5,
-                               &dm.Label8, &dm.Label16, &dm.Label28, &dm.Label29, &dm.Label30,
-                               &dm.Label31, &dm.Label15, &dm.Label23, &dm.Label24, &dm.Label26,
-                               &dm.Label25, &dm.Label27}) {
+    for (platform::Label* l : {&dm.Monsters, &dm.Spells, &dm.Traps, &dm.Label1, &dm.Label6, &dm.Label5, &dm.Label8,
+                               &dm.Label16, &dm.Label28, &dm.Label29, &dm.Label30, &dm.Label31, &dm.Label15,
+                               &dm.Label23, &dm.Label24, &dm.Label26, &dm.Label25, &dm.Label27}) {
         SCOPED_TRACE(l->name());
         EXPECT_EQ(l->font_name(), "LCD");
     }
@@ -199,9 +198,8 @@ TEST_F(EditorTest, AReservedOrEmptyUserNameBecomesNewbieAndIsStored) {
         const char* stored_after;
         bool told;
     } cases[] = {
-        {"", "Newbie", "Newbie", true},         {"game", "Newbie", "Newbie", true},
-        {"  GaMe  ", "Newbie", "Newbie", true}, {"***", "Newbie", "Newbie", true},
-        {"Ri*a", "Ria", "Ri*a", false},         {"gamer", "gamer", "gamer", false},
+        {"", "Newbie", "Newbie", true},    {"game", "Newbie", "Newbie", true}, {"  GaMe  ", "Newbie", "Newbie", true},
+        {"***", "Newbie", "Newbie", true}, {"Ri*a", "Ria", "Ri*a", false},     {"gamer", "gamer", "gamer", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
@@ -235,8 +233,7 @@ TEST_F(EditorTest, TheLcdFontIsRegisteredThroughTheDesktop) {
     start();
     ASSERT_EQ(host.fonts().size(), 1u);
     EXPECT_EQ(fs::path(host.fonts()[0]), dir.path() / "LCD-BOLD.TTF");
-    for (const auto& entry : fs::directory_iterator(dir.path()))
-        EXPECT_NE(entry.path().extension(), ".fot");
+    for (const auto& entry : fs::directory_iterator(dir.path())) EXPECT_NE(entry.path().extension(), ".fot");
 }
 
 TEST_F(EditorTest, AMissingOrRefusedFontDoesNotStopTheLoad) {

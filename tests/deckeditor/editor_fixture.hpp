@@ -11,14 +11,14 @@
 
 #include "cards/main.hpp"
 #include "cards/settings.hpp"
-#include "program/tablewright.hpp"
-#include "deckeditor/deckmaker.hpp"
 #include "cards/site.hpp"
+#include "deckeditor/deckmaker.hpp"
 #include "platform/app.hpp"
 #include "platform/clock.hpp"
 #include "platform/form.hpp"
 #include "platform/reactor.hpp"
 #include "platform/scripted_host.hpp"
+#include "program/tablewright.hpp"
 #include "tests/support/table_checks.hpp"
 #include "tests/support/temp_dir.hpp"
 
@@ -30,8 +30,8 @@ struct WatchingHost : platform::ScriptedHost {
     // Per box, the names of the windows then visible.
     std::vector<std::vector<std::string>> visible_at_box;
 
-    platform::MsgResult msg_box(const std::string& text, platform::MsgButtons buttons,
-                                platform::MsgIcon icon, const std::string& title) override {
+    platform::MsgResult msg_box(const std::string& text, platform::MsgButtons buttons, platform::MsgIcon icon,
+                                const std::string& title) override {
         std::vector<std::string> shown;
         for (platform::Form* f : app->forms())
             if (f->visible()) shown.push_back(f->name());
@@ -81,9 +81,7 @@ struct Editor {
     Tablewright& tw() { return *table; }
     win::DeckMaker& editor() { return *tw().DeckMaker.peek(); }
     std::string setting(std::string_view key) { return ReadSetting(tw(), std::string(key)); }
-    void store(std::string_view key, const std::string& value) {
-        WriteSetting(tw(), std::string(key), value);
-    }
+    void store(std::string_view key, const std::string& value) { WriteSetting(tw(), std::string(key), value); }
     // A player who has run the program before.
     void returning_player() {
         store(setting_key::firsttime, "no");

@@ -9,9 +9,9 @@
 
 #include "cards/settings.hpp"
 #include "cards/settings_window.hpp"
+#include "cards/site.hpp"
 #include "deckeditor/deck_check.hpp"
 #include "duel/forma.hpp"
-#include "cards/site.hpp"
 #include "table/pile_viewer.hpp"
 #include "table/piles.hpp"
 #include "tests/deckeditor/deck_list_fixture.hpp"
@@ -25,8 +25,7 @@ using test::DeckEditorTest;
 
 const std::string kSide = "-SIDE DECK-";
 constexpr const char* kUseDeck = "Are you sure you want to use this deck?";
-constexpr const char* kBanHead =
-    "There is an error in loading your deck, please fix the following: \r\n";
+constexpr const char* kBanHead = "There is an error in loading your deck, please fix the following: \r\n";
 
 Lines Join(Lines a, const Lines& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -41,10 +40,9 @@ struct HandOverTest : DeckEditorTest {
         EXPECT_FALSE(duel().visible());
         EXPECT_TRUE(dm().visible());
         EXPECT_EQ(tw().piles.DeckCards.ubound(), 60);
-        EXPECT_TRUE(std::none_of(tw().net.SentCommands.begin(), tw().net.SentCommands.end(),
-                                 [](const SentCommand& c) {
-                                     return c.command.find("loaded their deck") != std::string::npos;
-                                 }));
+        EXPECT_TRUE(std::none_of(tw().net.SentCommands.begin(), tw().net.SentCommands.end(), [](const SentCommand& c) {
+            return c.command.find("loaded their deck") != std::string::npos;
+        }));
     }
 };
 
@@ -58,19 +56,18 @@ TEST_F(HandOverTest, SizeRulesInTheirOrder) {
         {{}, "Please load or create a deck"},
         {Join(Join(Plain(40), {kSide}), Plain(16, 30)), "A Side Deck must have 15 or less cards."},
         {Join(Join(Plain(40), {kSide}), Plain(15, 30)), ""},
-        {Join(Plain(39), {kSide}),
-         "A legal deck must have more then 40 non extra cards, you have 39 cards."},
+        {Join(Plain(39), {kSide}), "A legal deck must have more then 40 non extra cards, you have 39 cards."},
         {Join(Plain(40), {kSide}), ""},
-        {Join(Join(Plain(40), {"3 Tst Twin Drake", "3 Tst Twin Drake", "3 Tst Twin Drake",
-                               "3 Tst Twin Drake", "3 Tst Twin Drake", "1 Tst Twin Drake"}),
+        {Join(Join(Plain(40), {"3 Tst Twin Drake", "3 Tst Twin Drake", "3 Tst Twin Drake", "3 Tst Twin Drake",
+                               "3 Tst Twin Drake", "1 Tst Twin Drake"}),
               {kSide}),
          "Sorry, Your extra deck cannot have more than 15 cards", "Tablewright"},
-        {Join(Join(Plain(135), {"3 Tst Twin Drake", "3 Tst Twin Drake", "3 Tst Twin Drake",
-                                "3 Tst Twin Drake", "3 Tst Twin Drake"}),
+        {Join(Join(Plain(135), {"3 Tst Twin Drake", "3 Tst Twin Drake", "3 Tst Twin Drake", "3 Tst Twin Drake",
+                                "3 Tst Twin Drake"}),
               {kSide}),
          ""},
-        {Join(Join(Plain(136), {"3 Tst Twin Drake", "3 Tst Twin Drake", "3 Tst Twin Drake",
-                                "3 Tst Twin Drake", "3 Tst Twin Drake"}),
+        {Join(Join(Plain(136), {"3 Tst Twin Drake", "3 Tst Twin Drake", "3 Tst Twin Drake", "3 Tst Twin Drake",
+                                "3 Tst Twin Drake"}),
               {kSide}),
          "Thats too many cards, 150 or under please."},
     };
@@ -87,8 +84,7 @@ TEST_F(HandOverTest, SizeRulesInTheirOrder) {
         } else {
             ASSERT_EQ(host.messages().size(), before + 1);
             EXPECT_EQ(last_text(), c.message);
-            const std::string title =
-                c.title == "Tablewright" ? c.title : "Tablewright " + tw().duel.VersionText;
+            const std::string title = c.title == "Tablewright" ? c.title : "Tablewright " + tw().duel.VersionText;
             EXPECT_EQ(host.messages().back().title, title);
         }
         // Refused or not confirmed: the hand-over never got as far as the caption.
@@ -141,8 +137,7 @@ TEST_F(HandOverTest, ALineWithAnUnusableNameStopsTheHandOverAndNamesIt) {
     lay(Join(Plain(40), {"1 Tst Bad!Name", kSide}));
     host.expect_yes_no(kUseDeck, MsgResult::Yes);
     dm().Command5.user_click();
-    EXPECT_EQ(dm().DeckLoadError,
-              "The deck line '1 Tst Bad!Name' names a card with characters that cannot be used.");
+    EXPECT_EQ(dm().DeckLoadError, "The deck line '1 Tst Bad!Name' names a card with characters that cannot be used.");
     EXPECT_EQ(last_text(), dm().DeckLoadError);
     expect_still_in_editor();
 }
@@ -184,13 +179,13 @@ TEST_F(HandOverTest, ACardOfTheDatabaseGoesToTheTableWhateverItsCharacters) {
     EXPECT_TRUE(host.messages().empty());
     EXPECT_TRUE(tw().piles.DeckLoaded);
     const auto& cards = tw().piles.DeckCards;
-    EXPECT_EQ(std::count_if(cards.begin(), cards.end(), [](const Card& c) { return c.Name == "Salt & Cinder Wyrm"; }), 1);
+    EXPECT_EQ(std::count_if(cards.begin(), cards.end(), [](const Card& c) { return c.Name == "Salt & Cinder Wyrm"; }),
+              1);
 }
 
 TEST_F(HandOverTest, ALegalDeckGoesToTheTableShuffled) {
     tw().editor.LastDeckPath = "Decks/mine.dek";
-    const Lines deck = Join(Plain(40), {"2 Tst Twin Drake", "1 Tst Lone Lantern", "//plan", kSide,
-                                        "2 Tst Card 50"});
+    const Lines deck = Join(Plain(40), {"2 Tst Twin Drake", "1 Tst Lone Lantern", "//plan", kSide, "2 Tst Card 50"});
     lay(deck);
     dm().set_caption("Building");
     EXPECT_EQ(dm().NormalNum, 41);
@@ -254,7 +249,8 @@ TEST_F(HandOverTest, ALegalDeckGoesToTheTableShuffled) {
     std::string payload;
     for (const auto& l : deck) payload += l + "|";
     EXPECT_EQ(dm().WebBrowser2.location_url(), DeckReportUrl(tw(), payload));
-    EXPECT_EQ(dm().WebBrowser2.location_url().rfind(std::string(test::kTestSite) + "/deck_r.php?payload=3%20Tst", 0), 0u);
+    EXPECT_EQ(dm().WebBrowser2.location_url().rfind(std::string(test::kTestSite) + "/deck_r.php?payload=3%20Tst", 0),
+              0u);
     EXPECT_FALSE(dm().WebBrowser2.visible());
 }
 

@@ -19,7 +19,7 @@ namespace {
 const std::string kNl = "\r\n";
 
 struct PreviewFixture : CardPanelFixture {
-    CardPreview panel{other.selectedcard, other.Image1, other.lblName, other.lblStats,
+    CardPreview panel{other.selectedcard, other.Image1,  other.lblName, other.lblStats,
                       other.lblDesc,      other.Label32, other.Label33};
     void add(const Card& c) { tw().cards.CardDatabase.push_back(c); }
 };
@@ -94,11 +94,13 @@ TEST(Preview, FillsLabelsAndFrameByKind) {
          "Group: Spell" + kNl + "Type: Spell", "Draw 2."},
         {"a continuous spell", MakeCard("Field", "BWX", "Spell", "Spell", "", "", "", "Stays.", "Continuous"),
          "magic.gif", "Group: Spell" + kNl + "Type: Spell" + kNl + "Icon:Continuous", "Stays."},
-        {"a fusion with an effect", MakeCard("Twin", "BWX", "Dark", "Dragon/Fusion/Effect", "8", "3000", "2500", "Two."),
-         "fusion.gif", "Attrib: Dark" + kNl + "Type: Dragon/Fusion/Effect" + kNl + "Level:8" + kNl + "Atk: 3000" + kNl + "Def: 2500",
+        {"a fusion with an effect",
+         MakeCard("Twin", "BWX", "Dark", "Dragon/Fusion/Effect", "8", "3000", "2500", "Two."), "fusion.gif",
+         "Attrib: Dark" + kNl + "Type: Dragon/Fusion/Effect" + kNl + "Level:8" + kNl + "Atk: 3000" + kNl + "Def: 2500",
          "Two."},
         {"a ritual synchro", MakeCard("Rite", "BWX", "Light", "Fairy/Ritual/Synchro", "7", "1", "2", "R."),
-         "ritual.gif", "Attrib: Light" + kNl + "Type: Fairy/Ritual/Synchro" + kNl + "Level:7" + kNl + "Atk: 1" + kNl + "Def: 2",
+         "ritual.gif",
+         "Attrib: Light" + kNl + "Type: Fairy/Ritual/Synchro" + kNl + "Level:7" + kNl + "Atk: 1" + kNl + "Def: 2",
          "R."},
     };
     for (const auto& c : cases) {

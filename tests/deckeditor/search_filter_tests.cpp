@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "cards/patterns.hpp"
-#include "program/tablewright.hpp"
 #include "deckeditor/search.hpp"
+#include "program/tablewright.hpp"
 #include "tests/support/table_fixture.hpp"
 
 namespace tw {
@@ -32,25 +32,25 @@ Card card(std::string name, std::string set, std::string group, std::string leve
 
 const std::vector<Card>& database() {
     static const std::vector<Card> db = {
-        card("Blue Dragon", "SA", "Dragon", "8", "LIGHT", "", "3000", "2500", "A legendary dragon."),      // 0
-        card("Blue Dragon", "SB", "Dragon", "8", "LIGHT", "", "3000", "2500", "A legendary dragon."),      // 1
-        card("Dark Mage", "SA", "Spellcaster", "7", "DARK", "", "2500", "2100", "The ultimate wizard."),    // 2
-        card("Fusion Knight", "SB", "Warrior/Fusion", "6", "EARTH", "", "2200", "1800", "Two fused."),      // 3
-        card("Sync Beast", "SA", "Beast/Synchro/Effect", "5", "WIND", "", "2000", "1000", "A tuned beast."),  // 4
-        card("Toon Cat", "SA", "Beast/Toon", "3", "FIRE", "", "1200", "900", "Summoned as a toon."),       // 5
-        card("Pot", "SA", "Spell Card", "", "Spell", "", "", "", "Draw 2 cards."),                           // 6
-        card("Field Land", "SB", "Spell Card", "", "Spell", "Field", "", "", "Monsters gain 200."),          // 7
-        card("Lasting Ward", "SA", "Spell Card", "", "Spell", "Continuous", "", "", "Stays."),               // 8
-        card("Hole", "SA", "Trap Card", "", "Trap", "", "", "", "Destroy the summoned monster."),            // 9
-        card("Mirror", "SB", "Trap Card", "", "Trap", "Counter", "", "", "Negate the attack."),              // 10
-        card("Wall", "SA", "Trap Card", "", "Trap", "Continuous", "", "", "Monsters cannot attack."),        // 11
-        card("Odd Fiend", "SA", "Fiend/Effect", "?", "DARK", "", "?", "?", "Unknown."),                      // 12
-        card("", "SA", "Beast", "4", "EARTH", "", "100", "100", "An empty record."),                         // 13
-        card("alpha wolf", "SA", "Beast", "4", "EARTH", "", "1600", "1200", "wolf wolf"),                    // 14
+        card("Blue Dragon", "SA", "Dragon", "8", "LIGHT", "", "3000", "2500", "A legendary dragon."),              // 0
+        card("Blue Dragon", "SB", "Dragon", "8", "LIGHT", "", "3000", "2500", "A legendary dragon."),              // 1
+        card("Dark Mage", "SA", "Spellcaster", "7", "DARK", "", "2500", "2100", "The ultimate wizard."),           // 2
+        card("Fusion Knight", "SB", "Warrior/Fusion", "6", "EARTH", "", "2200", "1800", "Two fused."),             // 3
+        card("Sync Beast", "SA", "Beast/Synchro/Effect", "5", "WIND", "", "2000", "1000", "A tuned beast."),       // 4
+        card("Toon Cat", "SA", "Beast/Toon", "3", "FIRE", "", "1200", "900", "Summoned as a toon."),               // 5
+        card("Pot", "SA", "Spell Card", "", "Spell", "", "", "", "Draw 2 cards."),                                 // 6
+        card("Field Land", "SB", "Spell Card", "", "Spell", "Field", "", "", "Monsters gain 200."),                // 7
+        card("Lasting Ward", "SA", "Spell Card", "", "Spell", "Continuous", "", "", "Stays."),                     // 8
+        card("Hole", "SA", "Trap Card", "", "Trap", "", "", "", "Destroy the summoned monster."),                  // 9
+        card("Mirror", "SB", "Trap Card", "", "Trap", "Counter", "", "", "Negate the attack."),                    // 10
+        card("Wall", "SA", "Trap Card", "", "Trap", "Continuous", "", "", "Monsters cannot attack."),              // 11
+        card("Odd Fiend", "SA", "Fiend/Effect", "?", "DARK", "", "?", "?", "Unknown."),                            // 12
+        card("", "SA", "Beast", "4", "EARTH", "", "100", "100", "An empty record."),                               // 13
+        card("alpha wolf", "SA", "Beast", "4", "EARTH", "", "1600", "1200", "wolf wolf"),                          // 14
         card("Ritual Lord", "SA", "Warrior/Ritual/Effect", "8", "LIGHT", "", "2800", "2600", "Ritual summoned."),  // 15
-        card("Normal Elf", "sa", "Spellcaster", "4", "LIGHT", "", "1400", "1200", "An elf."),                // 16
-        card("Equip Sword", "SB", "Spell Card", "", "Spell", "Equip", "", "", "Equip it."),                  // 17
-        card("Plain Note", "SA", "Spell Card", "", "", "", "", "", "No attribute at all."),                  // 18
+        card("Normal Elf", "sa", "Spellcaster", "4", "LIGHT", "", "1400", "1200", "An elf."),                      // 16
+        card("Equip Sword", "SB", "Spell Card", "", "Spell", "Equip", "", "", "Equip it."),                        // 17
+        card("Plain Note", "SA", "Spell Card", "", "", "", "", "", "No attribute at all."),                        // 18
     };
     return db;
 }
@@ -94,8 +94,7 @@ TEST_P(FilterTable, KeepsTheExpectedRecords) {
 }
 
 const FilterCase kCases[] = {
-    {"nothing set: every named record, listed without caching", [](SearchFilter&) {}, kAllNamed,
-     SearchVerdict::List},
+    {"nothing set: every named record, listed without caching", [](SearchFilter&) {}, kAllNamed, SearchVerdict::List},
     {"blanks around All still list without caching", [](SearchFilter& f) { f.set = " All "; }, kAllNamed,
      SearchVerdict::List},
     {"first search at load accepts whatever the kind boxes say",
@@ -166,8 +165,7 @@ const FilterCase kCases[] = {
      },
      {5}},
     {"monster type ignores the kinds", [](SearchFilter& f) { f.monster_type = "Beast"; }, with({4, 14}, kSpellsTraps)},
-    {"monster type under two kinds", [](SearchFilter& f) { f.monster_type = "Warrior"; },
-     with({3, 15}, kSpellsTraps)},
+    {"monster type under two kinds", [](SearchFilter& f) { f.monster_type = "Warrior"; }, with({3, 15}, kSpellsTraps)},
     {"level equal keeps every spell and trap",
      [](SearchFilter& f) {
          f.level = "4";
@@ -247,8 +245,7 @@ TEST(SearchPattern, AgreesWithMatchesPattern) {
             f.name = pattern;
             Card c;
             c.Name = text;
-            EXPECT_EQ(TestCard(c, f) != SearchVerdict::Skip, MatchesPattern(text, pattern))
-                << text << " / " << pattern;
+            EXPECT_EQ(TestCard(c, f) != SearchVerdict::Skip, MatchesPattern(text, pattern)) << text << " / " << pattern;
         }
     }
 }
@@ -275,7 +272,8 @@ struct SearchCacheTest : ::testing::Test, test::TableFixture {
     }
     std::vector<std::string> cached() {
         std::vector<std::string> out;
-        for (const CardView c : tw().editor.SearchResults) out.push_back(std::string(c.Name) + "|" + std::string(c.SetCode));
+        for (const CardView c : tw().editor.SearchResults)
+            out.push_back(std::string(c.Name) + "|" + std::string(c.SetCode));
         return out;
     }
 };
@@ -347,7 +345,8 @@ TEST(SearchOrder, SortsByBytesAndKeepsEqualNamesInOrder) {
     const auto& order = db.NameOrder();
     std::vector<std::uint32_t> want(db.size());
     for (std::uint32_t i = 0; i < want.size(); ++i) want[i] = i;
-    std::stable_sort(want.begin(), want.end(), [&](std::uint32_t a, std::uint32_t b) { return db.name(a) < db.name(b); });
+    std::stable_sort(want.begin(), want.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return db.name(a) < db.name(b); });
     EXPECT_EQ(order, want);
     EXPECT_EQ(db.name(order.front()), "3 Wishes");
     EXPECT_EQ(db.name(order.back()), "\xC9lan");

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "program/tablewright.hpp"
 #include "deckeditor/deckmaker.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 #include "tests/deckeditor/editor_fixture.hpp"
 
 namespace tw::test {
@@ -41,7 +41,8 @@ struct SearchWindowTest : EditorTest {
     }
     std::vector<std::string> cached() {
         std::vector<std::string> out;
-        for (const CardView c : tw().editor.SearchResults) out.push_back(std::string(c.SetCode) + " " + std::string(c.Name));
+        for (const CardView c : tw().editor.SearchResults)
+            out.push_back(std::string(c.SetCode) + " " + std::string(c.Name));
         return out;
     }
     void quick_search(const std::string& name) {
@@ -116,7 +117,7 @@ TEST_F(SearchWindowTest, EnterInTheFilterBoxesSearches) {
     d().NameContains.user_key_down(65);
     EXPECT_EQ(rows().size(), 5u);
     d().NameContains.user_key_down(13);
-    EXPECT_EQ(rows().size(), 4u);  // beta ray, Zeta, Alpha twice
+    EXPECT_EQ(rows().size(), 4u);        // beta ray, Zeta, Alpha twice
     d().imgAdvancedSearch.user_click();  // the frame made way for the results
     d().NameContains.set_text("");
     d().DescContains.set_text("FUSED");

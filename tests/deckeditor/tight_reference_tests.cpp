@@ -86,14 +86,14 @@ void expect_same_reading(const std::string& file_bytes) {
 }
 
 TEST(TightReference, ReadsEverySetFileAsTheProgramDoes) {
-    for (const auto& [what, bytes] : std::vector<std::pair<std::string, std::string>>{
-             {"awkward records", kAwkward},
-             {"generated set", bench::make_set_text()},
-             {"generated search set", bench::make_search_set_text()},
-             {"zqm.set", shipped("zqm.set")},
-             {"ocg_zqm.set", shipped("ocg_zqm.set")},
-             {"no separator", "1|Alone|1|AA|Beast|EARTH|4||1|1|x"},
-             {"nothing", ""}}) {
+    for (const auto& [what, bytes] :
+         std::vector<std::pair<std::string, std::string>>{{"awkward records", kAwkward},
+                                                          {"generated set", bench::make_set_text()},
+                                                          {"generated search set", bench::make_search_set_text()},
+                                                          {"zqm.set", shipped("zqm.set")},
+                                                          {"ocg_zqm.set", shipped("ocg_zqm.set")},
+                                                          {"no separator", "1|Alone|1|AA|Beast|EARTH|4||1|1|x"},
+                                                          {"nothing", ""}}) {
         SCOPED_TRACE(what);
         expect_same_reading(bytes);
     }

@@ -63,15 +63,24 @@ struct CalcWindow : test::FlowTest {
     // Presses keys by their captions; "/" is the division key, "C" CLEAR.
     void Press(const std::vector<std::string>& keys) {
         for (const std::string& k : keys) {
-            if (k.size() == 1 && k[0] >= '0' && k[0] <= '9') calc.Command1[k[0] - '0'].user_click();
-            else if (k == "00") calc.Command00.user_click();
-            else if (k == "+") calc.Command2.user_click();
-            else if (k == "-") calc.Command3.user_click();
-            else if (k == "X") calc.Command6.user_click();
-            else if (k == "/") calc.Command7.user_click();
-            else if (k == "=") calc.Command4.user_click();
-            else if (k == "C") calc.Command5.user_click();
-            else ADD_FAILURE() << "no key " << k;
+            if (k.size() == 1 && k[0] >= '0' && k[0] <= '9')
+                calc.Command1[k[0] - '0'].user_click();
+            else if (k == "00")
+                calc.Command00.user_click();
+            else if (k == "+")
+                calc.Command2.user_click();
+            else if (k == "-")
+                calc.Command3.user_click();
+            else if (k == "X")
+                calc.Command6.user_click();
+            else if (k == "/")
+                calc.Command7.user_click();
+            else if (k == "=")
+                calc.Command4.user_click();
+            else if (k == "C")
+                calc.Command5.user_click();
+            else
+                ADD_FAILURE() << "no key " << k;
         }
     }
     std::vector<std::string> Tape() const { return calc.List1.items(); }
@@ -150,7 +159,10 @@ TEST_F(CalcWindow, LifePointButtonsApplyTheAnswer) {
         {{"1", "0", "/", "4", "="}, 10, 7998, "<Game> Tester loses 2.5 LP (7998 LP)"},
         {{"4", "0", "+", "2", "="}, 11, 42, "<Game> Tester LP is now 42 LP"},
         {{"1", "0", "/", "4", "="}, 12, 8002, "<Game> Tester gains 2 LP (8002 LP)"},
-        {{"9", "9", "9", "9", "9", "9", "9", "X", "9", "="}, 12, 1008000, "<Game> Tester gains 1000000 LP (1008000 LP)"},
+        {{"9", "9", "9", "9", "9", "9", "9", "X", "9", "="},
+         12,
+         1008000,
+         "<Game> Tester gains 1000000 LP (1008000 LP)"},
         {{"0", "-", "5", "0", "0", "="}, 12, 7500, "<Game> Tester gains -500 LP (7500 LP)"},
     };
     for (const Case& c : cases) {

@@ -49,8 +49,10 @@ TEST_F(DiceAndKeys, TheCoinIsFairOverManyFlips) {
     for (int i = 0; i < kFlips; ++i) {
         duel.Dice.flipcoin_Click();
         const std::string line = TakeLine();
-        if (line == "<Game> Tester flipped heads") ++heads;
-        else ASSERT_EQ(line, "<Game> Tester flipped tails");
+        if (line == "<Game> Tester flipped heads")
+            ++heads;
+        else
+            ASSERT_EQ(line, "<Game> Tester flipped tails");
     }
     EXPECT_NEAR(heads, kFlips / 2, kFlips / 2 * 3 / 100);
 }
@@ -60,11 +62,21 @@ TEST_F(DiceAndKeys, TheCoinIsFairOverManyFlips) {
 TEST_F(DiceAndKeys, EachKeyRunsItsItemOnce) {
     std::vector<std::string> ran;
     std::map<std::string, platform::Menu*> items = {
-        {"Deck", &duel.Deck},           {"drawcard", &duel.drawcard},       {"quit", &duel.quit},
-        {"DiscardTop", &duel.DiscardTop}, {"searchdeck", &duel.searchdeck}, {"SearchTrash", &duel.SearchTrash},
-        {"NextPhase", &duel.NextPhase}, {"RollDice", &duel.RollDice},       {"Shuffle", &duel.Shuffle},
-        {"FlipDeck", &duel.FlipDeck},   {"SearchYourRFG", &duel.SearchYourRFG}, {"DrawAndShow", &duel.DrawAndShow},
-        {"End_Turn", &duel.End_Turn},   {"flipcoin", &duel.flipcoin},       {"SearchFusionDeck", &duel.SearchFusionDeck},
+        {"Deck", &duel.Deck},
+        {"drawcard", &duel.drawcard},
+        {"quit", &duel.quit},
+        {"DiscardTop", &duel.DiscardTop},
+        {"searchdeck", &duel.searchdeck},
+        {"SearchTrash", &duel.SearchTrash},
+        {"NextPhase", &duel.NextPhase},
+        {"RollDice", &duel.RollDice},
+        {"Shuffle", &duel.Shuffle},
+        {"FlipDeck", &duel.FlipDeck},
+        {"SearchYourRFG", &duel.SearchYourRFG},
+        {"DrawAndShow", &duel.DrawAndShow},
+        {"End_Turn", &duel.End_Turn},
+        {"flipcoin", &duel.flipcoin},
+        {"SearchFusionDeck", &duel.SearchFusionDeck},
         {"Macro10", &duel.Macro10},
     };
     for (int k = 1; k <= 9; ++k) items["Macro" + rt::cstr(k)] = duel.macro_item(k);
@@ -77,18 +89,36 @@ TEST_F(DiceAndKeys, EachKeyRunsItsItemOnce) {
         const char* runs;  // null: nothing
     };
     const Case cases[] = {
-        {'Y', true, 0, "Deck"},           {'D', true, 0, "drawcard"},      {'Q', true, 0, "quit"},
-        {'T', true, 0, "DiscardTop"},     {'K', true, 0, "searchdeck"},    {'G', true, 0, "SearchTrash"},
-        {'P', true, 0, "NextPhase"},      {'R', true, 0, "RollDice"},      {'S', true, 0, "Shuffle"},
-        {'O', true, 0, "FlipDeck"},       {'I', true, 0, "SearchYourRFG"}, {'W', true, 0, "DrawAndShow"},
-        {'E', true, 0, "End_Turn"},       {'F', true, 0, "flipcoin"},      {'U', true, 0, "SearchFusionDeck"},
+        {'Y', true, 0, "Deck"},
+        {'D', true, 0, "drawcard"},
+        {'Q', true, 0, "quit"},
+        {'T', true, 0, "DiscardTop"},
+        {'K', true, 0, "searchdeck"},
+        {'G', true, 0, "SearchTrash"},
+        {'P', true, 0, "NextPhase"},
+        {'R', true, 0, "RollDice"},
+        {'S', true, 0, "Shuffle"},
+        {'O', true, 0, "FlipDeck"},
+        {'I', true, 0, "SearchYourRFG"},
+        {'W', true, 0, "DrawAndShow"},
+        {'E', true, 0, "End_Turn"},
+        {'F', true, 0, "flipcoin"},
+        {'U', true, 0, "SearchFusionDeck"},
         {'R', true, kShiftMask, "RollDice"},  // Shift is not looked at
-        {112, false, 0, "Macro1"},        {120, false, 0, "Macro9"},       {116, true, 0, "Macro5"},
-        {122, false, 0, "Macro10"},       {122, true, 0, "Macro10"},
+        {112, false, 0, "Macro1"},
+        {120, false, 0, "Macro9"},
+        {116, true, 0, "Macro5"},
+        {122, false, 0, "Macro10"},
+        {122, true, 0, "Macro10"},
         // Letters without Ctrl belong to the focused control; other keys to nobody.
-        {'R', false, 0, nullptr},         {'D', false, 0, nullptr},        {123, false, 0, nullptr},
-        {123, true, 0, nullptr},          {121, false, 0, nullptr},        {'N', true, 0, nullptr},
-        {'L', true, 0, nullptr},          {'A', true, 0, nullptr},
+        {'R', false, 0, nullptr},
+        {'D', false, 0, nullptr},
+        {123, false, 0, nullptr},
+        {123, true, 0, nullptr},
+        {121, false, 0, nullptr},
+        {'N', true, 0, nullptr},
+        {'L', true, 0, nullptr},
+        {'A', true, 0, nullptr},
     };
     duel.set_focus(duel.Chat.chattext);
     for (const Case& c : cases) {

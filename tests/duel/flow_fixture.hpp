@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "platform/rt.hpp"
+#include "program/tablewright.hpp"
 #include "tests/support/table_fixture.hpp"
 
 namespace tw::test {

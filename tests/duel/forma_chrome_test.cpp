@@ -5,10 +5,10 @@
 #include <string>
 
 #include "cards/game_log.hpp"
-#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "platform/files.hpp"
 #include "platform/rt_error.hpp"
+#include "program/tablewright.hpp"
 #include "tests/support/table_fixture.hpp"
 
 namespace tw {
@@ -81,8 +81,8 @@ TEST_F(DuelChrome, EnterAndSendSubmitTheInputLineAndEmptyTheBox) {
     struct Case {
         const char* typed;
         bool by_enter;
-        const char* log;   // the duel log afterwards
-        std::int32_t lp;   // the own life points afterwards
+        const char* log;  // the duel log afterwards
+        std::int32_t lp;  // the own life points afterwards
     };
     const Case cases[] = {
         {"hello there", true, "<Rook> hello there\r\n", 8000},
@@ -97,8 +97,10 @@ TEST_F(DuelChrome, EnterAndSendSubmitTheInputLineAndEmptyTheBox) {
         tw.duel.MyLP = 8000;
         duel.Chat.chat.set_text("");
         duel.Chat.chattext.user_type(c.typed);
-        if (c.by_enter) duel.Chat.chattext.user_key_down(13);
-        else duel.Chat.chatsend.user_click();
+        if (c.by_enter)
+            duel.Chat.chattext.user_key_down(13);
+        else
+            duel.Chat.chatsend.user_click();
         EXPECT_EQ(duel.Chat.chat.text(), c.log);
         EXPECT_EQ(tw.duel.MyLP, c.lp);
         EXPECT_EQ(duel.Chat.chattext.text(), "");
@@ -132,8 +134,10 @@ TEST_F(DuelChrome, TheTitlePictureAndTheTitleTextBothDragTheWindow) {
             ctl.user_mouse_up(1, 0, c.press_x + 300, c.press_y - 45);
             ctl.user_mouse_move(0, 0, c.press_x + 900, c.press_y);  // released: stays
         };
-        if (c.control == &duel.lblTitle) press(duel.lblTitle);
-        else press(duel.Image6);
+        if (c.control == &duel.lblTitle)
+            press(duel.lblTitle);
+        else
+            press(duel.Image6);
         EXPECT_DOUBLE_EQ(duel.left(), 1300);
         EXPECT_DOUBLE_EQ(duel.top(), 1955);
     }

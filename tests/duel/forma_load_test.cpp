@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "cards/settings.hpp"
-#include "program/tablewright.hpp"
-#include "duel/forma.hpp"
 #include "cards/site.hpp"
+#include "duel/forma.hpp"
 #include "platform/rt_error.hpp"
-#include "tests/support/tiny_bmp.hpp"
+#include "program/tablewright.hpp"
 #include "tests/support/table_fixture.hpp"
+#include "tests/support/tiny_bmp.hpp"
 
 namespace tw {
 namespace {
@@ -85,12 +85,12 @@ TEST_F(DuelWindowLoad, GivesTheDuelItsStartValues) {
 TEST_F(DuelWindowLoad, FillsTheDuelModesHiddenWithTheFirstSelected) {
     auto& f = Load();
     EXPECT_EQ(f.Connection.Combo2.items(), (std::vector<std::string>{
-                                    "Normal Duel: Im connecting to my Opponent.",
-                                    "Server Duel: Im going to be the HOST",
-                                    "Server Duel: Im going to be the CLIENT",
-                                    "Relay Duel: Im going to be the HOST",
-                                    "Relay Duel: Im going to be the CLIENT",
-                                }));
+                                               "Normal Duel: Im connecting to my Opponent.",
+                                               "Server Duel: Im going to be the HOST",
+                                               "Server Duel: Im going to be the CLIENT",
+                                               "Relay Duel: Im going to be the HOST",
+                                               "Relay Duel: Im going to be the CLIENT",
+                                           }));
     EXPECT_EQ(f.Connection.Combo2.list_index(), 0);
     EXPECT_FALSE(f.Connection.Combo2.visible());
 }
@@ -166,18 +166,18 @@ TEST_F(DuelWindowLoad, WritesTwoWelcomeLinesThatAreNotSent) {
     auto& f = Load();
     const std::string base = SiteBase(tw);
     EXPECT_EQ(f.Chat.chat.text(), "<Game> Tablewright Version 9.1. Visit " + base +
-                                 "/index.html for updates and news.\r\n"
-                                 "<Game> Cant Host a Duel? Try this page: " +
-                                 SiteUrl(tw, site::kForumHelp) + "\r\n");
+                                      "/index.html for updates and news.\r\n"
+                                      "<Game> Cant Host a Duel? Try this page: " +
+                                      SiteUrl(tw, site::kForumHelp) + "\r\n");
     for (const auto& c : tw.net.SentCommands) EXPECT_NE(c.command.substr(0, 3), "ch~") << c.command;
 }
 
 TEST_F(DuelWindowLoad, MacrosKeepStoredTextsAndStoreTheirDefaults) {
     WriteSetting(tw, "slot2", "Good game!");
     auto& f = Load();
-    const std::vector<std::string> expected = {"Heads or Tails?", "Good game!", "Tails!",
-                                               "Ladder or Non-Ladder?", "Ladder!", "Non-Ladder!",
-                                               "Change Me!", "Change Me!", "Change Me!"};
+    const std::vector<std::string> expected = {"Heads or Tails?", "Good game!",  "Tails!",     "Ladder or Non-Ladder?",
+                                               "Ladder!",         "Non-Ladder!", "Change Me!", "Change Me!",
+                                               "Change Me!"};
     for (int k = 1; k <= 9; ++k) {
         SCOPED_TRACE(k);
         EXPECT_EQ(tw.prefs.Macros[k], expected[k - 1]);
@@ -191,8 +191,8 @@ TEST_F(DuelWindowLoad, ReadsTimestampsOnlyFromOne) {
         const char* stored;  // nullptr: no key
         bool on;
     };
-    for (const Case& c : {Case{"1", true}, Case{"true", false}, Case{"0", false}, Case{"11", false},
-                          Case{nullptr, false}}) {
+    for (const Case& c :
+         {Case{"1", true}, Case{"true", false}, Case{"0", false}, Case{"11", false}, Case{nullptr, false}}) {
         SCOPED_TRACE(c.stored ? c.stored : "(missing)");
         test::TableFixture one;
         WriteSetting(one.tw(), "username", "Rook");
@@ -209,9 +209,9 @@ TEST_F(DuelWindowLoad, ShowsTheWallpaperOnlyWhenItsFileIsAPicture) {
         bool shown;
     };
     const auto pic = fx.dir.write("pics/wall.bmp", TinyBmp());
-    for (const Case& c : {Case{"absolute", pic.string(), true}, Case{"in the program folder", "PICS/Wall.bmp", true},
-                          Case{"missing", (fx.dir / "gone.bmp").string(), false},
-                          Case{"no picture", "pics/notes.bmp", false}}) {
+    for (const Case& c :
+         {Case{"absolute", pic.string(), true}, Case{"in the program folder", "PICS/Wall.bmp", true},
+          Case{"missing", (fx.dir / "gone.bmp").string(), false}, Case{"no picture", "pics/notes.bmp", false}}) {
         SCOPED_TRACE(c.what);
         test::TableFixture one;
         one.dir.write("pics/wall.bmp", TinyBmp());
@@ -241,9 +241,9 @@ TEST_F(DuelWindowLoad, ReplacesAMissingOrReservedUserName) {
         const char* name;
         bool replaced;
     };
-    for (const Case& c : {Case{"ga*me", "Newbie", true}, Case{"  GAME ", "Newbie", true},
-                          Case{"***", "Newbie", true}, Case{nullptr, "Newbie", true},
-                          Case{"Gamer", "Gamer", false}, Case{"R*o*o*k", "Rook", false}}) {
+    for (const Case& c :
+         {Case{"ga*me", "Newbie", true}, Case{"  GAME ", "Newbie", true}, Case{"***", "Newbie", true},
+          Case{nullptr, "Newbie", true}, Case{"Gamer", "Gamer", false}, Case{"R*o*o*k", "Rook", false}}) {
         SCOPED_TRACE(c.stored ? c.stored : "(missing)");
         test::TableFixture one;
         if (c.stored) WriteSetting(one.tw(), "username", c.stored);
@@ -336,15 +336,19 @@ TEST_F(DuelWindowLoad, TokenMenuHasOneEntryPerNameThatTheTokenFileHolds) {
         bool token_file = true;
     };
     const Case cases[] = {
-        {"as the token editor writes it", "Ember Spark Token\r\nPebble Token\r\n",
-         {"Ember Spark Token", "Pebble Token"}, true},
+        {"as the token editor writes it",
+         "Ember Spark Token\r\nPebble Token\r\n",
+         {"Ember Spark Token", "Pebble Token"},
+         true},
         {"blank lines between", "Ember Spark Token\r\n\r\nPebble Token", {"Ember Spark Token", "Pebble Token"}, true},
         {"one name without a line end", "Pebble Token", {"Pebble Token"}, true},
         {"bare line feeds, a name in another case", "A\nB\nC\n", {"A", "B", "C"}, true},
         {"an empty list", "", {"No Tokens"}, false},
         // What a token save cut off between its two files leaves: the old list, the new tokens.
-        {"names the token file lacks", "Gone Token\r\nEmber Spark Token\r\nNo Type Line\r\nPebble\r\n",
-         {"Ember Spark Token"}, true},
+        {"names the token file lacks",
+         "Gone Token\r\nEmber Spark Token\r\nNo Type Line\r\nPebble\r\n",
+         {"Ember Spark Token"},
+         true},
         {"only names the token file lacks", "Gone Token\r\n", {"No Tokens"}, false},
         {"no token file", "Ember Spark Token\r\n", {"No Tokens"}, false, false},
     };

@@ -10,9 +10,9 @@
 
 #include "cards/about.hpp"
 #include "cards/settings_window.hpp"
+#include "cards/site.hpp"
 #include "cards/updater.hpp"
 #include "duel/calc.hpp"
-#include "cards/site.hpp"
 #include "platform/desktop.hpp"
 #include "tests/duel/flow_fixture.hpp"
 #include "tests/support/site_override.hpp"

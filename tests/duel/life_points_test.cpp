@@ -53,8 +53,10 @@ TEST_F(LifePoints, EachActionChangesSendsAnnouncesAndShows) {
         for (bool hp : {true, false}) {
             tw.duel.MyLP = 8000;
             Forget();
-            if (hp) FromHp(c.hp_item);
-            else FromTableMenu(c.lp_item);
+            if (hp)
+                FromHp(c.hp_item);
+            else
+                FromTableMenu(c.lp_item);
             const std::string which = hp ? c.hp_item : c.lp_item;
             EXPECT_EQ(tw.duel.MyLP, c.lp) << which;
             EXPECT_EQ(Sent(), std::vector<std::string>{"nl~" + rt::cstr(c.lp)}) << which;
@@ -101,8 +103,8 @@ TEST_F(LifePoints, ChangesBeyond32BitsAreRefusedWithTheReason) {
         std::int32_t from;
         const char* item;
     };
-    for (const Case c : {Case{(1 << 30) + 1, "Add25"}, Case{kMax - 999, "add1000"}, Case{kMin + 49, "Sub50"},
-                         Case{kMin, "Add25"}}) {
+    for (const Case c :
+         {Case{(1 << 30) + 1, "Add25"}, Case{kMax - 999, "add1000"}, Case{kMin + 49, "Sub50"}, Case{kMin, "Add25"}}) {
         tw.duel.MyLP = c.from;
         duel.Life.Text1.set_caption(rt::cstr(c.from));
         Forget();

@@ -20,7 +20,10 @@ struct MenuBar : test::FlowTest {
     // Which bar labels are lit, as one letter each: w white, g grey.
     std::string Lit() {
         std::string out;
-        for (platform::Label* l : duel.Bar.BarLabels()) out += l->fore_color() == win::MenuBar::kBarLit ? 'w' : l->fore_color() == win::MenuBar::kBarIdle ? 'g' : '?';
+        for (platform::Label* l : duel.Bar.BarLabels())
+            out += l->fore_color() == win::MenuBar::kBarLit    ? 'w'
+                   : l->fore_color() == win::MenuBar::kBarIdle ? 'g'
+                                                               : '?';
         return out;
     }
 };
@@ -99,7 +102,8 @@ TEST_F(MenuBar, SettingsAreOfferedOnlyWithoutAConnection) {
     };
     listener.listen();
     duel.Connection.Winsock1.connect("127.0.0.1", listener.bound_port());
-    ASSERT_TRUE(fx.reactor.wait_until([&] { return duel.Connection.Winsock1.state() == platform::TcpSocket::StateConnected; }, 30000));
+    ASSERT_TRUE(fx.reactor.wait_until(
+        [&] { return duel.Connection.Winsock1.state() == platform::TcpSocket::StateConnected; }, 30000));
     fx.host.expect_popup(std::nullopt);
     duel.Bar.lblFile.user_click();
     EXPECT_FALSE(duel.Settings2.enabled());
@@ -148,16 +152,17 @@ TEST_F(Skins, ASkinWhitensTheBoxesAndKeepsTheirTextDark) {
     EXPECT_TRUE(Notices().empty());
     EXPECT_EQ(tw.duel.ChatBackColor, 16777215u);
     EXPECT_EQ(tw.duel.ChatForeColor, 0u);
-    for (platform::Control* box : std::vector<platform::Control*>{&duel.Chat.chat, &duel.Chat.chattext,
-                                                                   &duel.CardInfo.selectedcard, &duel.Hand.hand,
-                                                                   &duel.CardInfo.Combo1, &tw.Tip()})
+    for (platform::Control* box :
+         std::vector<platform::Control*>{&duel.Chat.chat, &duel.Chat.chattext, &duel.CardInfo.selectedcard,
+                                         &duel.Hand.hand, &duel.CardInfo.Combo1, &tw.Tip()})
         EXPECT_EQ(box->back_color(), 16777215u) << box->name();
     // Text on the white boxes stays dark; text on the window's ground is white.
-    for (platform::Control* ink : std::vector<platform::Control*>{&duel.Hand.hand, &duel.CardInfo.Combo1, &tw.Tip().Label1})
+    for (platform::Control* ink :
+         std::vector<platform::Control*>{&duel.Hand.hand, &duel.CardInfo.Combo1, &tw.Tip().Label1})
         EXPECT_EQ(ink->fore_color(), 0u) << ink->name();
     EXPECT_EQ(tw.Tip().Shape1.border_color(), 0u);
-    for (platform::Control* label : std::vector<platform::Control*>{&duel.Life.Label6, &duel.Life.Label7, &duel.CardInfo.Label8,
-                                                                     &duel.Life.Text1, &duel.Life.Text2})
+    for (platform::Control* label : std::vector<platform::Control*>{
+             &duel.Life.Label6, &duel.Life.Label7, &duel.CardInfo.Label8, &duel.Life.Text1, &duel.Life.Text2})
         EXPECT_EQ(label->fore_color(), 16777215u) << label->name();
     EXPECT_NE(duel.back_color(), 16777215u);
     // Both players' phases still show.

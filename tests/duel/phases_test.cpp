@@ -101,9 +101,14 @@ TEST_F(Phases, TheOpponentsPhaseShowsWhiteOverOurOwn) {
         const char* colours;
     };
     const Case cases[] = {
-        {7, 1, "wgggggo"}, {7, 4, "gggwggo"}, {7, 7, "ggggggw"}, {1, 3, "bgwgggg"},
+        {7, 1, "wgggggo"},
+        {7, 4, "gggwggo"},
+        {7, 7, "ggggggw"},
+        {1, 3, "bgwgggg"},
         // Outside 1 to 7 it is the opponent's turn.
-        {3, 0, "ggbgggw"}, {3, 8, "ggbgggw"}, {3, -2, "ggbgggw"},
+        {3, 0, "ggbgggw"},
+        {3, 8, "ggbgggw"},
+        {3, -2, "ggbgggw"},
     };
     for (const Case& c : cases) {
         tw.duel.Phase = c.own;

@@ -10,7 +10,6 @@
 #include "cards/log_coding.hpp"
 #include "cards/settings.hpp"
 #include "cards/settings_window.hpp"
-#include "program/tablewright.hpp"
 #include "deckeditor/deckmaker.hpp"
 #include "duel/forma.hpp"
 #include "net/connect3.hpp"
@@ -19,6 +18,7 @@
 #include "net/send_command.hpp"
 #include "platform/rt_error.hpp"
 #include "platform/tcp.hpp"
+#include "program/tablewright.hpp"
 #include "table/field.hpp"
 #include "table/piles.hpp"
 #include "tests/support/duel_pair.hpp"
@@ -67,7 +67,8 @@ struct Duel : test::DuelPair {
         d.Connection.Text4.user_edit("127.0.0.1");
         d.Connection.Command3.user_click();
         EXPECT_TRUE(PumpUntil([&] {
-            return ann.CountLogged("<Game> Handshake Accepted") == 2 && bob.CountLogged("<Game> Handshake Accepted") == 2;
+            return ann.CountLogged("<Game> Handshake Accepted") == 2 &&
+                   bob.CountLogged("<Game> Handshake Accepted") == 2;
         }));
     }
     // A card of the player's put on the table from the hand.
@@ -242,8 +243,8 @@ TEST(SoftReset, KeepsTheConnectionAndTheCountsAndLocksTheEditor) {
     EXPECT_EQ(tw.piles.DeckCards.ubound(), 60);
     // The shuffle of the emptied deck shows no box.
     EXPECT_TRUE(ann.host.messages().empty());
-    EXPECT_EQ(ann.Log(), (std::vector<std::string>{"<Game> Ann`s Game was Soft Reset!",
-                                                   "<Game> Ann has shuffled their deck"}));
+    EXPECT_EQ(ann.Log(),
+              (std::vector<std::string>{"<Game> Ann`s Game was Soft Reset!", "<Game> Ann has shuffled their deck"}));
 
     // The opponent's table has this player at 8000 and the three lines.
     ASSERT_TRUE(duel.PumpUntil([&] { return bob.Logged("<Game> Ann has shuffled their deck"); }));

@@ -11,12 +11,12 @@
 
 #include "cards/helpers.hpp"
 #include "cards/set_file.hpp"
-#include "program/tablewright.hpp"
 #include "deckeditor/ban_list.hpp"
 #include "platform/files.hpp"
 #include "platform/html.hpp"
 #include "platform/rt.hpp"
 #include "platform/web.hpp"
+#include "program/tablewright.hpp"
 #include "tests/support/table_fixture.hpp"
 
 namespace tw {
@@ -120,12 +120,9 @@ TEST(SitePages, TheBundledFolderServesItsPagesThroughTheFileLoader) {
         const char* holds;  // nullptr: a page that is not there
     };
     const Case cases[] = {
-        {SiteUrl(tw, site::kFirstRun), "Getting started"},
-        {SiteUrl(tw, site::kForumHelp), "7238"},
-        {SiteUrl(tw, site::kHome), "Tablewright"},
-        {BanListUrl(tw, "Advanced"), "Forbidden Cards -"},
-        {SiteUrl(tw, site::kNoList), "No List"},
-        {WhosOnlineUrl(tw, "Rook"), nullptr},
+        {SiteUrl(tw, site::kFirstRun), "Getting started"}, {SiteUrl(tw, site::kForumHelp), "7238"},
+        {SiteUrl(tw, site::kHome), "Tablewright"},         {BanListUrl(tw, "Advanced"), "Forbidden Cards -"},
+        {SiteUrl(tw, site::kNoList), "No List"},           {WhosOnlineUrl(tw, "Rook"), nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
@@ -157,7 +154,7 @@ TEST(SitePages, AProgramFolderWhoseNameHoldsHashQuestionMarkOrPercentServesItsPa
 
     platform::WebBrowser b(fx.reactor);
     for (const auto& [url, holds] : {std::pair{BanListUrl(tw, "Advanced"), "Forbidden Cards -"},
-                                    std::pair{SiteUrl(tw, site::kNoList), "No List"}}) {
+                                     std::pair{SiteUrl(tw, site::kNoList), "No List"}}) {
         SCOPED_TRACE(url);
         b.navigate(url);
         ASSERT_TRUE(fx.reactor.run_until([&] { return !b.busy(); }));
@@ -185,9 +182,9 @@ TEST(SitePages, BanListsNameCardsOfTheSampleSetInEachSection) {
         const char* set;
         bool forbidden;  // the traditional lists forbid nothing
     };
-    for (const Case& c : {Case{"advanced.html", "zqm.set", true}, Case{"traditional.html", "zqm.set", false},
-                          Case{"ocg_advanced.html", "ocg_zqm.set", true},
-                          Case{"ocg_traditional.html", "ocg_zqm.set", false}}) {
+    for (const Case& c :
+         {Case{"advanced.html", "zqm.set", true}, Case{"traditional.html", "zqm.set", false},
+          Case{"ocg_advanced.html", "ocg_zqm.set", true}, Case{"ocg_traditional.html", "ocg_zqm.set", false}}) {
         SCOPED_TRACE(c.page);
         const auto source = platform::read_file(kData / "site/zqm9.0/lists" / c.page);
         ASSERT_TRUE(source.has_value());

@@ -72,7 +72,11 @@ TEST_F(StickyNotes, EditingRemovesWhatWouldCutTheCommand) {
     };
     const Case cases[] = {
         {"Burn: 300 a turn", "Burn: 300 a turn", {"en~Burn: 300 a turn:1"}},
-        {"a~b\xFF" "c\xFE" "d", "abcd", {"en~abcd:1"}},
+        {"a~b\xFF"
+         "c\xFE"
+         "d",
+         "abcd",
+         {"en~abcd:1"}},
         // Nothing left: the note keeps its text, and the empty text is still sent.
         {"~~~", "abcd", {"en~:1"}},
         {"", "abcd", {}},

@@ -52,10 +52,16 @@ TEST(OpponentPhase, OutsideOneToSevenIsTheOpponentsTurnAndJunkIsDropped) {
         const char* colours;
     };
     const Case cases[] = {
-        {"cp~4", "bggwggg"}, {"cp~0", "bgggggw"}, {"cp~8", "bgggggw"}, {"cp~-2", "bgggggw"},
+        {"cp~4", "bggwggg"},
+        {"cp~0", "bgggggw"},
+        {"cp~8", "bgggggw"},
+        {"cp~-2", "bgggggw"},
         {"cp~2", "bwggggg"},
         // Not a whole 32-bit number: dropped, the labels as the last good one left them.
-        {"cp~x", "bwggggg"}, {"cp~99999999999", "bwggggg"}, {"cp~", "bwggggg"}, {"cp~1.5", "bwggggg"},
+        {"cp~x", "bwggggg"},
+        {"cp~99999999999", "bwggggg"},
+        {"cp~", "bwggggg"},
+        {"cp~1.5", "bwggggg"},
     };
     int count = 0;
     for (const Case& c : cases) {
@@ -78,8 +84,8 @@ TEST_F(TwoTables, LifePointsReachTheOtherTable) {
     // From the calculator: 10 / 4 = 2.5, added as 2.
     auto& calc = ann.tw().calc();
     calc.show();
-    for (platform::CommandButton* b : {&calc.Command1[1], &calc.Command1[0], &calc.Command7, &calc.Command1[4],
-                                       &calc.Command4, &calc.Command12})
+    for (platform::CommandButton* b :
+         {&calc.Command1[1], &calc.Command1[0], &calc.Command7, &calc.Command1[4], &calc.Command4, &calc.Command12})
         b->user_click();
     ASSERT_TRUE(Until([&] { return bob.tw().duel.OppLP == 7002; }));
 
@@ -95,7 +101,8 @@ TEST_F(TwoTables, StickyNotesAreMirroredOnTheOtherTable) {
     auto& a = ann.duel();
     auto& b = bob.duel();
     a.Notes.MakeStickyNote_Click();
-    ASSERT_TRUE(Until([&] { return b.Notes.StickyNote.exists(1) && b.Notes.StickyNote[1].caption() == "Ann`s Sticky Note"; }));
+    ASSERT_TRUE(
+        Until([&] { return b.Notes.StickyNote.exists(1) && b.Notes.StickyNote[1].caption() == "Ann`s Sticky Note"; }));
     // The same left; the top seen from the other side of the table.
     EXPECT_EQ(b.Notes.StickyNote[1].left(), 4005);
     EXPECT_EQ(b.Notes.StickyNote[1].top(), b.playsurface.height() - 2985 - 855);
@@ -123,7 +130,8 @@ TEST_F(TwoTables, StickyNotesAreMirroredOnTheOtherTable) {
 
     // Bob's notes lie on his side, at the same left on both tables.
     b.Notes.MakeStickyNote_Click();
-    ASSERT_TRUE(Until([&] { return a.Notes.StickyNote.exists(1) && a.Notes.StickyNote[1].caption() == "Bob`s Sticky Note"; }));
+    ASSERT_TRUE(
+        Until([&] { return a.Notes.StickyNote.exists(1) && a.Notes.StickyNote[1].caption() == "Bob`s Sticky Note"; }));
     EXPECT_EQ(a.Notes.StickyNote[1].left(), 7680);
     EXPECT_EQ(b.Notes.StickyNote[1].left(), 7680);
     for (NetSide* s : {&ann, &bob}) EXPECT_TRUE(s->host.messages().empty());

@@ -43,14 +43,15 @@ TEST(Convert, PureYellowTextIsDrawnDarkOnALightGround) {
     };
     const QColor dark_yellow(176, 140, 0);
     const Case cases[] = {
-        {0x00FFFF, 0xFFFFFF, dark_yellow},            // on white
-        {0x00FFFF, 0xE0FFFF, dark_yellow},            // on a pale yellow
-        {0x00FFFF, 0x000000, QColor(255, 255, 0)},    // on black it reads as it is
-        {0x00FFFF, 0x800000, QColor(255, 255, 0)},    // on a dark blue
-        {0x0000FF, 0xFFFFFF, QColor(255, 0, 0)},      // other colours stay
+        {0x00FFFF, 0xFFFFFF, dark_yellow},          // on white
+        {0x00FFFF, 0xE0FFFF, dark_yellow},          // on a pale yellow
+        {0x00FFFF, 0x000000, QColor(255, 255, 0)},  // on black it reads as it is
+        {0x00FFFF, 0x800000, QColor(255, 255, 0)},  // on a dark blue
+        {0x0000FF, 0xFFFFFF, QColor(255, 0, 0)},    // other colours stay
         {0x00FFFE, 0xFFFFFF, QColor(254, 255, 0)},
     };
-    for (const Case& c : cases) EXPECT_EQ(text_color_on(c.text, c.back), c.drawn) << std::hex << c.text << " on " << c.back;
+    for (const Case& c : cases)
+        EXPECT_EQ(text_color_on(c.text, c.back), c.drawn) << std::hex << c.text << " on " << c.back;
 }
 
 TEST(Convert, TwipsArePixelsAtTheScreensScale) {
@@ -71,13 +72,13 @@ TEST(Convert, KeysBecomeVirtualKeyCodes) {
         int vk;
     };
     const Case cases[] = {
-        {Qt::Key_Return, Qt::NoModifier, 13}, {Qt::Key_Enter, Qt::KeypadModifier, 13},
-        {Qt::Key_Escape, Qt::NoModifier, 27}, {Qt::Key_A, Qt::NoModifier, 65},
-        {Qt::Key_Z, Qt::ShiftModifier, 90},   {Qt::Key_5, Qt::NoModifier, 53},
-        {Qt::Key_5, Qt::KeypadModifier, 101}, {Qt::Key_F1, Qt::NoModifier, 112},
-        {Qt::Key_F12, Qt::NoModifier, 123},   {Qt::Key_Left, Qt::NoModifier, 37},
-        {Qt::Key_Down, Qt::NoModifier, 40},   {Qt::Key_Delete, Qt::NoModifier, 46},
-        {Qt::Key_Space, Qt::NoModifier, 32},  {Qt::Key_Backspace, Qt::NoModifier, 8},
+        {Qt::Key_Return, Qt::NoModifier, 13},       {Qt::Key_Enter, Qt::KeypadModifier, 13},
+        {Qt::Key_Escape, Qt::NoModifier, 27},       {Qt::Key_A, Qt::NoModifier, 65},
+        {Qt::Key_Z, Qt::ShiftModifier, 90},         {Qt::Key_5, Qt::NoModifier, 53},
+        {Qt::Key_5, Qt::KeypadModifier, 101},       {Qt::Key_F1, Qt::NoModifier, 112},
+        {Qt::Key_F12, Qt::NoModifier, 123},         {Qt::Key_Left, Qt::NoModifier, 37},
+        {Qt::Key_Down, Qt::NoModifier, 40},         {Qt::Key_Delete, Qt::NoModifier, 46},
+        {Qt::Key_Space, Qt::NoModifier, 32},        {Qt::Key_Backspace, Qt::NoModifier, 8},
         {Qt::Key_Control, Qt::ControlModifier, 17}, {Qt::Key_unknown, Qt::NoModifier, 0},
     };
     for (const auto& c : cases) {

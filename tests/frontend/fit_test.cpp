@@ -7,8 +7,8 @@
 #include <QCheckBox>
 #include <QFontInfo>
 #include <QFontMetricsF>
-#include <QLabel>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 #include <filesystem>
@@ -53,7 +53,6 @@ public:
 
 class Fit : public frontend::test::Mirrored<Window> {
 protected:
-
     static double widest(const QLabel& l) {
         const QFontMetricsF fm(l.font());
         double w = 0;
@@ -103,8 +102,8 @@ TEST_F(Fit, ALabelFitsItsWholeCaptionInItsBox) {
         double width, height;  // twips
     };
     // A card's name and counter labels on the table, and a label lower than its font's line.
-    for (const Case& c : {Case{"Quillfen Beastkin", 1065, 195}, Case{"Counters: 12", 855, 195},
-                          Case{"Counters: 3", 855, 120}}) {
+    for (const Case& c :
+         {Case{"Quillfen Beastkin", 1065, 195}, Case{"Counters: 12", 855, 195}, Case{"Counters: 3", 855, 120}}) {
         SCOPED_TRACE(c.caption);
         w.Over.move(120, 4000, c.width, c.height);
         w.Over.set_caption(c.caption);
@@ -119,8 +118,9 @@ TEST_F(Fit, ALabelFitsItsWholeCaptionInItsBox) {
         "If you need to take control of 1 of these cards. Have your opponent put it into play. Then take "
         "control of it.");
     const QFontMetricsF fm(label->font());
-    EXPECT_LE(fm.boundingRect(QRectF(label->contentsRect()).adjusted(0, 0, 0, 1e6), Qt::TextWordWrap, label->text()).height(),
-              label->contentsRect().height() + 1);
+    EXPECT_LE(
+        fm.boundingRect(QRectF(label->contentsRect()).adjusted(0, 0, 0, 1e6), Qt::TextWordWrap, label->text()).height(),
+        label->contentsRect().height() + 1);
     // Room to spare: the designed size.
     w.Over.move(120, 4000, 3000, 195);
     w.Over.set_caption("Counters: 1");
@@ -159,9 +159,7 @@ TEST_F(Fit, CaptionCellsAreNeverShownSelectedAndCheckBoxesTakeTheirBackColour) {
 }
 
 // The stacking order among a container's child widgets, bottom first.
-int stack_index(QWidget* w) {
-    return static_cast<int>(w->parentWidget()->children().indexOf(w));
-}
+int stack_index(QWidget* w) { return static_cast<int>(w->parentWidget()->children().indexOf(w)); }
 
 TEST_F(Fit, LabelsLieUnderTextBoxesWhateverTheirOrderAndFramesHideWhatIsUnder) {
     Window& w = window();

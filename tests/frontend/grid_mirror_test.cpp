@@ -43,8 +43,9 @@ protected:
         table = qobject_cast<QTableView*>(mirror.widget(window().Grid));
         ASSERT_NE(table, nullptr);
         model = table->model();
-        QObject::connect(model, &QAbstractItemModel::dataChanged,
-                         [this](const QModelIndex& a, const QModelIndex& b) { changed.emplace_back(a.row(), b.row()); });
+        QObject::connect(model, &QAbstractItemModel::dataChanged, [this](const QModelIndex& a, const QModelIndex& b) {
+            changed.emplace_back(a.row(), b.row());
+        });
     }
     QString text(int r, int k) const { return model->data(model->index(r, k)).toString(); }
     QFont font(int r, int k) const {

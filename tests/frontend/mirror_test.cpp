@@ -27,7 +27,6 @@
 #include "frontend/convert.hpp"
 #include "frontend/mirror.hpp"
 #include "frontend/qt_host.hpp"
-#include "tests/frontend/qt_app.hpp"
 #include "platform/app.hpp"
 #include "platform/clock.hpp"
 #include "platform/control_array.hpp"
@@ -37,6 +36,7 @@
 #include "platform/reactor.hpp"
 #include "platform/tcp.hpp"
 #include "platform/timer.hpp"
+#include "tests/frontend/qt_app.hpp"
 
 namespace {
 
@@ -102,7 +102,6 @@ public:
 
 class FrontEnd : public frontend::test::Mirrored<Window> {
 protected:
-
     Window& shown() {
         Window& w = window();
         w.show();
@@ -142,7 +141,7 @@ TEST_F(FrontEnd, PropertyChangesShowInTheirWidgets) {
 
     w.Label1.set_caption("Caf\xE9 <b>&&</b> & more");
     EXPECT_EQ(label->text(), QString::fromUtf8("Caf\xC3\xA9 <b>&</b>  more"));
-    EXPECT_EQ(label->textFormat(), Qt::PlainText);  // names from the network are never markup
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);              // names from the network are never markup
     w.Label1.set_alignment(platform::Label::Alignment::Right);  // counts over their dim digits
     EXPECT_TRUE(label->alignment() & Qt::AlignRight);
 
@@ -250,10 +249,13 @@ TEST_F(FrontEnd, RichTextAppendsWithItsColoursWithoutRedrawingTheBox) {
     };
     append("Ann: hi\r\n", 0x0000FF);
 
-    struct Change { int at, removed, added; };
+    struct Change {
+        int at, removed, added;
+    };
     std::vector<Change> changes;
-    QObject::connect(rich->document(), &QTextDocument::contentsChange,
-                     [&](int at, int removed, int added) { changes.push_back({at, removed, added}); });
+    QObject::connect(rich->document(), &QTextDocument::contentsChange, [&](int at, int removed, int added) {
+        changes.push_back({at, removed, added});
+    });
     append("Bob: <hello>\r\n", 0xFF0000);
 
     EXPECT_EQ(rich->toPlainText(), "Ann: hi\nBob: <hello>\n");
@@ -318,7 +320,9 @@ TEST_F(FrontEnd, AMessageBoxIsAnsweredThroughTheRealHost) {
     Window& w = shown();
     std::optional<MsgResult> answer;
     QString shown_text;
-    w.on_command = [&] { answer = app.msg_box("Leave <b>now</b>?\r\nReally?", MsgButtons::YesNo, MsgIcon::Question, "Quit"); };
+    w.on_command = [&] {
+        answer = app.msg_box("Leave <b>now</b>?\r\nReally?", MsgButtons::YesNo, MsgIcon::Question, "Quit");
+    };
     when_modal<QMessageBox>([&](QMessageBox& box) {
         shown_text = box.text();
         EXPECT_EQ(box.textFormat(), Qt::PlainText);
@@ -356,8 +360,10 @@ TEST_F(FrontEnd, TimersAndSocketsKeepRunningWhileABoxIsOpen) {
     server.DataArrival = [&](long) { received += server.get_data(); };
     server.listen();
     client.connect("127.0.0.1", server.bound_port());
-    ASSERT_TRUE(reactor.run_until([&] { return client.state() == platform::TcpSocket::StateConnected &&
-                                               server.state() == platform::TcpSocket::StateConnected; }));
+    ASSERT_TRUE(reactor.run_until([&] {
+        return client.state() == platform::TcpSocket::StateConnected &&
+               server.state() == platform::TcpSocket::StateConnected;
+    }));
 
     w.Timer1.set_interval(100);
     w.Timer1.set_enabled(true);

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "cards/helpers.hpp"
 #include "cards/card_lookup.hpp"
 #include "cards/duel_log.hpp"
+#include "cards/helpers.hpp"
 #include "cards/set_file.hpp"
 #include "cards/settings.hpp"
-#include "program/tablewright.hpp"
+#include "cards/site.hpp"
 #include "duel/forma.hpp"
 #include "net/macro_window.hpp"
-#include "cards/site.hpp"
+#include "program/tablewright.hpp"
 #include "tests/support/table_fixture.hpp"
 
 namespace tw {

@@ -12,24 +12,24 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
-#include <iostream>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "cards/duel_log.hpp"
 #include "cards/settings.hpp"
-#include "program/tablewright.hpp"
+#include "cards/site.hpp"
 #include "duel/forma.hpp"
 #include "net/connect3.hpp"
 #include "net/connection.hpp"
 #include "net/listenwindow.hpp"
 #include "net/probation.hpp"
-#include "cards/site.hpp"
 #include "net/xmpp_texts.hpp"
 #include "platform/html.hpp"
 #include "platform/tcp.hpp"
+#include "program/tablewright.hpp"
 #include "tests/platform/web/http_server.hpp"
 #include "tests/support/duel_pair.hpp"
 #include "tests/support/site_override.hpp"
@@ -126,7 +126,8 @@ struct PanelPair : DuelPair {
         bob.tw().net_config.listen_port = ann.socket().bound_port();
         ConnectFrom(bob, 0, "127.0.0.1");
         return PumpUntil([&] {
-            return ann.CountLogged("<Game> Handshake Accepted") == 2 && bob.CountLogged("<Game> Handshake Accepted") == 2;
+            return ann.CountLogged("<Game> Handshake Accepted") == 2 &&
+                   bob.CountLogged("<Game> Handshake Accepted") == 2;
         });
     }
 };
@@ -153,7 +154,8 @@ TEST(ConnectionPanel, ListenAndConnectStartTheDuelInTheirOrder) {
             if (c.rfind("us~", 0) != 0) sent.push_back(c);
         ASSERT_GE(sent.size(), 2u);
         EXPECT_EQ(sent[0].rfind("hs~", 0), 0u) << sent[0];
-        EXPECT_EQ(sent[1], "mi~" + s->tw().prefs.UserName + ":20:" + std::to_string(s->tw().net.conn.PlayerNumber) + ":0:");
+        EXPECT_EQ(sent[1],
+                  "mi~" + s->tw().prefs.UserName + ":20:" + std::to_string(s->tw().net.conn.PlayerNumber) + ":0:");
         EXPECT_TRUE(Messages(*s).empty());
     }
 
@@ -348,8 +350,8 @@ TEST(ConnectionPanel, ListeningShowsTheOwnAddressAndItCopies) {
     dialog.show();
     auto& list = dialog.Text1;
     list.clear();
-    for (const char* row : {"2 IP addresses found on your PC, Choose 1", "Dbl. Clicking an entry will add it",
-                            "10.0.0.7"})
+    for (const char* row :
+         {"2 IP addresses found on your PC, Choose 1", "Dbl. Clicking an entry will add it", "10.0.0.7"})
         list.add_item(row);
     ann.host.set_clipboard_text("before");
     for (int row : {0, 1}) list.user_double_click(row);
@@ -369,8 +371,8 @@ TEST(ConnectionPanel, AListenOnAPortInUseSaysSoAndPutsThePanelBack) {
     ann.tw().net_config.listen_port = port;
     PressListen(ann);
 
-    EXPECT_EQ(Messages(ann), std::vector<std::string>{"Could not listen on port " + std::to_string(port) +
-                                                      ": Address in use"});
+    EXPECT_EQ(Messages(ann),
+              std::vector<std::string>{"Could not listen on port " + std::to_string(port) + ": Address in use"});
     EXPECT_EQ(ann.tw().net.conn.PlayerNumber, 0);
     ExpectIdlePanel(ann);
     EXPECT_FALSE(ann.Logged("<Game> Ann is waiting for a connection..."));
@@ -434,7 +436,8 @@ long long BobDuels(PanelPair& pair, int port, const std::function<void()>& meanw
     if (!pair.PumpUntil(
             [&] {
                 meanwhile();
-                return ann.CountLogged("<Game> Handshake Accepted") == 2 && bob.CountLogged("<Game> Handshake Accepted") == 2;
+                return ann.CountLogged("<Game> Handshake Accepted") == 2 &&
+                       bob.CountLogged("<Game> Handshake Accepted") == 2;
             },
             30000))
         return -1;
@@ -459,12 +462,13 @@ long long BobDuels(PanelPair& pair, int port, const std::function<void()>& meanw
 // panel, and the opponent who comes while they go on duels at once, as if they had not been.
 TEST(ConnectionPanel, StrangersWhileListeningWriteNothingAndKeepNoOpponentOut) {
     auto cases = test::CommonStrangers();
-    cases.insert(cases.end(), {
-                                  {"bytes that are no duel frame", 2, "GET / HTTP/1.0\r\n\r\n", false, false},
-                                  {"a frame that holds nothing", 2, test::WireFrame(""), false, false},
-                                  {"junk before a frame", 2, "x" + test::WireFrame("hs~1111111111111119|$|1~0"), false, false},
-                                  {"half a frame", 2, "^~\nhs~11", false, true},
-                              });
+    cases.insert(cases.end(),
+                 {
+                     {"bytes that are no duel frame", 2, "GET / HTTP/1.0\r\n\r\n", false, false},
+                     {"a frame that holds nothing", 2, test::WireFrame(""), false, false},
+                     {"junk before a frame", 2, "x" + test::WireFrame("hs~1111111111111119|$|1~0"), false, false},
+                     {"half a frame", 2, "^~\nhs~11", false, true},
+                 });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         PanelPair pair;
@@ -546,7 +550,8 @@ TEST(ConnectionPanel, AConnectionThatOnlyChallengesIsLetGoAndTheWaitingOpponentT
         ConnectFrom(bob, 0, "127.0.0.1");
         ASSERT_TRUE(pair.reactor.run_until(
             [&] {
-                return ann.CountLogged("<Game> Handshake Accepted") == 2 && bob.CountLogged("<Game> Handshake Accepted") == 2;
+                return ann.CountLogged("<Game> Handshake Accepted") == 2 &&
+                       bob.CountLogged("<Game> Handshake Accepted") == 2;
             },
             60000));
         EXPECT_LE(pair.clock.now_ms() - start, c.bob_waits ? c.count * kProbationMs + 2000 : 2000);
@@ -715,7 +720,8 @@ TEST(ConnectionPanel, EachModeTakesItsSeatRouteAndPorts) {
     // An attempt in a mode to a far end that keeps what arrives; true once a frame came.
     auto attempt = [&](int mode, Catcher& far_end) {
         auto& d = bob.duel();
-        for (platform::Control* c : std::initializer_list<platform::Control*>{&d.Connection.Command2, &d.Connection.Command3, &d.Connection.Check1})
+        for (platform::Control* c : std::initializer_list<platform::Control*>{
+                 &d.Connection.Command2, &d.Connection.Command3, &d.Connection.Check1})
             c->set_enabled(true);
         ConnectFrom(bob, mode, "127.0.0.1");
         const bool arrived = pair.PumpUntil([&] {
@@ -863,8 +869,8 @@ TEST(ConnectionPanel, TheOnlineUsersPageIsAskedOfAWebHostOnly) {
     for (const bool web : {true, false}) {
         SCOPED_TRACE(web ? "a web host" : "the bundled site");
         // A port where nobody answers: the page is asked for, and never read.
-        test::SiteOverride site(web ? std::optional<std::string>("http://127.0.0.1:" + std::to_string(test::closed_port()))
-                                    : std::nullopt);
+        test::SiteOverride site(
+            web ? std::optional<std::string>("http://127.0.0.1:" + std::to_string(test::closed_port())) : std::nullopt);
         PanelPair pair;
         auto& ann = pair.ann;
         auto& bob = pair.bob;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "net/send_command.hpp"
+#include "program/tablewright.hpp"
 #include "tests/support/duel_pair.hpp"
 
 namespace tw {
@@ -86,8 +86,7 @@ TEST_F(Dispatcher, ChatLinesAreShownAndAnsweredWithTheOwnPileCounts) {
     Send("sc~Ann|$|2");
     EXPECT_TRUE(t.side.Logged("<Game> Ann has encountered an error and may become disconnected."));
     EXPECT_EQ(t.Answers(), (std::vector<std::string>{
-                               "ch~<Game> Ann has encountered an error and may become disconnected.",
-                               "us~0:2:0:0:0"}));
+                               "ch~<Game> Ann has encountered an error and may become disconnected.", "us~0:2:0:0:0"}));
 }
 
 TEST_F(Dispatcher, PingInAnyCaseIsAnsweredWithTheOwnCount) {
@@ -133,10 +132,10 @@ TEST(CommandTable, EveryExampleFitsItsShapeAndEveryCodeIsListedOnce) {
         EXPECT_EQ(FindCommand(rt::ucase(row.code)), &row);
         codes.emplace_back(row.code);
     }
-    EXPECT_EQ(codes, (std::vector<std::string>{"ping", "pong", "ig", "ok", "pe", "pd", "us", "sl", "mn",
-                                               "dn", "en", "dh", "hs", "ri", "sc", "wi", "m2", "cp",
-                                               "mi", "rd", "rg", "rr", "sg", "nl", "ya", "vh", "ii",
-                                               "si", "fc", "ac", "r2", "rc", "co", "mv", "ch", "lc", "rp"}));
+    EXPECT_EQ(codes, (std::vector<std::string>{"ping", "pong", "ig", "ok", "pe", "pd", "us", "sl", "mn", "dn",
+                                               "en",   "dh",   "hs", "ri", "sc", "wi", "m2", "cp", "mi", "rd",
+                                               "rg",   "rr",   "sg", "nl", "ya", "vh", "ii", "si", "fc", "ac",
+                                               "r2",   "rc",   "co", "mv", "ch", "lc", "rp"}));
     EXPECT_EQ(FindCommand("zz"), nullptr);
 }
 
@@ -146,8 +145,9 @@ TEST(CommandTable, CodesInAnyCaseAndCountsAtTheirBounds) {
     struct Code {
         std::string code;
         const char* row;  // nullptr: no row
-    } codes[] = {{"PiNg", "ping"}, {"US", "us"}, {"uS", "us"}, {"M2", "m2"}, {"u", nullptr}, {"", nullptr},
-                 {"usx", nullptr}, {"pin", nullptr}, {"\xD5S", nullptr}, {"u\xD3", nullptr}, {"u s", nullptr}};
+    } codes[] = {{"PiNg", "ping"},   {"US", "us"},       {"uS", "us"},     {"M2", "m2"},
+                 {"u", nullptr},     {"", nullptr},      {"usx", nullptr}, {"pin", nullptr},
+                 {"\xD5S", nullptr}, {"u\xD3", nullptr}, {"u s", nullptr}};
     for (const auto& c : codes) {
         const CommandRow* row = FindCommand(c.code);
         if (c.row) {

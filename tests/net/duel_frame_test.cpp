@@ -24,8 +24,7 @@ TEST(DuelFrame, WorkedExamplesHoldByteForByte) {
     const std::string server_body = ToDottedDecimal(EncodeWire(FrameBody("nl~8000", 1, 0)));
     EXPECT_EQ(server_body, "110.108.126.56.48.48.48.124.36.124.49.126.48");
     EXPECT_EQ(JabberDuelMessage("eve", "chat.example", FrameBody("nl~8000", 1, 0)),
-              "<message id='zqm_1' to='eve.plimvale@chat.example'><body>^~" + server_body +
-                  "~^</body></message>");
+              "<message id='zqm_1' to='eve.plimvale@chat.example'><body>^~" + server_body + "~^</body></message>");
 
     // Seat 2 asking for player 1's pile: the tag carries both.
     EXPECT_EQ(FrameTag(2, 1), 21);
@@ -42,12 +41,9 @@ TEST(DuelFrame, MarkersAreRemovedUntilNoneIsLeft) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"ch~<Ann> a^~b~^c", "ch~<Ann> abc"},
-        {"ch~<Ann> x~~^^y", "ch~<Ann> xy"},  // one pass would leave "~^"
-        {"ch~<Ann> ^^~~", "ch~<Ann> "},
-        {"ch~<Ann> ^~^", "ch~<Ann> ^"},
-        {"ch~<Ann> ~~~", "ch~<Ann> ~~~"},
-        {"us~1:2:3:4:5", "us~1:2:3:4:5"},
+        {"ch~<Ann> a^~b~^c", "ch~<Ann> abc"}, {"ch~<Ann> x~~^^y", "ch~<Ann> xy"},  // one pass would leave "~^"
+        {"ch~<Ann> ^^~~", "ch~<Ann> "},       {"ch~<Ann> ^~^", "ch~<Ann> ^"},
+        {"ch~<Ann> ~~~", "ch~<Ann> ~~~"},     {"us~1:2:3:4:5", "us~1:2:3:4:5"},
     };
     for (const auto& c : cases) {
         const std::string out = RemoveFrameMarkers(c.in);
@@ -101,9 +97,11 @@ TEST(DuelFrameReader, CutsTheStreamAsTheFrameRulesSay) {
         {"junk before a frame goes with it, uncounted", "xyz^~\na|$|1~0~^", {"^~\na|$|1~0~^"}, 0, 0},
         {"junk ending in an end marker is counted", "abc~^", {"<garbled>"}, 1, 0},
         {"an end marker before the first start is dropped, and the next frame still comes",
-         "ab~^cd^~\nx|$|1~0~^", {"", "^~\nx|$|1~0~^"}, 0, 0},
-        {"junk-only pieces do not stop the frames behind them", "~^~^^~\nx|$|1~0~^", {"", "", "^~\nx|$|1~0~^"},
-         0, 0},
+         "ab~^cd^~\nx|$|1~0~^",
+         {"", "^~\nx|$|1~0~^"},
+         0,
+         0},
+        {"junk-only pieces do not stop the frames behind them", "~^~^^~\nx|$|1~0~^", {"", "", "^~\nx|$|1~0~^"}, 0, 0},
         {"a piece with no start anywhere, then the rest waits", "q~^r", {"<garbled>"}, 1, 1},
     };
     for (const auto& c : cases) {
@@ -193,8 +191,10 @@ TEST(DuelFrameReader, TheBoundCountsFromTheStartMarkerHoweverTheStreamIsSplit) {
         {"70,000 bytes of junk before a frame", std::string(70000, 'j') + frame, {frame}, 1},
         {"junk of three times the bound", std::string(3 * kMax + 10, 'j') + frame, {frame}, 3},
         {"junk of just the bound", std::string(kMax, 'j') + frame, {frame}, 0},
-        {"the longest frame that is kept", "^~" + std::string(kMax - 3, 'b') + "~^" + tail,
-         {"^~" + std::string(kMax - 3, 'b') + "~^", tail}, 0},
+        {"the longest frame that is kept",
+         "^~" + std::string(kMax - 3, 'b') + "~^" + tail,
+         {"^~" + std::string(kMax - 3, 'b') + "~^", tail},
+         0},
         {"one byte longer", "^~" + std::string(kMax - 2, 'b') + "~^" + tail, {tail}, 1},
         {"a start with far more than the bound behind it", "^~\n" + std::string(100000, 'A') + frame, {frame}, 1},
         {"a long frame's end, then a frame", "^~" + std::string(kMax + 5, 'A') + "~^" + frame, {frame}, 1},
@@ -207,8 +207,10 @@ TEST(DuelFrameReader, TheBoundCountsFromTheStartMarkerHoweverTheStreamIsSplit) {
             int garbled = 0;
             auto take = [&] {
                 while (auto p = r.next()) {
-                    if (p->kind == DuelFrameReader::Piece::Garbled) ++garbled;
-                    else if (!p->text.empty()) frames.push_back(p->text);
+                    if (p->kind == DuelFrameReader::Piece::Garbled)
+                        ++garbled;
+                    else if (!p->text.empty())
+                        frames.push_back(p->text);
                 }
                 ASSERT_LE(r.pending(), kMax);
             };
@@ -242,8 +244,8 @@ TEST(DuelFrame, OpeningTakesTheNumberOffAndDecodes) {
         {"only the tag", "^~\n~^", false, std::nullopt, std::nullopt},
         {"empty", "", false, std::nullopt, std::nullopt},
         {"server body", "^~" + ToDottedDecimal("nl~8000|$|1~0") + "~^", true, "nl~8000|$|1", 0},
-        {"server body with an entity", "^~" + ToDottedDecimal("ch~<A> a&apos;b|$|1~0") + "~^", true,
-         "ch~<A> a'b|$|1", 0},
+        {"server body with an entity", "^~" + ToDottedDecimal("ch~<A> a&apos;b|$|1~0") + "~^", true, "ch~<A> a'b|$|1",
+         0},
         {"server body not dotted", "^~hello~^", true, std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) {
@@ -283,8 +285,8 @@ TEST(DuelFrame, AServerStreamYieldsOnlyTheFramesOfItsMessages) {
 // Whether there is anything to remove is told without removing: for both marker pairs, on every
 // short text over the marker bytes and one other, the check agrees with the removal itself.
 TEST(DuelFrame, AMarkerIsFoundExactlyWhereRemovalWouldChangeTheText) {
-    for (const auto& [start, end] : {std::pair{kFrameStart, kFrameEnd}, std::pair{std::string_view("\xFE\xFF"),
-                                                                               std::string_view("\xFF\xFE")}}) {
+    for (const auto& [start, end] :
+         {std::pair{kFrameStart, kFrameEnd}, std::pair{std::string_view("\xFE\xFF"), std::string_view("\xFF\xFE")}}) {
         const char alphabet[] = {start[0], start[1], 'a'};
         for (int length = 0; length <= 7; ++length) {
             int combos = 1;
@@ -327,7 +329,8 @@ TEST(DuelFrame, OpeningInPlaceCopiesOnlyWhatChanges) {
         if (!view) continue;
         EXPECT_EQ(view->text, copy->text);
         EXPECT_EQ(view->number, copy->number);
-        const bool in_piece = view->text.data() >= c.piece.data() && view->text.data() < c.piece.data() + c.piece.size();
+        const bool in_piece = view->text.data() >= c.piece.data() &&
+                              view->text.data() < c.piece.data() + c.piece.size();
         EXPECT_EQ(in_piece, c.in_place);
     }
     // The removal inside the body is the whole removal: the marker pair that hides inside is gone.

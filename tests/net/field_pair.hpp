@@ -15,9 +15,9 @@
 #include "cards/card_lookup.hpp"
 #include "cards/helpers.hpp"
 #include "cards/set_file.hpp"
-#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "net/send_command.hpp"
+#include "program/tablewright.hpp"
 #include "table/field.hpp"
 #include "table/field_slots.hpp"
 #include "tests/support/duel_pair.hpp"
@@ -221,7 +221,8 @@ struct FieldPair {
 
     // Until each table has carried out all the other sent, and the answers to it.
     void Settle() {
-        ASSERT_TRUE(SettleTables(ann, bob, markers_, [&](const std::function<bool()>& pred) { return pair.PumpUntil(pred); }));
+        ASSERT_TRUE(
+            SettleTables(ann, bob, markers_, [&](const std::function<bool()>& pred) { return pair.PumpUntil(pred); }));
     }
 
     // Puts the side's hand card of that name into play from the hand's menu, the way it says.

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "cards/game_log.hpp"
-#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
-#include "platform/rt_error.hpp"
 #include "net/dispatcher.hpp"
 #include "net/send_command.hpp"
+#include "platform/rt_error.hpp"
+#include "program/tablewright.hpp"
 #include "tests/support/duel_pair.hpp"
 #include "tests/support/table_fixture.hpp"
 
@@ -91,7 +91,8 @@ TEST(TamperMeter, ShowsTheGapBeyondTheAllowanceAsPercentAndLight) {
     fx.LoadDuelWindow();
     auto& tw = fx.tw();
     fs::create_directories(fx.dir.path() / "Buttons");
-    for (const char* f : {"red.jpg", "yellow.jpg", "green.jpg"}) fs::copy_file(kButtons / f, fx.dir.path() / "Buttons" / f);
+    for (const char* f : {"red.jpg", "yellow.jpg", "green.jpg"})
+        fs::copy_file(kButtons / f, fx.dir.path() / "Buttons" / f);
     auto& duel = tw.FormA();
     struct Case {
         std::int32_t received, carried, garbled;

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "cards/card.hpp"
-#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
+#include "program/tablewright.hpp"
 #include "table/field.hpp"
 #include "table/field_slots.hpp"
 #include "tests/net/field_pair.hpp"
@@ -61,10 +61,10 @@ struct FieldTable {
                    std::to_string(c.Controller) + "|" + std::to_string(c.GridRow) + "," + std::to_string(c.GridCol) +
                    "|" + c.CurrentAtk + "/" + c.CurrentDef + "|" + std::to_string(p.left()) + "," +
                    std::to_string(p.top()) + "," + std::to_string(p.width()) + "," + std::to_string(p.height()) +
-                   std::to_string(p.visible()) + "|" + test::PictureOf(t.side, s) + "|" + duel.Field.Label5[s].caption() +
-                   std::to_string(duel.Field.Label5[s].visible()) + "|" + duel.Field.Label4[s].caption() +
-                   std::to_string(duel.Field.Label4[s].visible()) + "|" + std::to_string(duel.Field.Shape1[s].border_color()) +
-                   "\n";
+                   std::to_string(p.visible()) + "|" + test::PictureOf(t.side, s) + "|" +
+                   duel.Field.Label5[s].caption() + std::to_string(duel.Field.Label5[s].visible()) + "|" +
+                   duel.Field.Label4[s].caption() + std::to_string(duel.Field.Label4[s].visible()) + "|" +
+                   std::to_string(duel.Field.Shape1[s].border_color()) + "\n";
         }
         for (int row = 0; row <= 3; ++row)
             for (int col = 0; col <= 6; ++col) {
@@ -90,9 +90,10 @@ TEST(HostileFieldCommands, NoCaseCrashesOpensABoxOrChangesAnOwnCard) {
     // Slots outside the field, or no number at all, for every command that names one.
     for (const char* slot : {"0", "25", "x"}) {
         const std::string s(slot);
-        cases.push_back({"slot", {"mv~" + s + "~1:1", "m2~" + s + "~1:1", "fc~" + s + "~0", "vh~" + s + "~1",
-                                  "ii~" + s + "~Jarrow Drake:BWX", "si~" + s, "ac~" + s, "r2~" + s, "rc~" + s,
-                                  "co~" + s + ":1", "ri~" + s + ":1:1", "lc~" + s + "~Jarrow Drake:BWX"},
+        cases.push_back({"slot",
+                         {"mv~" + s + "~1:1", "m2~" + s + "~1:1", "fc~" + s + "~0", "vh~" + s + "~1",
+                          "ii~" + s + "~Jarrow Drake:BWX", "si~" + s, "ac~" + s, "r2~" + s, "rc~" + s, "co~" + s + ":1",
+                          "ri~" + s + ":1:1", "lc~" + s + "~Jarrow Drake:BWX"},
                          malformed(12)});
     }
     cases.push_back({"rc on an empty slot", {"rc~9"}, [](FieldTable& f) {
@@ -111,16 +112,17 @@ TEST(HostileFieldCommands, NoCaseCrashesOpensABoxOrChangesAnOwnCard) {
                          EXPECT_EQ(f.tw.field.FieldCards[3].GridRow, 1);
                          EXPECT_EQ(f.t.side.CountLogged(kMalformed), 3);
                      }});
-    cases.push_back({"ii with a colon in the name", {"ii~3~Vellicor: Drake:BWX", "ii~3~no set at all"},
-                     [](FieldTable& f) {
-                         // No card of ours, so the opponent's own, under the name it was given.
-                         EXPECT_EQ(f.tw.field.FieldCards[3].Name, "Vellicor: Drake");
-                         EXPECT_EQ(f.t.side.CountLogged(kMalformed), 1);
-                     }});
+    cases.push_back(
+        {"ii with a colon in the name", {"ii~3~Vellicor: Drake:BWX", "ii~3~no set at all"}, [](FieldTable& f) {
+             // No card of ours, so the opponent's own, under the name it was given.
+             EXPECT_EQ(f.tw.field.FieldCards[3].Name, "Vellicor: Drake");
+             EXPECT_EQ(f.t.side.CountLogged(kMalformed), 1);
+         }});
     // The opponent's own card keeps the name it was given, cut to a card name's length and on
     // one line; the log's references to it and its label stay bounded.
     cases.push_back({"a name beyond any card's, with control characters",
-                     {"lc~4~Ram\tToken\r\n" + std::string(400, 'x') + ":To\x01ken"}, [](FieldTable& f) {
+                     {"lc~4~Ram\tToken\r\n" + std::string(400, 'x') + ":To\x01ken"},
+                     [](FieldTable& f) {
                          const Card& c = f.tw.field.FieldCards[4];
                          EXPECT_EQ(c.Name, "Ram Token  " + std::string(245, 'x'));
                          EXPECT_EQ(c.SetCode, "To ken");
@@ -136,8 +138,8 @@ TEST(HostileFieldCommands, NoCaseCrashesOpensABoxOrChangesAnOwnCard) {
                          EXPECT_EQ(f.tw.field.FieldCards[3].Controller, 2);
                          EXPECT_EQ(f.t.side.CountLogged(kMalformed), 4);
                      }});
-    cases.push_back({"positions beyond any table", {"mv~3~40000:1", "mv~3~1:99999999999", "mv~3~1e5:1", "mv~3~1"},
-                     malformed(4)});
+    cases.push_back(
+        {"positions beyond any table", {"mv~3~40000:1", "mv~3~1:99999999999", "mv~3~1e5:1", "mv~3~1"}, malformed(4)});
 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "net/dispatcher.hpp"
 #include "platform/files.hpp"
+#include "program/tablewright.hpp"
 #include "tests/support/duel_pair.hpp"
 
 namespace tw {
@@ -92,8 +92,7 @@ TEST(HostilePeer, NoCaseCrashesOpensABoxWritesOutsideOrMovesACard) {
         return s;
     };
     const std::vector<HostileCase> cases = {
-        {"junk before a frame",
-         [](PeerTable& p) { p.Write("garbage!!" + Frame("nl~7200", 1, 0)); },
+        {"junk before a frame", [](PeerTable& p) { p.Write("garbage!!" + Frame("nl~7200", 1, 0)); },
          [](PeerTable& p) {
              EXPECT_EQ(p.tw().duel.OppLP, 7200);
              EXPECT_EQ(p.tw().FormA().Life.Text2.caption(), "7200");
@@ -118,7 +117,8 @@ TEST(HostilePeer, NoCaseCrashesOpensABoxWritesOutsideOrMovesACard) {
              for (auto& l : p.side.Log())
                  if (l.rfind("<Eve> ", 0) == 0) lines.push_back(l);
              ASSERT_EQ(lines.size(), 10u);
-             for (int k = 0; k < 10; ++k) EXPECT_EQ(lines[static_cast<std::size_t>(k)], "<Eve> line " + std::to_string(k));
+             for (int k = 0; k < 10; ++k)
+                 EXPECT_EQ(lines[static_cast<std::size_t>(k)], "<Eve> line " + std::to_string(k));
          }},
         {"markers and the count mark in chat",
          [](PeerTable& p) {
@@ -128,8 +128,8 @@ TEST(HostilePeer, NoCaseCrashesOpensABoxWritesOutsideOrMovesACard) {
          [](PeerTable& p) { EXPECT_TRUE(p.side.Logged("<Eve> a|$|b")); }},
         {"frames 3 then 5",
          [&](PeerTable& p) {
-             p.Write(frames({Frame("pong~0", 1, 0), Frame("pong~0", 2, 1), Frame("pong~0", 3, 2),
-                             Frame("pong~0", 4, 3), Frame("nl~5000", 5, 5)}));
+             p.Write(frames({Frame("pong~0", 1, 0), Frame("pong~0", 2, 1), Frame("pong~0", 3, 2), Frame("pong~0", 4, 3),
+                             Frame("nl~5000", 5, 5)}));
          },
          [](PeerTable& p) {
              EXPECT_EQ(p.Answers(), std::vector<std::string>{"rp~4"});
@@ -137,7 +137,9 @@ TEST(HostilePeer, NoCaseCrashesOpensABoxWritesOutsideOrMovesACard) {
              EXPECT_EQ(p.tw().net.conn.ReceiveSeq, 5);
          }},
         {"frames 253 then 255",
-         [&](PeerTable& p) { p.Write(frames({Frame("pong~0", 1, 253), Frame("pong~0", 2, 255)})); },
+         [&](PeerTable& p) {
+             p.Write(frames({Frame("pong~0", 1, 253), Frame("pong~0", 2, 255)}));
+         },
          [](PeerTable& p) {
              const auto answers = p.Answers();
              EXPECT_EQ(answers, (std::vector<std::string>{"rp~252", "rp~254"}));
@@ -152,8 +154,7 @@ TEST(HostilePeer, NoCaseCrashesOpensABoxWritesOutsideOrMovesACard) {
              EXPECT_TRUE(p.Answers().empty());
              for (int i = 0; i <= 255; ++i) EXPECT_EQ(p.tw().net.conn.ReceiveHistory[i], "") << i;
          }},
-        {"a missing count",
-         [](PeerTable& p) { p.Write(WireFrame("nl~6000~0")); },
+        {"a missing count", [](PeerTable& p) { p.Write(WireFrame("nl~6000~0")); },
          [](PeerTable& p) {
              EXPECT_EQ(p.tw().duel.OppLP, 8000);
              EXPECT_EQ(p.tw().net.counts.ReceivedCount, 0);
@@ -170,11 +171,9 @@ TEST(HostilePeer, NoCaseCrashesOpensABoxWritesOutsideOrMovesACard) {
              EXPECT_EQ(p.tw().net.conn.ReceiveBuffer.pending(), 0u);
              EXPECT_EQ(p.side.socket().state(), platform::TcpSocket::StateConnected);
          }},
-        {"ok~drawcard from the peer",
-         [](PeerTable& p) { p.Write(Frame("ok~drawcard", 1, 0)); },
+        {"ok~drawcard from the peer", [](PeerTable& p) { p.Write(Frame("ok~drawcard", 1, 0)); },
          [](PeerTable& p) { EXPECT_TRUE(p.side.Logged(kMalformed)); }},
-        {"ya~3 from the peer",
-         [](PeerTable& p) { p.Write(Frame("ya~3", 1, 0)); },
+        {"ya~3 from the peer", [](PeerTable& p) { p.Write(Frame("ya~3", 1, 0)); },
          [](PeerTable& p) {
              EXPECT_EQ(p.tw().net.conn.PlayerNumber, 1);
              EXPECT_TRUE(p.side.Logged(kMalformed));
@@ -204,8 +203,7 @@ TEST(HostilePeer, NoCaseCrashesOpensABoxWritesOutsideOrMovesACard) {
              p.Write(Frame("mn~26", 1, 0));
          },
          [](PeerTable& p) { EXPECT_FALSE(p.tw().FormA().Notes.StickyNote.exists(26)); }},
-        {"hs~12",
-         [](PeerTable& p) { p.Write(Frame("hs~12", 1, 0)); },
+        {"hs~12", [](PeerTable& p) { p.Write(Frame("hs~12", 1, 0)); },
          [](PeerTable& p) {
              for (const auto& a : p.Answers()) EXPECT_NE(a.rfind("dh~", 0), 0u) << a;
              EXPECT_TRUE(p.side.Logged(kMalformed));
@@ -214,8 +212,7 @@ TEST(HostilePeer, NoCaseCrashesOpensABoxWritesOutsideOrMovesACard) {
          [](PeerTable& p) {
              p.peer.write(Frame("ch~<Eve> Eve has quit", 1, 0));
              p.peer.close();
-             p.reactor.wait_until(
-                 [&] { return p.side.socket().state() != platform::TcpSocket::StateConnected; }, 5000);
+             p.reactor.wait_until([&] { return p.side.socket().state() != platform::TcpSocket::StateConnected; }, 5000);
          },
          [](PeerTable& p) { EXPECT_TRUE(p.side.Logged("<Eve> Eve has quit")); }},
     };
@@ -261,8 +258,7 @@ TEST_F(Hostile, EveryRowDropsMalformedArguments) {
             case ArgShape::NoteText:
                 for (const char* s : {"0", "26", "x"}) bad.push_back(ex.substr(0, ex.rfind(':') + 1) + s);
                 break;
-            default:
-                break;
+            default: break;
         }
         const std::vector<std::string> more = [&]() -> std::vector<std::string> {
             switch (row.shape) {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "platform/control.hpp"
+#include "program/tablewright.hpp"
 #include "table/pile_viewer.hpp"
 #include "tests/support/duel_pair.hpp"
 
@@ -142,12 +142,17 @@ TEST_F(Pair, AnEmptyPileIsToldAndNoListIsSent) {
         const char* line;
     };
     const Case cases[] = {
-        {"a deck with no place at all", [](Tablewright& tw) { tw.piles.DeckCards.redim(0); }, &PileLooks::ViewOppDeck_Click,
-         "<Game> Ann has no cards in their Deck"},
-        {"a deck of taken places", [](Tablewright& tw) { for (int i = 1; i <= tw.piles.DeckCards.ubound(); ++i) tw.piles.DeckCards[i].Name = "DRAWN"; },
+        {"a deck with no place at all", [](Tablewright& tw) { tw.piles.DeckCards.redim(0); },
+         &PileLooks::ViewOppDeck_Click, "<Game> Ann has no cards in their Deck"},
+        {"a deck of taken places",
+         [](Tablewright& tw) {
+             for (int i = 1; i <= tw.piles.DeckCards.ubound(); ++i) tw.piles.DeckCards[i].Name = "DRAWN";
+         },
          &PileLooks::ViewOppDeck_Click, "<Game> Ann has no cards in their deck"},
         {"a graveyard with removed cards only",
-         [](Tablewright& tw) { for (int i = 1; i <= tw.piles.TrashCards.ubound(); ++i) tw.piles.TrashCards[i].RemovedFromGame = true; },
+         [](Tablewright& tw) {
+             for (int i = 1; i <= tw.piles.TrashCards.ubound(); ++i) tw.piles.TrashCards[i].RemovedFromGame = true;
+         },
          &PileLooks::Player1GY_Click, "<Game> Ann has no cards in their Graveyard"},
         {"no graveyard at all", [](Tablewright& tw) { tw.piles.TrashCards.redim(0); }, &PileLooks::Player1RFG_Click,
          "<Game> Ann has no cards in their RFG"},
@@ -210,28 +215,45 @@ TEST(LooksFromAStranger, ListsAndRequestsAreTakenWithCare) {
     std::string many;
     for (int i = 0; i < 3000; ++i) many += "<S C" + std::to_string(i);
     const Case cases[] = {
-        {"an empty list", {"rd~"}, {"ch~<Game> Ann has received Opponents Deck Data and is Viewing Opponents Deck"},
+        {"an empty list",
+         {"rd~"},
+         {"ch~<Game> Ann has received Opponents Deck Data and is Viewing Opponents Deck"},
          [](test::PeerTable& p) { EXPECT_FALSE(p.tw().view.loaded()); }},
-        {"a list of nothing but marks", {"rg~<<<"}, {"ch~<Game> Ann has received Graveyard Data and is Viewing Opponents Graveyard"},
+        {"a list of nothing but marks",
+         {"rg~<<<"},
+         {"ch~<Game> Ann has received Graveyard Data and is Viewing Opponents Graveyard"},
          [&](test::PeerTable& p) {
              EXPECT_TRUE(rows(p).empty());
              EXPECT_EQ(p.tw().view().Label1.caption(), "Number of Cards (0)");
          }},
-        {"control bytes, no blank, and a name holding \"<\"", {"rr~<S a\x01" "b<nospace<S x<y"},
+        {"control bytes, no blank, and a name holding \"<\"",
+         {"rr~<S a\x01"
+          "b<nospace<S x<y"},
          {"ch~<Game> Ann has received RFG Data and is Viewing RFG"},
-         [&](test::PeerTable& p) { EXPECT_EQ(rows(p), (Lines{"S a\x01" "b", "nospace", "S x", "y"})); }},
-        {"three thousand rows", {"rg~" + many}, {"ch~<Game> Ann has received Graveyard Data and is Viewing Opponents Graveyard"},
+         [&](test::PeerTable& p) {
+             EXPECT_EQ(rows(p), (Lines{"S a\x01"
+                                       "b",
+                                       "nospace", "S x", "y"}));
+         }},
+        {"three thousand rows",
+         {"rg~" + many},
+         {"ch~<Game> Ann has received Graveyard Data and is Viewing Opponents Graveyard"},
          [&](test::PeerTable& p) { EXPECT_EQ(rows(p).size(), 3000u); }},
         {"a pile letter the table does not know", {"sg~Q", "sg~", "sg~DX"}, {}, nullptr},
-        {"letters in any case", {"SG~x", "sg~r"}, {"rg~<S Gone", "ch~<Game> Ann is sending Graveyard Data",
-                                                  "rr~<S Away", "ch~<Game> Ann is sending RFG Data"},
+        {"letters in any case",
+         {"SG~x", "sg~r"},
+         {"rg~<S Gone", "ch~<Game> Ann is sending Graveyard Data", "rr~<S Away", "ch~<Game> Ann is sending RFG Data"},
          nullptr},
-        {"a wish to be allowed an action", {"pe~searchdeck", "pe~drawcard"}, {"ok~searchdeck", "ok~drawcard"},
+        {"a wish to be allowed an action",
+         {"pe~searchdeck", "pe~drawcard"},
+         {"ok~searchdeck", "ok~drawcard"},
          [](test::PeerTable& p) {
              EXPECT_EQ(p.side.CountLogged("<Game> Opponent is about to look at their deck."), 1);
              EXPECT_FALSE(p.tw().view.loaded());
          }},
-        {"the table's own command", {"ok~searchdeck", "ok~showcard"}, {},
+        {"the table's own command",
+         {"ok~searchdeck", "ok~showcard"},
+         {},
          [](test::PeerTable& p) {
              EXPECT_FALSE(p.tw().view.loaded());
              EXPECT_TRUE(p.side.Logged("<Game> Ignored a malformed command from the opponent."));
@@ -250,7 +272,8 @@ TEST(LooksFromAStranger, ListsAndRequestsAreTakenWithCare) {
         tw.piles.TrashCards[2].RemovedFromGame = true;
         const auto piles = [&] {
             Lines out;
-            for (const auto* pile : {&tw.piles.DeckCards, &tw.piles.HandCards, &tw.piles.TrashCards, &tw.piles.ExtraDeckCards})
+            for (const auto* pile :
+                 {&tw.piles.DeckCards, &tw.piles.HandCards, &tw.piles.TrashCards, &tw.piles.ExtraDeckCards})
                 for (int i = 0; i <= pile->ubound(); ++i)
                     out.push_back(std::to_string(i) + (*pile)[i].Name + ((*pile)[i].RemovedFromGame ? "*" : ""));
             return out;

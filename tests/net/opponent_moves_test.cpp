@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "cards/card.hpp"
-#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
+#include "program/tablewright.hpp"
 #include "table/field.hpp"
 #include "table/field_slots.hpp"
 #include "tests/net/field_pair.hpp"
@@ -33,7 +33,9 @@ struct OpponentMoves : ::testing::Test, FieldPair {
         ExpectFieldsAgree(ann, bob);
         for (NetSide* side : {&ann, &bob}) {
             for (int s : SlotsInUse(*side)) {
-                NetSide& owner = side->tw().field.FieldCards[s].Controller == side->tw().net.conn.PlayerNumber ? *side : other(*side);
+                NetSide& owner = side->tw().field.FieldCards[s].Controller == side->tw().net.conn.PlayerNumber
+                                     ? *side
+                                     : other(*side);
                 ExpectMirrored(owner, other(owner), s);
             }
             for (const auto& line : side->Log()) {
@@ -132,9 +134,9 @@ TEST_F(OpponentMoves, EachMoveByHandShowsMirroredOnTheOtherTable) {
 // other's cards mirrored.
 TEST_F(OpponentMoves, TwoHundredRandomMovesLeaveBothTablesAgreeing) {
     const std::vector<std::string> pool = {
-        "Vellicor Drake",   "Tessel Golem",      "Jarrow Drake",       "Dovrak Automaton", "Glimmerk Wyrm",
-        "Vellicor Kraken",  "Dovrak's Lantern",  "Marrowvane's Bellows", "Wexmoor's Compass", "Gorrath's Mirror",
-        "Cindrel's Pitfall", "Dovrak's Snare",   "Pellish Seer",       "Kestrin Sprite",   "Corvath's Backlash",
+        "Vellicor Drake",    "Tessel Golem",     "Jarrow Drake",         "Dovrak Automaton",  "Glimmerk Wyrm",
+        "Vellicor Kraken",   "Dovrak's Lantern", "Marrowvane's Bellows", "Wexmoor's Compass", "Gorrath's Mirror",
+        "Cindrel's Pitfall", "Dovrak's Snare",   "Pellish Seer",         "Kestrin Sprite",    "Corvath's Backlash",
     };
     std::mt19937 rng(20);
     const auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
@@ -155,9 +157,12 @@ TEST_F(OpponentMoves, TwoHundredRandomMovesLeaveBothTablesAgreeing) {
         }
         std::vector<std::pair<std::string, Move>> moves;
         if (OpenControl(tw, true, -1, false) != kNoFreeSlot) {
-            const std::string name = duel.Hand.hand.list(static_cast<int>(pick(static_cast<std::size_t>(duel.Hand.hand.list_count()))));
-            moves.push_back({"put " + name + " face up", [&, name] { Play(side, name, &HandPanel::PutIntoPlay_Click); }});
-            moves.push_back({"put " + name + " face down", [&, name] { Play(side, name, &HandPanel::putintoplayfacedown_Click); }});
+            const std::string name = duel.Hand.hand.list(
+                static_cast<int>(pick(static_cast<std::size_t>(duel.Hand.hand.list_count()))));
+            moves.push_back(
+                {"put " + name + " face up", [&, name] { Play(side, name, &HandPanel::PutIntoPlay_Click); }});
+            moves.push_back(
+                {"put " + name + " face down", [&, name] { Play(side, name, &HandPanel::putintoplayfacedown_Click); }});
             moves.push_back({"put " + name + " face down sideways",
                              [&, name] { Play(side, name, &HandPanel::putintoplayfacedownhoriz_Click); }});
             moves.push_back({"token", [&] {
@@ -177,7 +182,8 @@ TEST_F(OpponentMoves, TwoHundredRandomMovesLeaveBothTablesAgreeing) {
                                  Drag(side, s, static_cast<double>(pick(9000)), static_cast<double>(pick(5445)));
                              }});
             moves.push_back({"turn" + at, act(&FieldSlots::TurnCardHorizontal_Click)});
-            moves.push_back({"give" + at, act(tw.net.conn.PlayerNumber == 1 ? &FieldSlots::GiveToPlayer2_Click : &FieldSlots::GiveToPlayer1_Click)});
+            moves.push_back({"give" + at, act(tw.net.conn.PlayerNumber == 1 ? &FieldSlots::GiveToPlayer2_Click
+                                                                            : &FieldSlots::GiveToPlayer1_Click)});
             moves.push_back({"rfg" + at, [&, s] {
                                  if (!IsToken(tw.field.FieldCards[s]))
                                      side.host.expect_yes_no("Are you sure", platform::MsgResult::Yes);
@@ -189,7 +195,8 @@ TEST_F(OpponentMoves, TwoHundredRandomMovesLeaveBothTablesAgreeing) {
                 moves.push_back({"to hand" + at, act(&FieldSlots::ReturnToHand2_Click)});
                 if (!c.Fusion) moves.push_back({"to deck" + at, act(&FieldSlots::field2deck_Click)});
             }
-            if (IsMonster(c) && c.Flipped == c.Horizontal) moves.push_back({"flip and turn" + at, act(&FieldSlots::flipNturn_Click)});
+            if (IsMonster(c) && c.Flipped == c.Horizontal)
+                moves.push_back({"flip and turn" + at, act(&FieldSlots::flipNturn_Click)});
             if (!c.Flipped) {
                 moves.push_back({"add counter" + at, act(&FieldSlots::AddCounter_Click)});
                 if (c.Counters > 0) moves.push_back({"remove counter" + at, act(&FieldSlots::RemoveCounter_Click)});

@@ -114,8 +114,8 @@ TEST_F(OpponentsCards, AMoveOfOurOwnCardFromTheOpponentIsIgnoredWithoutAWord) {
     const int up = Play(ann, "Vellicor Drake", &HandPanel::PutIntoPlay_Click);
     const int down = Play(ann, "Tessel Golem", &HandPanel::putintoplayfacedown_Click);
     for (const int s : {up, down}) {
-        const std::string at_its_place = std::to_string(static_cast<int>(bob.duel().Field.cardstencil[s].left()) + 60) + ":" +
-                                         std::to_string(static_cast<int>(bob.duel().Field.cardstencil[s].top()));
+        const std::string at_its_place = std::to_string(static_cast<int>(bob.duel().Field.cardstencil[s].left()) + 60) +
+                                         ":" + std::to_string(static_cast<int>(bob.duel().Field.cardstencil[s].top()));
         for (const std::string& place : {at_its_place, std::string("100:100")}) {
             SCOPED_TRACE("slot " + std::to_string(s) + " to " + place);
             Quiet();
@@ -161,7 +161,10 @@ TEST_F(OpponentsCards, TheOpponentsOwnCardsLieOnOurTableUnderTheirNames) {
         std::vector<Step> steps;
     };
     const Case cases[] = {
-        {"Ann's own token", "Sheep Token", "Token", "token.gif",
+        {"Ann's own token",
+         "Sheep Token",
+         "Token",
+         "token.gif",
          [&] {
              ann.duel().TokenRoot[0].set_caption("Sheep Token");
              ann.duel().TokenRoot[0].set_enabled(true);
@@ -169,14 +172,21 @@ TEST_F(OpponentsCards, TheOpponentsOwnCardsLieOnOurTableUnderTheirNames) {
              Settle();
              return SlotsInUse(ann).back();
          },
-         {drag, {"turned", act(&FieldSlots::TurnCardHorizontal_Click)}, {"given a counter", act(&FieldSlots::AddCounter_Click)},
+         {drag,
+          {"turned", act(&FieldSlots::TurnCardHorizontal_Click)},
+          {"given a counter", act(&FieldSlots::AddCounter_Click)},
           {"destroyed", act(&FieldSlots::RemoveFromGameFromPlay_Click)}}},
-        {"a card of a set Bob lacks", "Marsh Heron", "ZZZ", "default.gif",
+        {"a card of a set Bob lacks",
+         "Marsh Heron",
+         "ZZZ",
+         "default.gif",
          [&] {
              test::GiveHand(ann, {SampleCard(ann, "ZZZ", "Marsh Heron")});
              return Play(ann, "Marsh Heron", &HandPanel::PutIntoPlay_Click);
          },
-         {drag, {"flipped face down", act(&FieldSlots::FlipCardOver_Click)}, {"flipped face up", act(&FieldSlots::FlipCardOver_Click)},
+         {drag,
+          {"flipped face down", act(&FieldSlots::FlipCardOver_Click)},
+          {"flipped face up", act(&FieldSlots::FlipCardOver_Click)},
           {"put into the graveyard", act(&FieldSlots::putintrash_Click)}}},
     };
     for (const Case& c : cases) {

@@ -97,7 +97,8 @@ struct HonestDuel {
     // "Use This Deck" in the deck editor; after a soft reset it asks nothing.
     static void UseDeck(NetSide& side) {
         auto& editor = side.tw().DeckMaker();
-        if (editor.Command1.enabled()) side.host.expect_yes_no("Are you sure you want to use this deck?", MsgResult::Yes);
+        if (editor.Command1.enabled())
+            side.host.expect_yes_no("Are you sure you want to use this deck?", MsgResult::Yes);
         editor.Command5_Click();
         ASSERT_TRUE(side.tw().piles.DeckLoaded);
     }
@@ -143,18 +144,19 @@ struct HonestDuel {
                 break;
         }
         return PumpUntil([&] {
-            return ann.CountLogged("<Game> Handshake Accepted") == 2 && bob.CountLogged("<Game> Handshake Accepted") == 2;
+            return ann.CountLogged("<Game> Handshake Accepted") == 2 &&
+                   bob.CountLogged("<Game> Handshake Accepted") == 2;
         });
     }
 
     // Until each table has taken in all the other sent, and the answers to it.
     bool Settle() {
-        return test::SettleTables(ann, bob, markers, [&](const std::function<bool()>& pred) { return PumpUntil(pred); });
+        return test::SettleTables(ann, bob, markers,
+                                  [&](const std::function<bool()>& pred) { return PumpUntil(pred); });
     }
 
     static std::string Meter(NetSide& side) { return side.duel().Chat.hack.caption(); }
 };
-
 
 int OwnCardOnTable(NetSide& side) {
     for (int s = kFirstFieldSlot; s <= kLastFieldSlot; ++s)
@@ -261,8 +263,8 @@ TEST(HonestTables, BothMetersStayAtNoneThroughAWholeDuelInEachRoute) {
                 if (!action.run(mover)) continue;
                 ++done[k];
                 ASSERT_TRUE(d.Settle());
-                ASSERT_TRUE(MetersAtNone(d)) << "round " << round << ", " << mover.tw().prefs.UserName << ": "
-                                             << action.what;
+                ASSERT_TRUE(MetersAtNone(d))
+                    << "round " << round << ", " << mover.tw().prefs.UserName << ": " << action.what;
             }
         }
         for (NetSide* s : {&d.ann, &d.bob}) {
@@ -314,7 +316,8 @@ TEST(HonestTables, WithheldFramesShowAndTheOpponentLeavingKeepsTheFigure) {
                 switch (route) {
                     case Route::Direct: return staying.socket().state() != platform::TcpSocket::StateConnected;
                     case Route::Relay:
-                        return staying.Logged(&leaving == &d.ann ? "<Relay> Host Disconnected" : "<Relay> Client Disconnected");
+                        return staying.Logged(&leaving == &d.ann ? "<Relay> Host Disconnected"
+                                                                 : "<Relay> Client Disconnected");
                     case Route::Server: return staying.Logged("<Game> Disconnected");
                 }
                 return false;

@@ -5,8 +5,8 @@
 #include <chrono>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "net/duel_frame.hpp"
@@ -177,15 +177,15 @@ TEST(TwoProcesses, DuelFromTheirPanelsToTheQuit) {
 // only test on the fixed ports; a collision with another run on this machine fails it.
 TEST(TwoProcesses, FixedPortsAndAReconnectRightAfterAQuit) {
     Player ann("Ann"), bob("Bob"), bob2("Bob");
-    ann.Start({}, {ann.Deck(), "listen", "wait:Handshake Accepted", "wait:Disconnected!", "reset", ann.Deck(),
-                   "listen", "wait:Handshake Accepted", "wait:<Bob> again", "wait:Disconnected!", "quit"});
+    ann.Start({}, {ann.Deck(), "listen", "wait:Handshake Accepted", "wait:Disconnected!", "reset", ann.Deck(), "listen",
+                   "wait:Handshake Accepted", "wait:<Bob> again", "wait:Disconnected!", "quit"});
     ASSERT_EQ(ann.ListenPort(), 7238) << ann.Output();
     bob.Start({}, Join(Join({bob.Deck()}, ConnectTo("127.0.0.1")), {"wait:Handshake Accepted", "quit"}));
     EXPECT_EQ(bob.Finish(), 0) << bob.Output();
     ASSERT_EQ(ann.ListenPort(), 7238) << ann.Output();
     // The same local port again at once, while the last connection from it may still linger.
-    bob2.Start({}, Join(Join({bob2.Deck()}, ConnectTo("localhost")),
-                        {"wait:Handshake Accepted", "chat:again", "quit"}));
+    bob2.Start({},
+               Join(Join({bob2.Deck()}, ConnectTo("localhost")), {"wait:Handshake Accepted", "chat:again", "quit"}));
     EXPECT_EQ(bob2.Finish(), 0) << bob2.Output();
     EXPECT_EQ(ann.Finish(), 0) << ann.Output();
 
@@ -252,8 +252,8 @@ TEST(TwoProcesses, AServerDuelThroughTheChatServer) {
     Player ann("Ann"), bob("Bob");
     ann.Start(ServerOptions(server),
               Join(Join({ann.Deck(), "account:ann=ann & pw"}, {"connect", "mode:1", "address:bob", "connect"}),
-                   {"wait:Waiting for opponent", "wait:Handshake Accepted", "wait:Handshake Accepted",
-                    "chat:" + line, "wait:<Bob> got it", "quit"}));
+                   {"wait:Waiting for opponent", "wait:Handshake Accepted", "wait:Handshake Accepted", "chat:" + line,
+                    "wait:<Bob> got it", "quit"}));
     ASSERT_TRUE(ann.process->ReadUntil("LOG <Game> Waiting for opponent", kStep)) << ann.Output();
 
     // Eve writes duel frames to Ann, the one as if Bob chatted, the other setting the life points.
@@ -270,8 +270,8 @@ TEST(TwoProcesses, AServerDuelThroughTheChatServer) {
     EXPECT_EQ(bob.Finish(), 0) << bob.Output();
     EXPECT_EQ(ann.Finish(), 0) << ann.Output();
 
-    ExpectInOrder(ann, {"ACCOUNT Username Verified.", "SENT hs~", "SENT mi~Ann:",
-                        "LOG <Game> Connected!", "LOG <Game> Waiting for opponent...", "LOG <Game> Your Opponent is Bob",
+    ExpectInOrder(ann, {"ACCOUNT Username Verified.", "SENT hs~", "SENT mi~Ann:", "LOG <Game> Connected!",
+                        "LOG <Game> Waiting for opponent...", "LOG <Game> Your Opponent is Bob",
                         "LOG <Game> Handshake Accepted", "LOG <Ann> " + line, "LOG <Bob> got it", "END quit"});
     ExpectInOrder(bob, {"ACCOUNT Username Verified.", "SENT hs~", "SENT mi~Bob:", "LOG <Game> Your Opponent is Ann",
                         "LOG <Game> Handshake Accepted", "LOG <Ann> " + line, "SENT ch~<Bob> got it", "END quit"});

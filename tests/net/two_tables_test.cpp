@@ -5,9 +5,9 @@
 
 #include "cards/chat_input.hpp"
 #include "cards/duel_log.hpp"
-#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "net/send_command.hpp"
+#include "program/tablewright.hpp"
 #include "table/piles.hpp"
 #include "tests/support/duel_pair.hpp"
 
@@ -32,9 +32,8 @@ TEST(TwoTables, GreetEachOtherAndStayInStep) {
     // Each side's first frame was number 0: the challenge, dispatched and marked.
     EXPECT_EQ(ann.tw().net.conn.ReceiveHistory[0].rfind("DONE hs~", 0), 0u) << ann.tw().net.conn.ReceiveHistory[0];
     EXPECT_EQ(bob.tw().net.conn.ReceiveHistory[0].rfind("DONE hs~", 0), 0u) << bob.tw().net.conn.ReceiveHistory[0];
-    ASSERT_TRUE(pair.PumpUntil([&] {
-        return ann.Logged("<Game> Your Opponent is Bob") && bob.Logged("<Game> Your Opponent is Ann");
-    }));
+    ASSERT_TRUE(pair.PumpUntil(
+        [&] { return ann.Logged("<Game> Your Opponent is Bob") && bob.Logged("<Game> Your Opponent is Ann"); }));
     EXPECT_EQ(ann.tw().net.conn.PlayerNames[2], "Bob");
     EXPECT_EQ(bob.tw().net.conn.PlayerNames[1], "Ann");
     EXPECT_EQ(ann.duel().Player2GY.caption(), "Search Bob GY (Blue)");

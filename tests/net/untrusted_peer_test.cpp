@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "cards/log_coding.hpp"
-#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "net/connection.hpp"
 #include "net/receiver.hpp"
 #include "net/xmpp_stream.hpp"
+#include "program/tablewright.hpp"
 #include "tests/net/field_pair.hpp"
 #include "tests/support/duel_pair.hpp"
 
@@ -64,7 +64,8 @@ TEST(UntrustedPeer, APeerThatAsksAndNeverReadsIsCutOffOnceWithoutABox) {
         t.Join();
         ASSERT_EQ(t.side.socket().state(), TcpSocket::StateConnected);
         t.peer.write(Frame("lc~20~Jarrow Drake:BWX", 1, 0));
-        ASSERT_TRUE(t.reactor.wait_until([&] { return t.side.tw().field.FieldCards[20].Name == "Jarrow Drake"; }, 30000));
+        ASSERT_TRUE(
+            t.reactor.wait_until([&] { return t.side.tw().field.FieldCards[20].Name == "Jarrow Drake"; }, 30000));
 
         std::string batch;
         for (int i = 0; i < 2000; ++i) batch += Frame(c.command, i + 2, i + 1);
@@ -111,7 +112,8 @@ TEST(UntrustedPeer, ACutPeerHasNothingMoreHandledAndTheReasonComesFirst) {
     int sent = 0;
     auto frames = [&](const std::string& command, int n) {
         std::string out;
-        for (int i = 0; i < n; ++i, ++sent) out += Frame(rt::replace_all(command, "#", std::to_string(i)), sent + 1, sent);
+        for (int i = 0; i < n; ++i, ++sent)
+            out += Frame(rt::replace_all(command, "#", std::to_string(i)), sent + 1, sent);
         return out;
     };
 
@@ -119,7 +121,8 @@ TEST(UntrustedPeer, ACutPeerHasNothingMoreHandledAndTheReasonComesFirst) {
     // answers into the flood below.
     for (int round = 0; round < 2000 && socket.queued_bytes() == 0; ++round) {
         t.peer.write(frames("ping~", 2000));
-        t.reactor.wait_until([&] { return t.side.tw().net.counts.ReceivedCount >= sent || socket.queued_bytes() > 0; }, 10000);
+        t.reactor.wait_until([&] { return t.side.tw().net.counts.ReceivedCount >= sent || socket.queued_bytes() > 0; },
+                             10000);
     }
     ASSERT_GT(socket.queued_bytes(), 0u);
     ASSERT_FALSE(socket.send_overflowed());
@@ -245,7 +248,8 @@ TEST(UntrustedPeer, AServerStreamThatCannotBeReadEndsTheDuelOnce) {
         EXPECT_TRUE(t.side.host.messages().empty());
         EXPECT_FALSE(t.side.duel().gameplay.enabled());
         EXPECT_EQ(t.tw().net.SentCommands.size(), sent);
-        for (const auto& c : t.tw().net.SentCommands) EXPECT_TRUE(!c.connected || c.command.rfind("ch~<Game> Disconnected", 0) != 0);
+        for (const auto& c : t.tw().net.SentCommands)
+            EXPECT_TRUE(!c.connected || c.command.rfind("ch~<Game> Disconnected", 0) != 0);
     }
 }
 

@@ -11,10 +11,10 @@
 #include <string>
 
 #include "cards/settings.hpp"
-#include "program/tablewright.hpp"
 #include "net/jabber_window.hpp"
 #include "net/xmpp_texts.hpp"
 #include "platform/tcp.hpp"
+#include "program/tablewright.hpp"
 #include "tests/support/duel_pair.hpp"
 #include "tests/support/prosody_server.hpp"
 
@@ -178,7 +178,8 @@ struct RawServer {
     bool HeardLogin() {
         if (conn < 0) conn = ::accept4(fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         char buf[4096];
-        for (ssize_t got; conn >= 0 && (got = ::recv(conn, buf, sizeof buf, 0)) > 0;) heard.append(buf, static_cast<std::size_t>(got));
+        for (ssize_t got; conn >= 0 && (got = ::recv(conn, buf, sizeof buf, 0)) > 0;)
+            heard.append(buf, static_cast<std::size_t>(got));
         return heard.find("</iq>") != std::string::npos;
     }
     void Hang() {

@@ -37,14 +37,17 @@ TEST_F(ServerStream, OnlyThePeersOwnMessagesCarryFrames) {
         {"the peer, any resource", "<message from='bob.plimvale@localhost/ZQM' id='zqm_1'>" + body + "</message>",
          "^~1.2~^"},
         {"the peer in other letter case", "<message from='BOB.Plimvale@LOCALHOST'>" + body + "</message>", "^~1.2~^"},
-        {"stored while we were away", "<message from='bob.plimvale@localhost/ZQM'><delay xmlns='urn:xmpp:delay' "
-                                      "stamp='2026-01-01T00:00:00Z'/>" + body + "</message>", "^~1.2~^"},
+        {"stored while we were away",
+         "<message from='bob.plimvale@localhost/ZQM'><delay xmlns='urn:xmpp:delay' "
+         "stamp='2026-01-01T00:00:00Z'/>" +
+             body + "</message>",
+         "^~1.2~^"},
         {"another account", "<message from='eve.plimvale@localhost/ZQM'>" + body + "</message>", ""},
         {"an account that only starts like the peer's",
          "<message from='bob.plimvale@localhost.evil/ZQM'>" + body + "</message>", ""},
         {"no sender", "<message>" + body + "</message>", ""},
-        {"our own message bounced", "<message type='error' from='bob.plimvale@localhost'>" + body +
-                                        "<error type='cancel'/></message>", ""},
+        {"our own message bounced",
+         "<message type='error' from='bob.plimvale@localhost'>" + body + "<error type='cancel'/></message>", ""},
         {"a frame outside a message", "<iq from='bob.plimvale@localhost' type='result'>" + body + "</iq>", ""},
         {"a frame in stream text", "^~1.2~^", ""},
         {"a frame outside the body", "<message from='bob.plimvale@localhost'><x>^~1.2~^</x></message>", ""},

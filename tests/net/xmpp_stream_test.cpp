@@ -42,10 +42,10 @@ TEST(XmppTexts, TheSixTextsByteForByte) {
 }
 
 TEST(XmppTexts, AccountNamesThatCannotBeAnAddressAreRefused) {
-    for (const char* ok : {"ann", "Anne-Marie_2", "\xE9tienne", "a.b"})
-        EXPECT_TRUE(AccountNameUsable(ok)) << ok;
-    for (const std::string& bad : std::vector<std::string>{"", "a@b", "a/b", "a b", "a\tb", std::string("a\0b", 3), "a'b", "a\"b", "a:b",
-                                  "a<b", "a>b", "a&b", "\xA0", std::string(1020, 'x')})
+    for (const char* ok : {"ann", "Anne-Marie_2", "\xE9tienne", "a.b"}) EXPECT_TRUE(AccountNameUsable(ok)) << ok;
+    for (const std::string& bad :
+         std::vector<std::string>{"", "a@b", "a/b", "a b", "a\tb", std::string("a\0b", 3), "a'b", "a\"b", "a:b", "a<b",
+                                  "a>b", "a&b", "\xA0", std::string(1020, 'x')})
         EXPECT_FALSE(AccountNameUsable(bad)) << bad;
 }
 
@@ -108,20 +108,36 @@ TEST(XmppScanner, HostileStreams) {
         {"an end tag with nothing open", "</stream:stream><iq/>", {}, true},
         {"a quote never closed", head + "<iq id='x/><iq/>", {}, true},
         {"an attribute without value", head + "<iq id/><m/>", {}, true},
-        {"a body over the bound breaks the stream", head + "<message><body>" + big + "</body></message><iq/>", {}, true},
+        {"a body over the bound breaks the stream",
+         head + "<message><body>" + big + "</body></message><iq/>",
+         {},
+         true},
         {"a body over the bound in pieces of text and sections",
-         head + "<message><body>" + big.substr(0, 200000) + "<x/><![CDATA[" + big.substr(200000) + "]]></body></message><iq/>",
-         {}, true},
+         head + "<message><body>" + big.substr(0, 200000) + "<x/><![CDATA[" + big.substr(200000) +
+             "]]></body></message><iq/>",
+         {},
+         true},
         {"an attribute over the bound drops its stanza only",
-         head + "<message from='" + std::string(XmppStreamScanner::kMaxValue + 1, 'a') + "'/><iq/>", {"iq"}, false},
+         head + "<message from='" + std::string(XmppStreamScanner::kMaxValue + 1, 'a') + "'/><iq/>",
+         {"iq"},
+         false},
         {"a long name drops its stanza only", head + "<" + std::string(300, 'n') + "/><iq/>", {"iq"}, false},
-        {"nesting without end", head + "<a>" + [] { std::string s; for (int i = 0; i < 100; ++i) s += "<a>"; return s; }(),
-         {}, true},
+        {"nesting without end",
+         head + "<a>" +
+             [] {
+                 std::string s;
+                 for (int i = 0; i < 100; ++i) s += "<a>";
+                 return s;
+             }(),
+         {},
+         true},
         {"a declaration that is not a comment", head + "<!DOCTYPE x><iq/>", {}, true},
         {"comments and instructions are passed over", head + "<!-- <iq/> --><?pi <iq/>?><iq/>", {"iq"}, false},
         {"the stream's end stops the reading", head + "<iq/></stream:stream><message/>", {"iq"}, false},
-        {"a reference that is none stays as written", head + "<m><body>&bogus; &#0; &#xD800; &#1234567890;&</body></m>",
-         {"m"}, false},
+        {"a reference that is none stays as written",
+         head + "<m><body>&bogus; &#0; &#xD800; &#1234567890;&</body></m>",
+         {"m"},
+         false},
     };
     for (const auto& c : cases) {
         XmppStreamScanner s;

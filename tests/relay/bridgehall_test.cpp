@@ -90,12 +90,12 @@ TEST(Bridgehall, PairsAHostAndAClientOfEitherKind) {
             Rig rig;
             Client ann(rig.reactor, host_kind), bob(rig.reactor, client_kind);
             ASSERT_TRUE(rig.Pair(ann, bob));
-            EXPECT_EQ(rig.Log(), (std::vector<std::string>{"<Relay> Now Listening!", "<Relay> Host Connected",
-                                                           "<Relay> Client Connected",
-                                                           "<Relay> Both Connected Duel Starting!"}));
+            EXPECT_EQ(rig.Log(),
+                      (std::vector<std::string>{"<Relay> Now Listening!", "<Relay> Host Connected",
+                                                "<Relay> Client Connected", "<Relay> Both Connected Duel Starting!"}));
             // What the host said before the client was there follows "pd~c".
             EXPECT_EQ(bob.got, (std::vector<std::string>{Rig::Expect(bob, "pd~c"),
-                                                          Rig::Expect(bob, "mi~Ann:20:1:0:", Rig::Count(ann))}));
+                                                         Rig::Expect(bob, "mi~Ann:20:1:0:", Rig::Count(ann))}));
 
             ann.Send("ch~<Ann> hello &tilde& &clolon&");
             bob.Send("lc~3~Ember Drake:BWX");
@@ -161,7 +161,8 @@ TEST(Bridgehall, DuelFramesPassByteForByte) {
     EXPECT_EQ(rig.Log().back(), "<Bob>it's \x92 fine");
 
     rig.Operator("hi both");
-    ASSERT_TRUE(rig.PumpUntil([&] { return ann.Has("ch~<Relay> hi both|$|-1") && bob.Has("ch~<Relay> hi both|$|-1"); }));
+    ASSERT_TRUE(
+        rig.PumpUntil([&] { return ann.Has("ch~<Relay> hi both|$|-1") && bob.Has("ch~<Relay> hi both|$|-1"); }));
     EXPECT_EQ(ann.numbers.back(), 6) << "the last frame the host got";
     EXPECT_EQ(bob.numbers.back(), 0) << "nothing reached Bob but the relay's own";
 }
@@ -216,7 +217,13 @@ TEST(Bridgehall, HostileRelayFrameStreams) {
         {"a payload of five bytes", start + '\0' + "!!!!!" + end + frame("nl~6"), {"nl~6"}},
         {"a payload below its offsets", start + '\0' + "((((\x01(" + end + frame("nl~7"), {"nl~7"}},
         {"an inner byte below 0", below_zero + frame("nl~8"), {"nl~8"}},
-        {"another tag", [&] { auto f = frame("nl~9"); f[2] = 'Z'; return f; }(), {"nl~9"}},
+        {"another tag",
+         [&] {
+             auto f = frame("nl~9");
+             f[2] = 'Z';
+             return f;
+         }(),
+         {"nl~9"}},
         // A frame begun and never ended runs on to the next end marker, as in the duel frame.
         {"a frame begun and not ended", start + "\0ab" + frame("nl~10") + frame("nl~12"), {"nl~12"}},
         {"1 MiB without an end marker", start + '\0' + mib + end + frame("nl~11"), {"nl~11"}},
@@ -322,7 +329,8 @@ TEST(Bridgehall, ADroppedClientIsLogged) {
         ASSERT_TRUE(rig.PumpUntil([&] { return rig.Logged(line); }));
         EXPECT_EQ(rig.socket(gone).state(), kClosed);
         staying.Send("ch~<S> still here");
-        ASSERT_TRUE(rig.PumpUntil([&] { return rig.Logged(std::string("<") + (gone == 0 ? "Bob" : "Ann") + ">still here"); }));
+        ASSERT_TRUE(
+            rig.PumpUntil([&] { return rig.Logged(std::string("<") + (gone == 0 ? "Bob" : "Ann") + ">still here"); }));
         EXPECT_TRUE(rig.Connected(1 - gone));
         EXPECT_EQ(rig.socket(gone).state(), kClosed) << "it does not listen again by itself";
         EXPECT_TRUE(rig.host.messages().empty());
@@ -392,14 +400,16 @@ TEST(Bridgehall, AClientThatNeverReadsIsDroppedAtAMegabyte) {
 TEST(Bridgehall, StrangersOnARelayPortAreNoClients) {
     const std::string start(kRelayFrameStart), end(kRelayFrameEnd);
     auto cases = tw::test::CommonStrangers();
-    cases.insert(cases.end(), {
-        {"a duel frame's start marker, then gone", 2, "^~", true, false},
-        {"a duel frame's start marker, kept open", 2, "^~", false, true},
-        {"junk without a start marker", 2, "GET / HTTP/1.0\r\n\r\n", false, true},
-        {"frames that read as nothing", 2, start + end + start + '\0' + "!!!!!" + end + "^~\n~^", false, true},
-        {"more junk than a candidate may send", 1, std::string(70000, 'j') + *RelayFrame("mi~X:20:1:0:", {33, 33, 33, 33, 33}),
-         false, false},
-    });
+    cases.insert(
+        cases.end(),
+        {
+            {"a duel frame's start marker, then gone", 2, "^~", true, false},
+            {"a duel frame's start marker, kept open", 2, "^~", false, true},
+            {"junk without a start marker", 2, "GET / HTTP/1.0\r\n\r\n", false, true},
+            {"frames that read as nothing", 2, start + end + start + '\0' + "!!!!!" + end + "^~\n~^", false, true},
+            {"more junk than a candidate may send", 1,
+             std::string(70000, 'j') + *RelayFrame("mi~X:20:1:0:", {33, 33, 33, 33, 33}), false, false},
+        });
     for (const auto& c : cases) {
         for (int port : {0, 1}) {
             SCOPED_TRACE(std::string(c.what) + (port == 0 ? " on the host port" : " on the client port"));
@@ -413,7 +423,8 @@ TEST(Bridgehall, StrangersOnARelayPortAreNoClients) {
             const std::string coming_name = port == 0 ? "Ann" : "Bob";
             ASSERT_TRUE(rig.Join(waiting, 1 - port));
             waiting.Send(port == 0 ? "mi~Bob:20:2:0:" : "mi~Ann:20:1:0:");
-            ASSERT_TRUE(rig.PumpUntil([&] { return rig.Connected(1 - port) && rig.relay->RelayPlayerNames[1 - port] != ""; }));
+            ASSERT_TRUE(
+                rig.PumpUntil([&] { return rig.Connected(1 - port) && rig.relay->RelayPlayerNames[1 - port] != ""; }));
             const auto log = rig.Log();
 
             tw::test::Strangers strangers(rig.reactor, number, c);
@@ -479,9 +490,9 @@ TEST(Bridgehall, WhatAClientSaysAloneReachesItsPartnerAfterPdc) {
         Client ann(rig.reactor, K::Duel), bob(rig.reactor, kind);
         rig.Start();
         ASSERT_TRUE(rig.Join(ann, 0));
-        const std::vector<std::string> opening = {"hs~1234567891234567", "mi~Ann:20:1:0:",
-                                                  "ch~<Game> Ann loaded their deck (40 in Deck, 0 in extra)",
-                                                  "ch~<Game> Ann shuffled the deck"};
+        const std::vector<std::string> opening = {
+            "hs~1234567891234567", "mi~Ann:20:1:0:", "ch~<Game> Ann loaded their deck (40 in Deck, 0 in extra)",
+            "ch~<Game> Ann shuffled the deck"};
         for (const auto& m : opening) ann.Send(m);
         ASSERT_TRUE(rig.PumpUntil([&] { return rig.relay->RelayPlayerNames[0] == "Ann"; }));
         ASSERT_TRUE(rig.Join(bob, 1));
@@ -521,8 +532,8 @@ TEST(Bridgehall, WhatAClientSaysAloneReachesItsPartnerAfterPdc) {
 // partner's kind; a frame cut off at the read's end waits for its rest and leaves with the read
 // that completes it.
 TEST(Bridgehall, TheFramesOfOneReadLeaveInOneSend) {
-    for (const auto& [from, to] : {std::pair{K::Duel, K::Duel}, std::pair{K::Duel, K::Relay}, std::pair{K::Relay, K::Duel},
-                                   std::pair{K::Relay, K::Relay}}) {
+    for (const auto& [from, to] : {std::pair{K::Duel, K::Duel}, std::pair{K::Duel, K::Relay},
+                                   std::pair{K::Relay, K::Duel}, std::pair{K::Relay, K::Relay}}) {
         SCOPED_TRACE(std::string(from == K::Duel ? "duel" : "relay") + " to " + (to == K::Duel ? "duel" : "relay"));
         Rig rig;
         Client ann(rig.reactor, from), bob(rig.reactor, to);

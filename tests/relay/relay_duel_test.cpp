@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "cards/chat_input.hpp"
 #include "cards/duel_log.hpp"
@@ -75,9 +75,9 @@ TEST(RelayDuel, TwoTablesDuelThroughTheRelay) {
     ASSERT_TRUE(d.Connect(ann, 1));
     ASSERT_TRUE(d.PumpUntil([&] { return d.relay.relay->RelayPlayerNames[0] == "Ann"; }));
     ASSERT_TRUE(d.Connect(bob, 2));
-    EXPECT_EQ(d.relay.Log(), (std::vector<std::string>{"<Relay> Now Listening!", "<Relay> Host Connected",
-                                                       "<Relay> Client Connected",
-                                                       "<Relay> Both Connected Duel Starting!"}));
+    EXPECT_EQ(d.relay.Log(),
+              (std::vector<std::string>{"<Relay> Now Listening!", "<Relay> Host Connected", "<Relay> Client Connected",
+                                        "<Relay> Both Connected Duel Starting!"}));
 
     // Both handshakes complete: what Ann sent while alone was kept for Bob and reached him after
     // "pd~c".
@@ -110,7 +110,7 @@ TEST(RelayDuel, TwoTablesDuelThroughTheRelay) {
     ASSERT_TRUE(d.PumpUntil([&] { return RelayDuel::Dispatched(bob, "fc~1~0"); }));
     EXPECT_TRUE(RelayDuel::Dispatched(bob, "lc~1~Rook\x92s Gambit:BWX"));
     EXPECT_TRUE(RelayDuel::Dispatched(bob, "m2~1~" + std::to_string(ann.tw().field.FieldCards[1].GridRow) + ":" +
-                                             std::to_string(ann.tw().field.FieldCards[1].GridCol)));
+                                               std::to_string(ann.tw().field.FieldCards[1].GridCol)));
     // Bob's card data lacks it: Ann's own card, shown under its name as any card.
     EXPECT_EQ(bob.tw().field.FieldCards[1].Name, "Rook\x92s Gambit");
     EXPECT_TRUE(bob.Logged("<Game> Ann has put down a Rook\x92s Gambit"));
@@ -148,7 +148,8 @@ TEST(RelayDuel, TheHostsOpeningReachesTheJoiningTableAndTheMetersStayGreen) {
         ASSERT_TRUE(d.PumpUntil([&] { return d.relay.relay->RelayPlayerNames[0] == "Ann"; }));
         ASSERT_TRUE(d.Arrive(bob, 2));
         ASSERT_TRUE(d.PumpUntil([&] {
-            return ann.CountLogged("<Game> Handshake Accepted") == 2 && bob.CountLogged("<Game> Handshake Accepted") == 2;
+            return ann.CountLogged("<Game> Handshake Accepted") == 2 &&
+                   bob.CountLogged("<Game> Handshake Accepted") == 2;
         }));
         EXPECT_TRUE(bob.Logged("<Game> Ann shuffled the deck"));
         EXPECT_TRUE(bob.Logged("<Game> Your Opponent is Ann"));
@@ -200,9 +201,8 @@ TEST(RelayDuel, AHostWhoseOpeningTheRelayCouldNotKeepIsStillNamed) {
     ASSERT_TRUE(d.PumpUntil([&] { return d.relay.Logged("<Relay> A message could not be sent."); }));
     ASSERT_TRUE(d.Arrive(bob, 2));
 
-    ASSERT_TRUE(d.PumpUntil([&] {
-        return bob.Logged("<Game> Your Opponent is Ann") && bob.Logged("<Game> Handshake Accepted");
-    }));
+    ASSERT_TRUE(d.PumpUntil(
+        [&] { return bob.Logged("<Game> Your Opponent is Ann") && bob.Logged("<Game> Handshake Accepted"); }));
     for (int i = 0; i < 20; ++i) d.relay.reactor.pump(1);
     EXPECT_EQ(bob.CountLogged("<Game> Handshake Accepted"), 1) << "his own: Ann's challenge never came";
     EXPECT_FALSE(RelayDuel::Dispatched(bob, "mi~Ann:20:1::")) << "Ann's challenge was never answered";

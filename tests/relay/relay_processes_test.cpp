@@ -62,9 +62,17 @@ struct Table {
     // A player who loads the deck, picks the relay mode in the connection panel, types the
     // relay's address and presses Connect; then the rest of the script.
     void Start(int mode, const std::vector<std::string>& then) {
-        std::vector<std::string> args = {"--folder", dir.path().string(), "--user", name, "--timeout", "30",
-                                         "deck:" + (dir / "decks/duel.dek").string(), "connect",
-                                         "mode:" + std::to_string(mode), "address:127.0.0.1", "connect"};
+        std::vector<std::string> args = {"--folder",
+                                         dir.path().string(),
+                                         "--user",
+                                         name,
+                                         "--timeout",
+                                         "30",
+                                         "deck:" + (dir / "decks/duel.dek").string(),
+                                         "connect",
+                                         "mode:" + std::to_string(mode),
+                                         "address:127.0.0.1",
+                                         "connect"};
         args.insert(args.end(), then.begin(), then.end());
         process = std::make_unique<ChildProcess>(TW_HEADLESS, args);
     }
@@ -102,9 +110,9 @@ void ExpectInOrder(const ChildProcess& p, const std::vector<std::string>& parts)
 TEST(RelayProcesses, TwoTablesDuelThroughARelayOnItsOwnPorts) {
     const SetAndDeck sd = RenamedSampleSet();
     Table ann("Ann", sd), bob("Bob", sd);
-    ChildProcess relay(BH_HEADLESS, {"--timeout", "30", "start", "wait:Both Connected Duel Starting!",
-                                     "wait:<Ann>hello", "say:good luck", "wait:Client Disconnected",
-                                     "say:Bob has left", "wait:Host Disconnected"});
+    ChildProcess relay(BH_HEADLESS,
+                       {"--timeout", "30", "start", "wait:Both Connected Duel Starting!", "wait:<Ann>hello",
+                        "say:good luck", "wait:Client Disconnected", "say:Bob has left", "wait:Host Disconnected"});
     ASSERT_TRUE(relay.ReadUntil("PORT client", 60s)) << Output(relay);
     ExpectInOrder(relay, {"PORT host 7237", "PORT client 7240"});
 
@@ -112,8 +120,7 @@ TEST(RelayProcesses, TwoTablesDuelThroughARelayOnItsOwnPorts) {
     ann.Start(3, {"wait:Your Opponent is Bob", "chat:hello", "wait:<Relay> good luck", "wait:has put down a",
                   "chat:thanks", "wait:<Relay> Bob has left", "quit"});
     ASSERT_TRUE(relay.ReadUntil("LOG <Relay> Host Connected", 60s)) << Output(relay) << Output(*ann.process);
-    bob.Start(4, {"wait:Handshake Accepted", "wait:<Relay> good luck", "draw:2", "place", "wait:<Ann> thanks",
-                  "quit"});
+    bob.Start(4, {"wait:Handshake Accepted", "wait:<Relay> good luck", "draw:2", "place", "wait:<Ann> thanks", "quit"});
 
     EXPECT_EQ(bob.process->Wait(60s), 0) << Output(*bob.process);
     EXPECT_EQ(ann.process->Wait(60s), 0) << Output(*ann.process);
@@ -127,13 +134,12 @@ TEST(RelayProcesses, TwoTablesDuelThroughARelayOnItsOwnPorts) {
     EXPECT_TRUE(Of(relay, "BOX").empty()) << Output(relay);
 
     // Each table came from its seat's own port to the relay's port for that seat.
-    ExpectInOrder(a, {"PEER 127.0.0.1 7237", "SENT hs~", "SENT mi~Ann:",
-                      "LOG <Game> Your Opponent is Bob", "LOG <Ann> hello", "LOG <Relay> good luck",
-                      "LOG <Game> Bob has put down a ", "LOG <Ann> thanks", "LOG <Relay> Client Disconnected",
-                      "LOG <Relay> Bob has left", "END quit"});
-    ExpectInOrder(b, {"PEER 127.0.0.1 7240", "SENT hs~", "SENT mi~Bob:",
-                      "LOG <Game> Your Opponent is Ann", "LOG <Game> Handshake Accepted", "LOG <Ann> hello",
-                      "LOG <Relay> good luck", "SENT lc~", "LOG <Ann> thanks", "END quit"});
+    ExpectInOrder(a, {"PEER 127.0.0.1 7237", "SENT hs~", "SENT mi~Ann:", "LOG <Game> Your Opponent is Bob",
+                      "LOG <Ann> hello", "LOG <Relay> good luck", "LOG <Game> Bob has put down a ", "LOG <Ann> thanks",
+                      "LOG <Relay> Client Disconnected", "LOG <Relay> Bob has left", "END quit"});
+    ExpectInOrder(b, {"PEER 127.0.0.1 7240", "SENT hs~", "SENT mi~Bob:", "LOG <Game> Your Opponent is Ann",
+                      "LOG <Game> Handshake Accepted", "LOG <Ann> hello", "LOG <Relay> good luck", "SENT lc~",
+                      "LOG <Ann> thanks", "END quit"});
 
     // Both challenges found a partner: Ann's, kept while she was alone, reached Bob right after
     // his "pd~c". Each side answered the other's and accepted the other's answer, so neither

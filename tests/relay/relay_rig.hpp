@@ -132,7 +132,8 @@ struct Rig {
         client_side.Send("mi~Bob:20:2:0:");
         return PumpUntil([&] {
             return host_side.Has(Expect(host_side, "pd~c")) && client_side.Has(Expect(client_side, "pd~c")) &&
-                   host_side.Has(Expect(host_side, "mi~Bob:20:2:0:", Count(client_side))) && relay->RelayPlayerNames[1] == "Bob";
+                   host_side.Has(Expect(host_side, "mi~Bob:20:2:0:", Count(client_side))) &&
+                   relay->RelayPlayerNames[1] == "Bob";
         });
     }
 

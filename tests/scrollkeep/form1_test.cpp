@@ -151,9 +151,9 @@ TEST_F(Viewer, CancelShowsNothingAndKeepsTheLog) {
 TEST(ViewerStart, TheOpenDialogStartsInTheLogsFolder) {
     struct Case {
         const char* what;
-        const char* stored;        // the "lang" setting, nullptr: no settings file
-        const char* logs_folder;   // made below Tablewright's folder, nullptr: none
-        const char* expected;      // below Tablewright's folder; "" for Scrollkeep's own
+        const char* stored;       // the "lang" setting, nullptr: no settings file
+        const char* logs_folder;  // made below Tablewright's folder, nullptr: none
+        const char* expected;     // below Tablewright's folder; "" for Scrollkeep's own
     } cases[] = {
         {"stored logs folder", "Duel Logs/", "Duel Logs", "Duel Logs"},
         {"no settings", nullptr, "Logs", "Logs"},
@@ -189,11 +189,8 @@ TEST_F(Viewer, CorruptOrUnreadableFileIsReportedAndTheBoxKept) {
         std::string content;
     };
     const std::vector<Case> cases = {
-        {"number above 255", "74.300.15\r\n"},
-        {"empty piece", "74..38\r\n"},
-        {"trailing dot", "74.38.\r\n"},
-        {"not numbers", "hello there\r\n"},
-        {"negative", "74.-1\r\n"},
+        {"number above 255", "74.300.15\r\n"}, {"empty piece", "74..38\r\n"}, {"trailing dot", "74.38.\r\n"},
+        {"not numbers", "hello there\r\n"},    {"negative", "74.-1\r\n"},
     };
     for (const auto& c : cases) {
         Open(dir.write("bad.qlra", c.content).string());

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "cards/settings.hpp"
-#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "net/handshake.hpp"
 #include "net/receiver.hpp"
@@ -19,6 +18,7 @@
 #include "platform/rt.hpp"
 #include "platform/scripted_host.hpp"
 #include "platform/tcp.hpp"
+#include "program/tablewright.hpp"
 #include "table/piles.hpp"
 #include "tests/support/raw_peer.hpp"
 #include "tests/support/table_checks.hpp"

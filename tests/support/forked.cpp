@@ -38,9 +38,7 @@ bool LimitFileSize(rlim_t bytes) {
 
 }  // namespace
 
-const char* Name(WriteRefusal r) {
-    return r == WriteRefusal::ReadOnlyFolder ? "read-only folder" : "file-size limit";
-}
+const char* Name(WriteRefusal r) { return r == WriteRefusal::ReadOnlyFolder ? "read-only folder" : "file-size limit"; }
 
 int UnderRefusal(WriteRefusal r, const std::filesystem::path& folder, const std::function<int()>& body) {
     struct stat before {};

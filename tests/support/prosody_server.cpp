@@ -40,8 +40,9 @@ bool Answers(int port) {
     const sockaddr_in a = Loopback(port);
     bool ready = false;
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0) {
-        const std::string hello = std::string("<?xml version='1.0'?><stream:stream to='") + ProsodyServer::kHost +
-                                  "' xmlns='jabber:client' xmlns:stream='http://etherx.jabber.org/streams' version='1.0'>";
+        const std::string hello =
+            std::string("<?xml version='1.0'?><stream:stream to='") + ProsodyServer::kHost +
+            "' xmlns='jabber:client' xmlns:stream='http://etherx.jabber.org/streams' version='1.0'>";
         std::string heard;
         char buf[4096];
         if (::send(fd, hello.data(), hello.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(hello.size())) {
@@ -65,7 +66,8 @@ std::string Config(const std::filesystem::path& dir, int port) {
     c += "plugin_paths = {}\n";
     // The legacy login and in-band registration are what the program speaks; offline storage
     // carries the first side's messages to a peer who logs in later.
-    c += "modules_enabled = { \"roster\"; \"saslauth\"; \"legacyauth\"; \"register\"; \"offline\"; \"disco\"; \"ping\"; \"posix\" }\n";
+    c += "modules_enabled = { \"roster\"; \"saslauth\"; \"legacyauth\"; \"register\"; \"offline\"; \"disco\"; "
+         "\"ping\"; \"posix\" }\n";
     c += "modules_disabled = { \"s2s\"; \"tls\" }\n";
     c += "allow_registration = true\n";
     c += "min_seconds_between_registrations = 0\n";
@@ -120,8 +122,10 @@ ProsodyServer::ProsodyServer() {
             uid = pw->pw_uid;
             gid = pw->pw_gid;
             for (const auto& e : std::filesystem::recursive_directory_iterator(dir_.path()))
-                if (::chown(e.path().c_str(), uid, gid) != 0) throw std::runtime_error("cannot hand the folder to prosody");
-            if (::chown(dir_.path().c_str(), uid, gid) != 0) throw std::runtime_error("cannot hand the folder to prosody");
+                if (::chown(e.path().c_str(), uid, gid) != 0)
+                    throw std::runtime_error("cannot hand the folder to prosody");
+            if (::chown(dir_.path().c_str(), uid, gid) != 0)
+                throw std::runtime_error("cannot hand the folder to prosody");
         }
         const std::string out = (dir_ / "console.log").string();
         const pid_t pid = ::fork();

@@ -100,14 +100,22 @@ void Strangers::Keep() {
 
 bool Strangers::Run() {
     const int count = kind_.count;
-    if (kind_.time_passes) return reactor_.run_until([&] { Keep(); return made_ >= 3 * count; }, 60000);
+    if (kind_.time_passes)
+        return reactor_.run_until(
+            [&] {
+                Keep();
+                return made_ >= 3 * count;
+            },
+            60000);
     // Silent ones stay; the others are let go as soon as they are seen, and come again.
     const int enough = (kind_.says.empty() && !kind_.leaves ? 1 : 10) * count;
-    const bool came = reactor_.wait_until([&] {
-        Keep();
-        reactor_.pump(1);
-        return made_ >= enough;
-    }, 30000);
+    const bool came = reactor_.wait_until(
+        [&] {
+            Keep();
+            reactor_.pump(1);
+            return made_ >= enough;
+        },
+        30000);
     for (int i = 0; i < 20; ++i) {
         Keep();
         reactor_.pump(1);

@@ -8,8 +8,7 @@
 
 namespace tw::test {
 
-SkipWatch::SkipWatch()
-    : start_skipped_(rt::skipped_steps().skipped()), start_faults_(rt::skipped_steps().faults()) {}
+SkipWatch::SkipWatch() : start_skipped_(rt::skipped_steps().skipped()), start_faults_(rt::skipped_steps().faults()) {}
 
 std::size_t SkipWatch::faults() const { return rt::skipped_steps().faults() - start_faults_; }
 
@@ -21,8 +20,8 @@ SkipWatch::~SkipWatch() {
     for (std::size_t i = 0; i < notes.size(); ++i) {
         const std::size_t sequence = record.skipped() - notes.size() + i + 1;
         if (sequence <= start_skipped_ || !notes[i].fault) continue;
-        seen += "\n  " + std::string(notes[i].where.file_name()) + ":" + std::to_string(notes[i].where.line()) +
-                ": " + notes[i].what;
+        seen += "\n  " + std::string(notes[i].where.file_name()) + ":" + std::to_string(notes[i].where.line()) + ": " +
+                notes[i].what;
     }
     ADD_FAILURE() << faults() << " step(s) skipped because of a fault, " << allowed_ << " expected:" << seen;
 }

@@ -3,12 +3,12 @@
 #include <memory>
 
 #include "cards/settings.hpp"
-#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
 #include "platform/app.hpp"
 #include "platform/clock.hpp"
 #include "platform/reactor.hpp"
 #include "platform/scripted_host.hpp"
+#include "program/tablewright.hpp"
 #include "tests/support/table_checks.hpp"
 #include "tests/support/temp_dir.hpp"
 

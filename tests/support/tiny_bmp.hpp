@@ -14,9 +14,20 @@ inline std::string TinyBmp() {
         b += static_cast<char>(v & 0xFF);
         b += static_cast<char>(v >> 8);
     };
-    le32(58); le32(0); le32(54);
-    le32(40); le32(1); le32(1); le16(1); le16(24); le32(0); le32(4); le32(2835); le32(2835);
-    le32(0); le32(0);
+    le32(58);
+    le32(0);
+    le32(54);
+    le32(40);
+    le32(1);
+    le32(1);
+    le16(1);
+    le16(24);
+    le32(0);
+    le32(4);
+    le32(2835);
+    le32(2835);
+    le32(0);
+    le32(0);
     b += std::string("\x10\x20\x30\x00", 4);
     return b;
 }

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "cards/card.hpp"
-#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
+#include "program/tablewright.hpp"
 #include "table/field.hpp"
 #include "table/field_pictures.hpp"
 #include "table/piles.hpp"

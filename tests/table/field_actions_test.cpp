@@ -74,8 +74,8 @@ TEST_F(Actions, FlipTurnsTheCardOverAndTellsThePeerItsNameWhenItComesUp) {
     Quiet();
     duel.Field.Label5[s].set_enabled(false);
     duel.Field.FlipCardOver_Click();
-    EXPECT_EQ(Sent(), (Lines{"fc~1~0", "ii~1~Jarrow Drake:BWX", "ch~<Game> Ann has flipped " + kCard + " over",
-                             kCounts}));
+    EXPECT_EQ(Sent(),
+              (Lines{"fc~1~0", "ii~1~Jarrow Drake:BWX", "ch~<Game> Ann has flipped " + kCard + " over", kCounts}));
     EXPECT_FALSE(card().Flipped);
     EXPECT_EQ(duel.Field.Label5[s].caption(), "Jarrow Drake");
     EXPECT_TRUE(duel.Field.Label5[s].visible());
@@ -130,9 +130,9 @@ TEST_F(Actions, FlipAndTurnIsATurnThenAFlip) {
     card().Horizontal = true;
     duel.Field.cardstencil[s].set_width(1215);
     duel.Field.flipNturn_Click();
-    EXPECT_EQ(Sent(), (Lines{"ch~<Game> Ann turned {card='Face Down Card' set='NA'} vertical", kCounts, "vh~1~0",
-                             "fc~1~0", "ii~1~Jarrow Drake:BWX", "ch~<Game> Ann has flipped " + kCard + " over",
-                             kCounts}));
+    EXPECT_EQ(Sent(),
+              (Lines{"ch~<Game> Ann turned {card='Face Down Card' set='NA'} vertical", kCounts, "vh~1~0", "fc~1~0",
+                     "ii~1~Jarrow Drake:BWX", "ch~<Game> Ann has flipped " + kCard + " over", kCounts}));
     EXPECT_FALSE(card().Flipped);
     EXPECT_FALSE(card().Horizontal);
 
@@ -207,10 +207,10 @@ TEST_F(Actions, ActivatingAnnouncesTheCardOrThatItLiesFaceDown) {
 }
 
 TEST_F(Actions, NothingActsOnTheOpponentsCardOrOnNoCard) {
-    const auto handlers = {&FieldSlots::AddCounter_Click,         &FieldSlots::RemoveCounter_Click,
-                           &FieldSlots::FlipCardOver_Click,       &FieldSlots::TurnCardHorizontal_Click,
-                           &FieldSlots::flipNturn_Click,          &FieldSlots::GiveToPlayer1_Click,
-                           &FieldSlots::GiveToPlayer2_Click,      &FieldSlots::activateEffect_Click};
+    const auto handlers = {&FieldSlots::AddCounter_Click,    &FieldSlots::RemoveCounter_Click,
+                           &FieldSlots::FlipCardOver_Click,  &FieldSlots::TurnCardHorizontal_Click,
+                           &FieldSlots::flipNturn_Click,     &FieldSlots::GiveToPlayer1_Click,
+                           &FieldSlots::GiveToPlayer2_Click, &FieldSlots::activateEffect_Click};
     card().Counters = 1;
     const Card before = card();
     const double width = duel.Field.cardstencil[s].width();
@@ -240,9 +240,9 @@ TEST_F(ByHand, ATokenFromTheTablesMenuIsPutDownAsAnOwnCard) {
     EXPECT_EQ(tw.field.FieldCards[1].Name, "Pebble Token");
     EXPECT_EQ(tw.field.FieldCards[1].SetCode, "Token");
     EXPECT_EQ(tw.field.FieldCards[1].Def, "800");
-    EXPECT_EQ(SentCommands(), (Lines{"lc~1~Pebble Token:Token", "mv~1~2070:3825", "m2~1~2:1",
-                                     "ch~<Game> Ann has put down a {card='Pebble Token' set='Token'}", "fc~1~0",
-                                     "mv~1~2070:3825"}));
+    EXPECT_EQ(SentCommands(),
+              (Lines{"lc~1~Pebble Token:Token", "mv~1~2070:3825", "m2~1~2:1",
+                     "ch~<Game> Ann has put down a {card='Pebble Token' set='Token'}", "fc~1~0", "mv~1~2070:3825"}));
 
     // A full table refuses it.
     for (int i = 2; i <= 24; ++i) OpenControl(tw, false, -1, false);

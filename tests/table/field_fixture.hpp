@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "cards/card.hpp"
-#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
+#include "program/tablewright.hpp"
 #include "tests/support/table_fixture.hpp"
 
 namespace tw::test {

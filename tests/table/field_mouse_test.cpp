@@ -70,11 +70,15 @@ TEST(CardMenu, OffersWhatFitsTheCard) {
         Lines offered;
     };
     const Case cases[] = {
-        {"own face-up monster, no connection: both give items disabled", 0, [] { return Monster("Jarrow Drake"); }, 0,
+        {"own face-up monster, no connection: both give items disabled",
+         0,
+         [] { return Monster("Jarrow Drake"); },
+         0,
          {"Put in Graveyard", "Return to Hand", "Put on top of Deck", "Activate Card Effect", "Add Counter",
-          "Flip Card Over", "Turn Card Horiz/Vert", "Flip To Face Down Defense", "Remove from Game (RFG)", give1,
-          give2, "Attack>Opponents`s LP"}},
-        {"with counters it can lose one", 0,
+          "Flip Card Over", "Turn Card Horiz/Vert", "Flip To Face Down Defense", "Remove from Game (RFG)", give1, give2,
+          "Attack>Opponents`s LP"}},
+        {"with counters it can lose one",
+         0,
          [] {
              Card c = Monster("Jarrow Drake");
              c.Counters = 2;
@@ -84,7 +88,8 @@ TEST(CardMenu, OffersWhatFitsTheCard) {
          {"Put in Graveyard", "Return to Hand", "Put on top of Deck", "Activate Card Effect", "Add Counter",
           "Remove Counter", "Flip Card Over", "Turn Card Horiz/Vert", "Flip To Face Down Defense",
           "Remove from Game (RFG)", give1, give2, "Attack>Opponents`s LP"}},
-        {"face down and sideways, seat 1: flips to attack, no counters, no attack", 1,
+        {"face down and sideways, seat 1: flips to attack, no counters, no attack",
+         1,
          [] {
              Card c = Monster("Jarrow Drake");
              c.Flipped = true;
@@ -94,7 +99,8 @@ TEST(CardMenu, OffersWhatFitsTheCard) {
          0,
          {"Put in Graveyard", "Return to Hand", "Put on top of Deck", "Activate Card Effect", "Flip Card Over",
           "Turn Card Horiz/Vert", "Flip To Face Up Attack", "Remove from Game (RFG)", give1, opponent}},
-        {"face up and sideways: no flip-and-turn", 0,
+        {"face up and sideways: no flip-and-turn",
+         0,
          [] {
              Card c = Monster("Jarrow Drake");
              c.Horizontal = true;
@@ -102,13 +108,15 @@ TEST(CardMenu, OffersWhatFitsTheCard) {
          },
          0,
          {"Put in Graveyard", "Return to Hand", "Put on top of Deck", "Activate Card Effect", "Add Counter",
-          "Flip Card Over", "Turn Card Horiz/Vert", "Remove from Game (RFG)", give1, give2,
-          "Attack>Opponents`s LP"}},
-        {"a spell, seat 2: no flip-and-turn, no attack; the give item is player 1's", 2,
-         [] { return SpellCard("Tidecall"); }, 0,
+          "Flip Card Over", "Turn Card Horiz/Vert", "Remove from Game (RFG)", give1, give2, "Attack>Opponents`s LP"}},
+        {"a spell, seat 2: no flip-and-turn, no attack; the give item is player 1's",
+         2,
+         [] { return SpellCard("Tidecall"); },
+         0,
          {"Put in Graveyard", "Return to Hand", "Put on top of Deck", "Activate Card Effect", "Add Counter",
           "Flip Card Over", "Turn Card Horiz/Vert", "Remove from Game (RFG)", opponent, give2}},
-        {"an extra-deck card goes back to the extra deck, never on top of the deck", 0,
+        {"an extra-deck card goes back to the extra deck, never on top of the deck",
+         0,
          [] {
              Card c = Monster("Vesper Chimera");
              c.Fusion = true;
@@ -118,10 +126,16 @@ TEST(CardMenu, OffersWhatFitsTheCard) {
          {"Put in Graveyard", "Return to Extra Deck", "Activate Card Effect", "Add Counter", "Flip Card Over",
           "Turn Card Horiz/Vert", "Flip To Face Down Defense", "Remove from Game (RFG)", give1, give2,
           "Attack>Opponents`s LP"}},
-        {"an own face-up token can only be destroyed, turned, counted on and attack", 1, [] { return Token(); }, 0,
+        {"an own face-up token can only be destroyed, turned, counted on and attack",
+         1,
+         [] { return Token(); },
+         0,
          {"Activate Card Effect", "Add Counter", "Turn Card Horiz/Vert", "Destroy Token", "Attack>Opponents`s LP"}},
-        {"the opponent's monster: only what its handlers refuse anyway", 1, [] { return Monster("Jarrow Drake"); },
-         2, {"Put on top of Deck", "Activate Card Effect", "Flip To Face Down Defense", give1, opponent}},
+        {"the opponent's monster: only what its handlers refuse anyway",
+         1,
+         [] { return Monster("Jarrow Drake"); },
+         2,
+         {"Put on top of Deck", "Activate Card Effect", "Flip To Face Down Defense", give1, opponent}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -453,9 +467,9 @@ TEST_F(ByHand, TheStatsEditorChangesWhatWasTypedAndTellsThePeer) {
         EXPECT_EQ(t.duel.Field.Label5[s].caption(), c.now);
         Lines expected;
         if (c.announced)
-            expected = {"ch~<Game> Ann has changed the stats of Jarrow Drake to " + c.now +
-                            " (Click the name to see changes)",
-                        "ri~" + std::to_string(s) + ":" + card.CurrentAtk + ":" + card.CurrentDef};
+            expected = {
+                "ch~<Game> Ann has changed the stats of Jarrow Drake to " + c.now + " (Click the name to see changes)",
+                "ri~" + std::to_string(s) + ":" + card.CurrentAtk + ":" + card.CurrentDef};
         EXPECT_EQ(t.SentCommands(), expected);
     }
 }

@@ -73,21 +73,46 @@ TEST(DrawFieldCard, ChoosesTheFrameByKind) {
         {"a spell named Magic", with(SpellCard("S"), [](Card& c) { c.Attribute = "MAGIC"; }), "magic.gif"},
         {"an extra-deck card", with(Monster("M"), [](Card& c) { c.Fusion = true; }), "fusion.gif"},
         {"synchro wins over fusion",
-         with(Monster("M"), [](Card& c) { c.Fusion = true; c.Group = "Dragon/Synchro/Effect"; }), "synchro.gif"},
+         with(Monster("M"),
+              [](Card& c) {
+                  c.Fusion = true;
+                  c.Group = "Dragon/Synchro/Effect";
+              }),
+         "synchro.gif"},
         {"ritual wins over all kinds",
-         with(Monster("M"), [](Card& c) { c.Fusion = true; c.Group = "Ritual/Synchro"; }), "ritual.gif"},
+         with(Monster("M"),
+              [](Card& c) {
+                  c.Fusion = true;
+                  c.Group = "Ritual/Synchro";
+              }),
+         "ritual.gif"},
         {"face down", with(Monster("M"), [](Card& c) { c.Flipped = true; }), "back.gif"},
         {"the peer's hidden card", with(Plain("Face Down Card"), [](Card& c) { c.SetCode = "extras"; }), "back.gif"},
         {"a back by name", Plain("back"), "back.gif"},
-        {"a token, even face down", with(Plain("Sheep"), [](Card& c) { c.SetCode = "Token"; c.Flipped = true; }),
+        {"a token, even face down",
+         with(Plain("Sheep"),
+              [](Card& c) {
+                  c.SetCode = "Token";
+                  c.Flipped = true;
+              }),
          "token.gif"},
         {"a set code token in lower case is no token", with(Plain("Sheep"), [](Card& c) { c.SetCode = "token"; }),
          "default.gif"},
         {"no kind at all", Plain("Odd"), "default.gif"},
         {"sideways monster", with(Monster("M"), [](Card& c) { c.Horizontal = true; }), "hmonster.gif"},
-        {"sideways face down", with(Monster("M"), [](Card& c) { c.Horizontal = true; c.Flipped = true; }),
+        {"sideways face down",
+         with(Monster("M"),
+              [](Card& c) {
+                  c.Horizontal = true;
+                  c.Flipped = true;
+              }),
          "hback.gif"},
-        {"sideways token", with(Plain("Sheep"), [](Card& c) { c.SetCode = "Token"; c.Horizontal = true; }),
+        {"sideways token",
+         with(Plain("Sheep"),
+              [](Card& c) {
+                  c.SetCode = "Token";
+                  c.Horizontal = true;
+              }),
          "htoken.gif"},
     };
     for (const auto& c : cases) {
@@ -97,7 +122,8 @@ TEST(DrawFieldCard, ChoosesTheFrameByKind) {
         const int s = Lay(tw, c.card);
         DrawFieldCard(tw, tw.field.FieldCards[s]);
         EXPECT_EQ(FrameOf(fx.duel(), s), c.frame);
-        EXPECT_TRUE(fx.duel().Field.cardstencil[s].display_list().empty()) << "no art in the sample set BWX by these names";
+        EXPECT_TRUE(fx.duel().Field.cardstencil[s].display_list().empty())
+            << "no art in the sample set BWX by these names";
 
         const auto& stencil = fx.duel().Field.cardstencil[s];
         const auto& border = fx.duel().Field.Shape1[s];
@@ -183,8 +209,7 @@ TEST(DrawFieldCard, UsesOnlyFortyByFortyGifArt) {
         {"the sample art", Monster("Jarrow Drake"), "", true, true},
         {"41 x 40 is no art", Monster("Jarrow Drake"), GifHeader("GIF89a", 41, 40), false, false},
         {"not a GIF", Monster("Jarrow Drake"), "\x89PNG\r\n\x1a\n\0\0\0\0", false, false},
-        {"a 40 x 40 header that does not decode", Monster("Jarrow Drake"), GifHeader("GIF87a", 40, 40), false,
-         false},
+        {"a 40 x 40 header that does not decode", Monster("Jarrow Drake"), GifHeader("GIF87a", 40, 40), false, false},
         {"face down: no art, yet complete", face_down, "", false, true},
     };
     for (const auto& c : cases) {
@@ -230,9 +255,9 @@ TEST(CardArtPath, StaysInsideTheImagesFolder) {
         std::string set, name;
     };
     const Case bad[] = {
-        {"bwx", "../Jarrow Drake"}, {"..", "secret"},       {"bwx/..", "Jarrow Drake"}, {"bwx", "..\\..\\secret"},
-        {"", "Jarrow Drake"},      {".", "Jarrow Drake"},   {"bwx", "Jarrow..Drake"},   {"bwx", "a\nb"},
-        {"/tmp", "secret"},
+        {"bwx", "../Jarrow Drake"}, {"..", "secret"},     {"bwx/..", "Jarrow Drake"},
+        {"bwx", "..\\..\\secret"},  {"", "Jarrow Drake"}, {".", "Jarrow Drake"},
+        {"bwx", "Jarrow..Drake"},   {"bwx", "a\nb"},      {"/tmp", "secret"},
     };
     for (const auto& c : bad) {
         SCOPED_TRACE(c.set + " | " + c.name);
@@ -274,8 +299,8 @@ TEST(DrawFieldCard, TurnsTheArtOfASidewaysCard) {
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 40; ++x) {
             const auto colour = art->pixels[static_cast<std::size_t>(y * 40 + x)];
-            mismatches += at(x, y) != colour;        // the art block
-            mismatches += at(90 - y, x) != colour;   // its turned copy
+            mismatches += at(x, y) != colour;       // the art block
+            mismatches += at(90 - y, x) != colour;  // its turned copy
         }
     EXPECT_EQ(mismatches, 0);
 

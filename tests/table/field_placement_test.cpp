@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/table/field_fixture.hpp"
 #include "table/field_pictures.hpp"
+#include "tests/table/field_fixture.hpp"
 
 namespace tw {
 namespace {
@@ -52,31 +52,62 @@ TEST(PutCardOnField, SendsThePlacementInOrder) {
         double top;
     };
     const Case cases[] = {
-        {"seat 1, face up", 1, false, false, false,
+        {"seat 1, face up",
+         1,
+         false,
+         false,
+         false,
          {"lc~1~Jarrow Drake:BWX", "mv~1~2070:3825", "m2~1~2:1", put, us, "fc~1~0", "mv~1~2070:3825", us},
          3825},
-        {"seat 2, face up: its monster row is row 1, seen at the same height", 2, false, false, false,
+        {"seat 2, face up: its monster row is row 1, seen at the same height",
+         2,
+         false,
+         false,
+         false,
          {"lc~1~Jarrow Drake:BWX", "mv~1~2070:3825", "m2~1~1:1", put, us, "fc~1~0", "mv~1~2070:3825", us},
          3825},
-        {"seat 1, spell", 1, false, false, true,
+        {"seat 1, spell",
+         1,
+         false,
+         false,
+         true,
          {"lc~1~Jarrow Drake:BWX", "mv~1~2070:5340", "m2~1~3:1", put, us, "fc~1~0", "mv~1~2070:5340", us},
          5340},
-        {"seat 2, spell", 2, false, false, true,
+        {"seat 2, spell",
+         2,
+         false,
+         false,
+         true,
          {"lc~1~Jarrow Drake:BWX", "mv~1~2070:5340", "m2~1~0:1", put, us, "fc~1~0", "mv~1~2070:5340", us},
          5340},
-        {"seat 1, face down", 1, true, false, false,
+        {"seat 1, face down",
+         1,
+         true,
+         false,
+         false,
          {"lc~1~back:extras", "fc~1~1", "mv~1~2070:3825", "m2~1~2:1", "fc~1~1", "mv~1~2070:3825", us},
          3825},
-        {"seat 2, face down", 2, true, false, false,
+        {"seat 2, face down",
+         2,
+         true,
+         false,
+         false,
          {"lc~1~back:extras", "fc~1~1", "mv~1~2070:3825", "m2~1~1:1", "fc~1~1", "mv~1~2070:3825", us},
          3825},
-        {"seat 1, face up sideways", 1, false, true, false,
+        {"seat 1, face up sideways",
+         1,
+         false,
+         true,
+         false,
          {"lc~1~Jarrow Drake:BWX", "mv~1~2070:3825", "m2~1~2:1", put, us, "fc~1~0", turned, us, "vh~1~1",
           "mv~1~2070:3825", us},
          3825},
-        {"seat 2, face down sideways", 2, true, true, false,
-         {"lc~1~back:extras", "fc~1~1", "mv~1~2070:3825", "m2~1~1:1", "fc~1~1", "vh~1~1", "mv~1~2070:3825",
-          us},
+        {"seat 2, face down sideways",
+         2,
+         true,
+         true,
+         false,
+         {"lc~1~back:extras", "fc~1~1", "mv~1~2070:3825", "m2~1~1:1", "fc~1~1", "vh~1~1", "mv~1~2070:3825", us},
          3825},
     };
     for (const auto& c : cases) {

@@ -50,7 +50,8 @@ struct HandMoves : test::PilesTest {
     // How many times the card lies in the hand, the piles and on the table.
     int Copies(const std::string& name) {
         int n = 0;
-        for (const auto* pile : {&tw.piles.HandCards, &tw.piles.DeckCards, &tw.piles.TrashCards, &tw.piles.ExtraDeckCards, &tw.field.FieldCards})
+        for (const auto* pile : {&tw.piles.HandCards, &tw.piles.DeckCards, &tw.piles.TrashCards,
+                                 &tw.piles.ExtraDeckCards, &tw.field.FieldCards})
             for (const Card& c : *pile) n += c.Name == name;
         return n;
     }
@@ -174,7 +175,8 @@ TEST_F(HandMoves, WhereTheCardEndsUpAndWithWhichFlags) {
     setup();
     duel.Hand.putintrash2_Click();
     ASSERT_EQ(NamesOf(tw.piles.TrashCards), (Names{"G1", "B"}));
-    EXPECT_FALSE(tw.piles.TrashCards[2].Flipped || tw.piles.TrashCards[2].Horizontal || tw.piles.TrashCards[2].RemovedFromGame);
+    EXPECT_FALSE(tw.piles.TrashCards[2].Flipped || tw.piles.TrashCards[2].Horizontal ||
+                 tw.piles.TrashCards[2].RemovedFromGame);
 
     setup();
     duel.Hand.RemoveFromGameFromHand_Click();

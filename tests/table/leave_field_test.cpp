@@ -59,28 +59,32 @@ TEST(LeaveTheField, EachWayInItsOwnOrder) {
     };
     const std::string us = "us~3:3:0:0:1";
     const Case cases[] = {
-        {kWays[0], false,
+        {kWays[0],
+         false,
          {"rc~1", "ch~<Game> Ann put " + kCard + " from their field to the top of the deck.", "us~3:4:0:0:1",
           "us~3:4:0:0:1", "us~3:4:0:0:1"}},
-        {kWays[0], true,
+        {kWays[0],
+         true,
          {"rc~1", "ch~<Game> Ann put a face down card from their field to the top of the deck.", "us~3:4:0:0:1",
           "us~3:4:0:0:1", "us~3:4:0:0:1"}},
         // The graveyard's line comes before the card is in it.
-        {kWays[1], false,
+        {kWays[1],
+         false,
          {"rc~1", "ch~<Game> Ann put " + kCard + " into the graveyard", us, "us~3:3:1:0:1", "us~3:3:1:0:1"}},
-        {kWays[1], true,
+        {kWays[1],
+         true,
          {"rc~1", "ch~<Game> Ann put " + kCard + " into the graveyard", us, "us~3:3:1:0:1", "us~3:3:1:0:1"}},
         // The hand's line counts the returned card; the peer hears of it before it is taken off.
-        {kWays[2], false,
+        {kWays[2],
+         false,
          {"ch~<Game> Ann returned " + kCard + " to their hand. (4 cards in their hand)", "us~4:3:0:0:1", "rc~1",
           "us~4:3:0:0:1"}},
-        {kWays[2], true,
-         {"ch~<Game> Ann returned a Face Down card to  to their hand. (4 cards in their hand)", "us~4:3:0:0:1",
-          "rc~1", "us~4:3:0:0:1"}},
-        {kWays[3], false,
-         {"rc~1", us, "ch~<Game> Ann removed " + kCard + " from the game", us, "us~3:3:0:1:1"}},
-        {kWays[3], true,
-         {"rc~1", us, "ch~<Game> Ann removed " + kCard + " from the game", us, "us~3:3:0:1:1"}},
+        {kWays[2],
+         true,
+         {"ch~<Game> Ann returned a Face Down card to  to their hand. (4 cards in their hand)", "us~4:3:0:0:1", "rc~1",
+          "us~4:3:0:0:1"}},
+        {kWays[3], false, {"rc~1", us, "ch~<Game> Ann removed " + kCard + " from the game", us, "us~3:3:0:1:1"}},
+        {kWays[3], true, {"rc~1", us, "ch~<Game> Ann removed " + kCard + " from the game", us, "us~3:3:0:1:1"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.way.name) + (c.face_down ? ", face down" : ", face up"));
@@ -128,8 +132,8 @@ TEST(LeaveTheField, AnExtraDeckCardGoesBackToTheExtraDeck) {
     fusion.Fusion = true;
     Leave t(fusion);
     t.duel.Field.ReturnToHand2_Click();
-    EXPECT_EQ(t.SentCommands(), (Lines{"ch~<Game> Ann returned {card='Vesper Chimera' set='BWX'} to their Extra Deck.",
-                                       "rc~1"}));
+    EXPECT_EQ(t.SentCommands(),
+              (Lines{"ch~<Game> Ann returned {card='Vesper Chimera' set='BWX'} to their Extra Deck.", "rc~1"}));
     EXPECT_EQ(test::NamesOf(t.tw.piles.ExtraDeckCards), (Lines{"X1", "Vesper Chimera"})) << "into the taken place";
     EXPECT_EQ(t.duel.Hand.hand.items(), (Lines{"H1", "H2", "H3"}));
 
@@ -163,7 +167,8 @@ TEST(LeaveTheField, ATokenOnlyLeavesTheGame) {
     }
     Leave t(token);
     t.duel.Field.RemoveFromGameFromPlay_Click();  // no question for a token
-    EXPECT_EQ(t.SentCommands(), (Lines{"rc~1", "ch~<Game> Ann removed {card='Pebble Token' set='Token'} from the game"}));
+    EXPECT_EQ(t.SentCommands(),
+              (Lines{"rc~1", "ch~<Game> Ann removed {card='Pebble Token' set='Token'} from the game"}));
     EXPECT_TRUE(t.Where()["Pebble Token"].empty()) << "kept in no pile";
     EXPECT_EQ(t.tw.piles.TrashCards.ubound(), 0);
 }
@@ -235,9 +240,9 @@ TEST(LeaveTheField, RefreshesThePileViewerWhereItShowsThePile) {
         int refreshes;
     };
     const Case cases[] = {
-        {kWays[0], "deck", false, 1},      {kWays[0], "ViewTop 5", true, 1}, {kWays[0], "ViewTop 5", false, 0},
-        {kWays[0], "trash", true, 0},      {kWays[1], "trash", false, 1},    {kWays[1], "deck", true, 0},
-        {kWays[2], "deck", true, 0},       {kWays[3], "trash", true, 1},     {kWays[3], "rfg", false, 0},
+        {kWays[0], "deck", false, 1}, {kWays[0], "ViewTop 5", true, 1}, {kWays[0], "ViewTop 5", false, 0},
+        {kWays[0], "trash", true, 0}, {kWays[1], "trash", false, 1},    {kWays[1], "deck", true, 0},
+        {kWays[2], "deck", true, 0},  {kWays[3], "trash", true, 1},     {kWays[3], "rfg", false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.way.name) + " with the viewer on \"" + c.mode + "\"" +

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "program/tablewright.hpp"
 #include "duel/forma.hpp"
+#include "program/tablewright.hpp"
 #include "table/pile_viewer.hpp"
 #include "tests/table/by_hand_fixture.hpp"
 

@@ -60,8 +60,9 @@ TEST_F(Looks, TheTopOfTheDeckIsShownAsManyCardsAsAsked) {
         bool opens;
     };
     const Case cases[] = {
-        {std::nullopt, "", false}, {"", "", false}, {"abc", "Numbers Only!", false}, {"0", "", false},
-        {"-2", "", false}, {"5", "You can only view 4 Cards MAX", false}, {"3", "", true},
+        {std::nullopt, "", false}, {"", "", false},   {"abc", "Numbers Only!", false},
+        {"0", "", false},          {"-2", "", false}, {"5", "You can only view 4 Cards MAX", false},
+        {"3", "", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer.value_or("Cancel"));

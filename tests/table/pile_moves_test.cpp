@@ -52,32 +52,54 @@ struct Move {
 };
 
 const Move kMoves[] = {
-    {"hand to deck", &PileMoves::Hand2Deck_Click, "Ann put their hand on the bottom of their deck.",
+    {"hand to deck",
+     &PileMoves::Hand2Deck_Click,
+     "Ann put their hand on the bottom of their deck.",
      {{"H1", {"deck"}}, {"H2", {"deck"}}}},
-    {"hand to graveyard", &PileMoves::Hand2GY_Click, "Ann discarded their hand.",
+    {"hand to graveyard",
+     &PileMoves::Hand2GY_Click,
+     "Ann discarded their hand.",
      {{"H1", {"graveyard"}}, {"H2", {"graveyard"}}}},
-    {"hand to removed", &PileMoves::Hand2RFG_Click, "Ann removed their hand from the game.",
+    {"hand to removed",
+     &PileMoves::Hand2RFG_Click,
+     "Ann removed their hand from the game.",
      {{"H1", {"rfg"}}, {"H2", {"rfg"}}}},
-    {"deck to hand", &PileMoves::Deck2Hand_Click, "Ann moved their deck to their hand.",
+    {"deck to hand",
+     &PileMoves::Deck2Hand_Click,
+     "Ann moved their deck to their hand.",
      {{"D1", {"hand"}}, {"D2", {"hand"}}}},
-    {"deck to graveyard", &PileMoves::Deck2GY_Click, "Ann moved their deck to the Graveyard",
+    {"deck to graveyard",
+     &PileMoves::Deck2GY_Click,
+     "Ann moved their deck to the Graveyard",
      {{"D1", {"graveyard"}}, {"D2", {"graveyard"}}}},
-    {"deck to removed", &PileMoves::Deck2RFG_Click, "Ann removed their deck from the game.",
+    {"deck to removed",
+     &PileMoves::Deck2RFG_Click,
+     "Ann removed their deck from the game.",
      {{"D1", {"rfg"}}, {"D2", {"rfg"}}}},
-    {"graveyard to hand", &PileMoves::GY2Hand_Click,
+    {"graveyard to hand",
+     &PileMoves::GY2Hand_Click,
      "Ann moved their Graveyard to their hand (Any Fusion/Synchro were returned to Extra Deck)",
      {{"G1", {"hand"}}, {"GX", {"extra"}}}},
-    {"graveyard to deck", &PileMoves::GY2Deck_Click, "Ann moved their Graveyard to their Deck.",
+    {"graveyard to deck",
+     &PileMoves::GY2Deck_Click,
+     "Ann moved their Graveyard to their Deck.",
      {{"G1", {"deck"}}, {"GX", {"extra"}}}},
-    {"graveyard to removed", &PileMoves::GY2RFG_Click, "Ann removed their Graveyard from the game.",
+    {"graveyard to removed",
+     &PileMoves::GY2RFG_Click,
+     "Ann removed their Graveyard from the game.",
      {{"G1", {"rfg"}}, {"GX", {"rfg"}}}},
-    {"removed to hand", &PileMoves::RFG2Hand_Click,
+    {"removed to hand",
+     &PileMoves::RFG2Hand_Click,
      "Ann put their removed from game cards into their hand (Any Fusion/Synchro were returned to Extra Deck).",
      {{"R1", {"hand"}}, {"RX", {"extra"}}}},
-    {"removed to deck", &PileMoves::RFG2Deck_Click, "Ann moved their removed from game cards to their Deck.",
+    {"removed to deck",
+     &PileMoves::RFG2Deck_Click,
+     "Ann moved their removed from game cards to their Deck.",
      {{"R1", {"deck"}}, {"RX", {"extra"}}}},
-    {"removed to graveyard", &PileMoves::RFG2GY_Click,
-     "Ann put their removed from game cards into their Graveyard.", {{"R1", {"graveyard"}}, {"RX", {"graveyard"}}}},
+    {"removed to graveyard",
+     &PileMoves::RFG2GY_Click,
+     "Ann put their removed from game cards into their Graveyard.",
+     {{"R1", {"graveyard"}}, {"RX", {"graveyard"}}}},
 };
 
 TEST(WholePileMoves, EveryCardEndsInOnePlace) {
@@ -93,7 +115,8 @@ TEST(WholePileMoves, EveryCardEndsInOnePlace) {
         EXPECT_EQ(t.SentCommands(), Lines{"ch~<Game> " + m.line}) << "no command of its own";
         // Between the graveyard and the removed pile a card only changes its flag, in place.
         const bool in_place = m.handler == &PileMoves::GY2RFG_Click || m.handler == &PileMoves::RFG2GY_Click;
-        for (const auto* pile : {&t.tw.piles.DeckCards, &t.tw.piles.HandCards, &t.tw.piles.TrashCards, &t.tw.piles.ExtraDeckCards})
+        for (const auto* pile :
+             {&t.tw.piles.DeckCards, &t.tw.piles.HandCards, &t.tw.piles.TrashCards, &t.tw.piles.ExtraDeckCards})
             for (const Card& c : *pile)
                 if (m.moved.count(c.Name) && !in_place) {
                     EXPECT_FALSE(c.Flipped) << c.Name;
@@ -153,13 +176,13 @@ TEST(WholePileMoves, RefreshThePileViewerWhereItShowsThatPile) {
     };
     const Case cases[] = {
         // The deck moved into the hand leaves a look at it with nothing to show: it is refreshed.
-        {&PileMoves::Deck2Hand_Click, "deck", true, 1},    {&PileMoves::Deck2GY_Click, "deck", true, 1},
-        {&PileMoves::Deck2RFG_Click, "deck", false, 0},    {&PileMoves::GY2Hand_Click, "", true, 1},
-        {&PileMoves::RFG2GY_Click, "rfg", false, 0},       {&PileMoves::Hand2Deck_Click, "ViewTop 3", true, 1},
+        {&PileMoves::Deck2Hand_Click, "deck", true, 1},       {&PileMoves::Deck2GY_Click, "deck", true, 1},
+        {&PileMoves::Deck2RFG_Click, "deck", false, 0},       {&PileMoves::GY2Hand_Click, "", true, 1},
+        {&PileMoves::RFG2GY_Click, "rfg", false, 0},          {&PileMoves::Hand2Deck_Click, "ViewTop 3", true, 1},
         {&PileMoves::Hand2Deck_Click, "ViewTop 3", false, 0}, {&PileMoves::Hand2Deck_Click, "deck", false, 1},
-        {&PileMoves::Hand2Deck_Click, "trash", true, 0},   {&PileMoves::Hand2GY_Click, "trash", true, 2},
-        {&PileMoves::Hand2GY_Click, "deck", true, 1},      {&PileMoves::Hand2GY_Click, "trash", false, 0},
-        {&PileMoves::Hand2RFG_Click, "rfg", true, 2},      {&PileMoves::Hand2RFG_Click, "trash", true, 1},
+        {&PileMoves::Hand2Deck_Click, "trash", true, 0},      {&PileMoves::Hand2GY_Click, "trash", true, 2},
+        {&PileMoves::Hand2GY_Click, "deck", true, 1},         {&PileMoves::Hand2GY_Click, "trash", false, 0},
+        {&PileMoves::Hand2RFG_Click, "rfg", true, 2},         {&PileMoves::Hand2RFG_Click, "trash", true, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("\"") + c.mode + "\"" + (c.visible ? ", shown" : ", hidden"));
@@ -182,8 +205,8 @@ struct Deck : ByHand {
 TEST_F(Deck, DiscardingTheTopCardCountsItInTheDeckUntilItIsMarkedTaken) {
     viewer_visible = true;
     duel.Moves.DiscardTop_Click();
-    EXPECT_EQ(Sent(), (Lines{"ch~<Game> Ann discarded {card='D1' set='S'} from the top of their deck.",
-                             "us~0:3:1:0:0", "us~0:3:1:0:0", "us~0:2:1:0:0"}));
+    EXPECT_EQ(Sent(), (Lines{"ch~<Game> Ann discarded {card='D1' set='S'} from the top of their deck.", "us~0:3:1:0:0",
+                             "us~0:3:1:0:0", "us~0:2:1:0:0"}));
     EXPECT_EQ(NamesOf(tw.piles.DeckCards), (Lines{"D2", "D3", "DRAWN", "DRAWN"}));
     EXPECT_EQ(refreshes, 1);
 
@@ -237,8 +260,8 @@ TEST_F(Deck, FlipTurnsTheLiveCardsUpsideDown) {
     EXPECT_EQ(NamesOf(tw.piles.DeckCards), (Lines{"D4", "D3", "D2", "D1"}));
     EXPECT_TRUE(tw.piles.DeckFaceUp);
     EXPECT_TRUE(tw.piles.DeckCards[3].Flipped) << "the cards' own faces are not touched";
-    EXPECT_EQ(Sent(), (Lines{"ch~<Game> Ann flips their deck over. The top card is {card='D4' set='S'}",
-                             "us~0:4:0:0:0"}));
+    EXPECT_EQ(Sent(),
+              (Lines{"ch~<Game> Ann flips their deck over. The top card is {card='D4' set='S'}", "us~0:4:0:0:0"}));
     Quiet();
     duel.Moves.FlipDeck_Click();
     EXPECT_EQ(NamesOf(tw.piles.DeckCards), (Lines{"D1", "D2", "D3", "D4"}));

@@ -3,14 +3,14 @@
 // has no free place or a row no longer shows its card.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <random>
+#include <string>
 #include <utility>
 #include <variant>
-#include <string>
 #include <vector>
 
 #include "net/received_commands.hpp"
@@ -55,57 +55,110 @@ TEST(ViewerMoves, EachMoveByLook) {
         const char* mode;
         const char* row;
         Move move;
-        Lines log;          // after "<Game> Ann"
-        const char* to;     // where the card is afterwards; null: nothing moved
-        Lines rows;         // the viewer's rows afterwards
+        Lines log;       // after "<Game> Ann"
+        const char* to;  // where the card is afterwards; null: nothing moved
+        Lines rows;      // the viewer's rows afterwards
     };
     using V = win::View;
     const std::string d1 = "{card='D1' set='S'}", d2 = "{card='D2' set='S'}", x2 = "{card='X2' set='S'}";
     const std::string g1 = "{card='G1' set='S'}", r1 = "{card='R1' set='S'}";
     const std::string gx = "{card='GX' set='S'}", rx = "{card='RX' set='S'}";
     const Case cases[] = {
-        {"deck", "*S D2", &V::PutintoHand_Click, {" put " + d2 + " in their hand from Deck"}, "hand",
-         {"S D1", "S D3"}},
+        {"deck", "*S D2", &V::PutintoHand_Click, {" put " + d2 + " in their hand from Deck"}, "hand", {"S D1", "S D3"}},
         // Cards from the deck and the extra deck are told after the placement's own line ...
-        {"deck", "S D1", &V::PutIntoPlay_Click,
-         {" has put down a " + d1, " put " + d1 + " from their deck into play"}, "field", {"*S D2", "S D3"}},
-        {"deck", "*S D2", &V::RemoveFromGame_Click, {" removed " + d2 + " from their deck to RFG"}, "rfg",
+        {"deck",
+         "S D1",
+         &V::PutIntoPlay_Click,
+         {" has put down a " + d1, " put " + d1 + " from their deck into play"},
+         "field",
+         {"*S D2", "S D3"}},
+        {"deck",
+         "*S D2",
+         &V::RemoveFromGame_Click,
+         {" removed " + d2 + " from their deck to RFG"},
+         "rfg",
          {"S D1", "S D3"}},
         {"deck", "S D1", &V::PutintoDeck_Click, {}, nullptr, {"S D1", "*S D2", "S D3"}},
-        {"ViewTop 2", "S D1", &V::PutintoHand_Click, {" put " + d1 + " in their hand from Deck"}, "hand",
-         {"*S D2"}},
-        {"ViewTop 2", "*S D2", &V::PutIntoPlay_Click,
-         {" has put down a " + d2, " put " + d2 + " from their deck into play"}, "field", {"S D1"}},
+        {"ViewTop 2", "S D1", &V::PutintoHand_Click, {" put " + d1 + " in their hand from Deck"}, "hand", {"*S D2"}},
+        {"ViewTop 2",
+         "*S D2",
+         &V::PutIntoPlay_Click,
+         {" has put down a " + d2, " put " + d2 + " from their deck into play"},
+         "field",
+         {"S D1"}},
         // ... and a removal from the top of the deck lists the top cards afresh, never more.
-        {"ViewTop 2", "S D1", &V::RemoveFromGame_Click, {" removed " + d1 + " from their deck to RFG"}, "rfg",
+        {"ViewTop 2",
+         "S D1",
+         &V::RemoveFromGame_Click,
+         {" removed " + d1 + " from their deck to RFG"},
+         "rfg",
          {"*S D2", "S D3"}},
-        {"fusion", "S X2", &V::PutIntoPlay_Click,
-         {" has put down a " + x2, " put " + x2 + " from their Extra Deck into play"}, "field", {"S X1"}},
+        {"fusion",
+         "S X2",
+         &V::PutIntoPlay_Click,
+         {" has put down a " + x2, " put " + x2 + " from their Extra Deck into play"},
+         "field",
+         {"S X1"}},
         {"fusion", "S X1", &V::PutintoHand_Click, {}, nullptr, {"S X1", "S X2"}},
         {"fusion", "S X1", &V::RemoveFromGame_Click, {}, nullptr, {"S X1", "S X2"}},
         // ... cards from the graveyard and the removed-from-game pile before it.
-        {"trash", "S G1", &V::PutIntoPlay_Click,
-         {" put " + g1 + " from the Graveyard into play", " has put down a " + g1}, "field", {"S GX"}},
-        {"rfg", "S R1", &V::PutIntoPlay_Click, {" put " + r1 + " from RFG into play", " has put down a " + r1},
-         "field", {"S RX"}},
-        {"trash", "S G1", &V::PutintoHand_Click, {" put " + g1 + " in their hand from Graveyard"}, "hand",
+        {"trash",
+         "S G1",
+         &V::PutIntoPlay_Click,
+         {" put " + g1 + " from the Graveyard into play", " has put down a " + g1},
+         "field",
          {"S GX"}},
+        {"rfg",
+         "S R1",
+         &V::PutIntoPlay_Click,
+         {" put " + r1 + " from RFG into play", " has put down a " + r1},
+         "field",
+         {"S RX"}},
+        {"trash", "S G1", &V::PutintoHand_Click, {" put " + g1 + " in their hand from Graveyard"}, "hand", {"S GX"}},
         {"rfg", "S R1", &V::PutintoHand_Click, {" put " + r1 + " in their hand from RFG"}, "hand", {"S RX"}},
-        {"trash", "S GX", &V::PutintoHand_Click, {" returned " + gx + " to their Extra Deck from Graveyard"},
-         "extra", {"S G1"}},
-        {"rfg", "S RX", &V::PutintoHand_Click, {" returned " + rx + " to their Extra Deck from RFG"}, "extra",
+        {"trash",
+         "S GX",
+         &V::PutintoHand_Click,
+         {" returned " + gx + " to their Extra Deck from Graveyard"},
+         "extra",
+         {"S G1"}},
+        {"rfg",
+         "S RX",
+         &V::PutintoHand_Click,
+         {" returned " + rx + " to their Extra Deck from RFG"},
+         "extra",
          {"S R1"}},
-        {"trash", "S G1", &V::RemoveFromGame_Click, {" removed " + g1 + " from their graveyard to RFG"}, "rfg",
+        {"trash",
+         "S G1",
+         &V::RemoveFromGame_Click,
+         {" removed " + g1 + " from their graveyard to RFG"},
+         "rfg",
          {"S GX"}},
         {"rfg", "S R1", &V::RemoveFromGame_Click, {}, nullptr, {"S R1", "S RX"}},
-        {"trash", "S G1", &V::PutintoDeck_Click, {" put " + g1 + " from their graveyard to the top of the deck."},
-         "deck", {"S GX"}},
-        {"rfg", "S R1", &V::PutintoDeck_Click, {" put " + r1 + " from their RFG to the top of the deck."}, "deck",
+        {"trash",
+         "S G1",
+         &V::PutintoDeck_Click,
+         {" put " + g1 + " from their graveyard to the top of the deck."},
+         "deck",
+         {"S GX"}},
+        {"rfg",
+         "S R1",
+         &V::PutintoDeck_Click,
+         {" put " + r1 + " from their RFG to the top of the deck."},
+         "deck",
          {"S RX"}},
-        {"trash", "S GX", &V::PutintoDeck_Click,
-         {" returned " + gx + " from their graveyard to their Extra Deck."}, "extra", {"S G1"}},
-        {"rfg", "S RX", &V::PutintoDeck_Click, {" returned " + rx + " from their RFG to their Extra Deck."},
-         "extra", {"S R1"}},
+        {"trash",
+         "S GX",
+         &V::PutintoDeck_Click,
+         {" returned " + gx + " from their graveyard to their Extra Deck."},
+         "extra",
+         {"S G1"}},
+        {"rfg",
+         "S RX",
+         &V::PutintoDeck_Click,
+         {" returned " + rx + " from their RFG to their Extra Deck."},
+         "extra",
+         {"S R1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.mode) + " / " + c.row + " / log line " +
@@ -196,16 +249,51 @@ TEST(ViewerMoves, NoCardIsLostWhereAPileHasNoFreePlace) {
     };
     using V = win::View;
     const Case cases[] = {
-        {"extra-deck card from the graveyard to the hand", "trash", "S GX", &V::PutintoHand_Click, true, false,
-         {{"graveyard", -1}, {"extra", 1}}, {"X1", "X2", "GX"}, {"D1", "D2", "D3", "DRAWN"}},
-        {"extra-deck card from the removed pile on top of the deck", "rfg", "S RX", &V::PutintoDeck_Click, true,
-         false, {{"rfg", -1}, {"extra", 1}}, {"X1", "X2", "RX"}, {"D1", "D2", "D3", "DRAWN"}},
-        {"extra-deck card into a taken place", "trash", "S GX", &V::PutintoDeck_Click, false, false,
-         {{"graveyard", -1}, {"extra", 1}}, {"X1", "GX", "X2"}, {"D1", "D2", "D3", "DRAWN"}},
-        {"on top of a deck without a taken place", "trash", "S G1", &V::PutintoDeck_Click, false, true,
-         {{"graveyard", -1}, {"deck", 1}}, {"X1", "DRAWN", "X2"}, {"G1", "D1", "D2", "D3"}},
-        {"on top of a deck with one", "rfg", "S R1", &V::PutintoDeck_Click, false, false,
-         {{"rfg", -1}, {"deck", 1}}, {"X1", "DRAWN", "X2"}, {"R1", "D1", "D2", "D3"}},
+        {"extra-deck card from the graveyard to the hand",
+         "trash",
+         "S GX",
+         &V::PutintoHand_Click,
+         true,
+         false,
+         {{"graveyard", -1}, {"extra", 1}},
+         {"X1", "X2", "GX"},
+         {"D1", "D2", "D3", "DRAWN"}},
+        {"extra-deck card from the removed pile on top of the deck",
+         "rfg",
+         "S RX",
+         &V::PutintoDeck_Click,
+         true,
+         false,
+         {{"rfg", -1}, {"extra", 1}},
+         {"X1", "X2", "RX"},
+         {"D1", "D2", "D3", "DRAWN"}},
+        {"extra-deck card into a taken place",
+         "trash",
+         "S GX",
+         &V::PutintoDeck_Click,
+         false,
+         false,
+         {{"graveyard", -1}, {"extra", 1}},
+         {"X1", "GX", "X2"},
+         {"D1", "D2", "D3", "DRAWN"}},
+        {"on top of a deck without a taken place",
+         "trash",
+         "S G1",
+         &V::PutintoDeck_Click,
+         false,
+         true,
+         {{"graveyard", -1}, {"deck", 1}},
+         {"X1", "DRAWN", "X2"},
+         {"G1", "D1", "D2", "D3"}},
+        {"on top of a deck with one",
+         "rfg",
+         "S R1",
+         &V::PutintoDeck_Click,
+         false,
+         false,
+         {{"rfg", -1}, {"deck", 1}},
+         {"X1", "DRAWN", "X2"},
+         {"R1", "D1", "D2", "D3"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -384,15 +472,18 @@ TEST(ViewerMoves, AnOpenLookFollowsItsPileThroughEveryMove) {
         {"deck flipped", &PileMoves::FlipDeck_Click},
     };
     const std::vector<std::pair<const char*, void (V::*)()>> viewer_moves = {
-        {"row into hand", &V::PutintoHand_Click},   {"row into play", &V::PutIntoPlay_Click},
-        {"row on top of the deck", &V::PutintoDeck_Click}, {"row out of the game", &V::RemoveFromGame_Click},
-        {"row up", &V::Command1_Click},             {"row down", &V::Command2_Click},
+        {"row into hand", &V::PutintoHand_Click},
+        {"row into play", &V::PutIntoPlay_Click},
+        {"row on top of the deck", &V::PutintoDeck_Click},
+        {"row out of the game", &V::RemoveFromGame_Click},
+        {"row up", &V::Command1_Click},
+        {"row down", &V::Command2_Click},
     };
     // The rows a look at the mode's pile shows.
     const auto expected_rows = [](Tablewright& tw, const std::string& mode, std::size_t shown) {
         Lines rows;
         const bool top = IsTopOfDeckMode(mode);
-        const ShownPile pile = mode == kViewExtra ? ShownPile::Extra
+        const ShownPile pile = mode == kViewExtra       ? ShownPile::Extra
                                : mode == kViewGraveyard ? ShownPile::Graveyard
                                : mode == kViewRemoved   ? ShownPile::Removed
                                                         : ShownPile::Deck;
@@ -415,7 +506,9 @@ TEST(ViewerMoves, AnOpenLookFollowsItsPileThroughEveryMove) {
         RecountDeck(tw);
         t.Quiet();
         std::mt19937 rng(seed);
-        const auto pick = [&rng](std::size_t n) { return static_cast<int>(std::uniform_int_distribution<std::size_t>(0, n - 1)(rng)); };
+        const auto pick = [&rng](std::size_t n) {
+            return static_cast<int>(std::uniform_int_distribution<std::size_t>(0, n - 1)(rng));
+        };
         std::string last = "start";
         for (int step = 0; step < 120; ++step) {
             const int kind = pick(4);
@@ -436,7 +529,8 @@ TEST(ViewerMoves, AnOpenLookFollowsItsPileThroughEveryMove) {
                 std::vector<int> own;
                 for (int s = kFirstFieldSlot; s <= kLastFieldSlot; ++s)
                     if (t.duel.Field.cardstencil.exists(s) && IsOwnCard(tw, tw.field.FieldCards[s])) own.push_back(s);
-                tw.field.SelectedSlot = static_cast<std::int16_t>(own.empty() ? 0 : own[static_cast<std::size_t>(pick(own.size()))]);
+                tw.field.SelectedSlot = static_cast<std::int16_t>(
+                    own.empty() ? 0 : own[static_cast<std::size_t>(pick(own.size()))]);
                 if (move == TableMove{&FieldSlots::RemoveFromGameFromPlay_Click} && tw.field.SelectedSlot != 0)
                     t.fx.host.expect_yes_no("Are you sure you want to remove", platform::MsgResult::Yes);
                 std::visit([&](auto m) { t.Click(m); }, move);

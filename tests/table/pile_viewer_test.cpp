@@ -43,15 +43,47 @@ TEST_F(PileViewer, ListsEachModeWithItsCaptionAndMenu) {
         bool hand, play, remove, on_top, shuffle_box, move_buttons, control_note;
     };
     const Case cases[] = {
-        {"deck", {"S D1", "*S D2", "S DRAWN Sword", "S D3"}, "Viewing Your Deck",
-         true, true, true, false, true, false, false},
-        {"ViewTop 2", {"S D1", "*S D2"}, "Viewing the top 2 Cards of the Deck",
-         true, true, true, false, true, true, false},
+        {"deck",
+         {"S D1", "*S D2", "S DRAWN Sword", "S D3"},
+         "Viewing Your Deck",
+         true,
+         true,
+         true,
+         false,
+         true,
+         false,
+         false},
+        {"ViewTop 2",
+         {"S D1", "*S D2"},
+         "Viewing the top 2 Cards of the Deck",
+         true,
+         true,
+         true,
+         false,
+         true,
+         true,
+         false},
         // Only live cards, never more than asked for; the typed number is rounded half to even.
-        {"ViewTop 9", {"S D1", "*S D2", "S DRAWN Sword", "S D3"}, "Viewing the top 9 Cards of the Deck",
-         true, true, true, false, true, true, false},
-        {"ViewTop  2.5 ", {"S D1", "*S D2"}, "Viewing the top 2 Cards of the Deck",
-         true, true, true, false, true, true, false},
+        {"ViewTop 9",
+         {"S D1", "*S D2", "S DRAWN Sword", "S D3"},
+         "Viewing the top 9 Cards of the Deck",
+         true,
+         true,
+         true,
+         false,
+         true,
+         true,
+         false},
+        {"ViewTop  2.5 ",
+         {"S D1", "*S D2"},
+         "Viewing the top 2 Cards of the Deck",
+         true,
+         true,
+         true,
+         false,
+         true,
+         true,
+         false},
         {"fusion", {"S X1", "S X2"}, "Viewing Your Extra Deck", false, true, false, false, false, false, false},
         {"trash", {"S G1", "S G2"}, "Viewing Your Graveyard", true, true, true, true, false, false, false},
         {"rfg", {"S R1", "S R2"}, "Viewing Your Removed from Game", true, true, true, true, false, false, false},
@@ -81,9 +113,9 @@ TEST_F(PileViewer, ListsEachModeWithItsCaptionAndMenu) {
         const char* mode;
         const char* caption;
     };
-    for (const Opp& o : {Opp{"rd", "OppDeck", "Viewing Opponents Deck"},
-                         Opp{"rg", "OppTrash", "Viewing Opponents Graveyard"},
-                         Opp{"rr", "OppRFG", "Viewing Opponents RFG"}}) {
+    for (const Opp& o :
+         {Opp{"rd", "OppDeck", "Viewing Opponents Deck"}, Opp{"rg", "OppTrash", "Viewing Opponents Graveyard"},
+          Opp{"rr", "OppRFG", "Viewing Opponents RFG"}}) {
         SCOPED_TRACE(o.mode);
         tw.view.unload();
         DI_RD(tw, o.code, "<BWX Ember Drake<<QVR1 Grey Tide");
@@ -93,8 +125,8 @@ TEST_F(PileViewer, ListsEachModeWithItsCaptionAndMenu) {
         EXPECT_EQ(v.caption(), o.caption);
         EXPECT_EQ(v.Label1.caption(), "Number of Cards (2)");
         EXPECT_TRUE(v.Label2.visible());
-        for (const platform::Menu* m : std::initializer_list<const platform::Menu*>{&v.PutintoHand, &v.PutIntoPlay,
-                                                                                  &v.RemoveFromGame})
+        for (const platform::Menu* m :
+             std::initializer_list<const platform::Menu*>{&v.PutintoHand, &v.PutIntoPlay, &v.RemoveFromGame})
             EXPECT_FALSE(m->enabled()) << m->name();
         EXPECT_FALSE(v.PutIntoDeck.visible());
         // A refresh has no own pile to rebuild them from.
@@ -117,7 +149,10 @@ TEST_F(PileViewer, EndingALookSaysWhatWasLookedAtAndShufflesWhenTicked) {
         {"deck", true, true, {" stopped looking at the Deck", " shuffled their deck"}, true},
         {"ViewTop 3", false, true, {" stopped looking at the Deck"}, false},
         {"ViewTop 3", true, false, {" stopped looking at the Deck", " shuffled the deck"}, true},
-        {"ViewTop 3", true, true, {" stopped looking at the Deck", " shuffled the deck. Ann`s next card is {top}"},
+        {"ViewTop 3",
+         true,
+         true,
+         {" stopped looking at the Deck", " shuffled the deck. Ann`s next card is {top}"},
          true},
         {"fusion", true, false, {" stopped looking at the Extra Deck"}, false},
         {"trash", false, false, {" stopped looking at the Graveyard"}, false},

@@ -55,7 +55,8 @@ TEST_F(Draw, AnnouncementDependsOnShowFaceUpDeckAndFaceUpCard) {
         {"shown", true, false, false, "Me drew a {card='C1' set='S'}"},
         {"face-up deck names the next card", true, true, false,
          "Me drew a {card='C1' set='S'}. The next card in the deck is {card='C2' set='S'}"},
-        {"a card lying face up in the deck is always named", false, false, true, "Me drew a FACE UP {card='C1' set='S'}"},
+        {"a card lying face up in the deck is always named", false, false, true,
+         "Me drew a FACE UP {card='C1' set='S'}"},
         {"face up in a face-up deck", false, true, true,
          "Me drew a FACE UP {card='C1' set='S'}. The next card in the deck is {card='C2' set='S'}"},
     };
@@ -256,10 +257,16 @@ TEST_F(IntoDeck, TopAndBottomUseATombstoneOrGrowTheDeck) {
         int drawn_after;  // as the recount counts it
     };
     const Case cases[] = {
-        {"top: the live cards move down over a tombstone", {"C1", "DRAWN", "C2", "DRAWN"}, DeckEnd::Top,
-         {"X", "C1", "C2", "DRAWN"}, 1},
-        {"bottom: directly under the last live card", {"DRAWN", "C1", "C2", "DRAWN"}, DeckEnd::Bottom,
-         {"C1", "C2", "X", "DRAWN"}, 1},
+        {"top: the live cards move down over a tombstone",
+         {"C1", "DRAWN", "C2", "DRAWN"},
+         DeckEnd::Top,
+         {"X", "C1", "C2", "DRAWN"},
+         1},
+        {"bottom: directly under the last live card",
+         {"DRAWN", "C1", "C2", "DRAWN"},
+         DeckEnd::Bottom,
+         {"C1", "C2", "X", "DRAWN"},
+         1},
         {"top of a full deck grows it: no card pushed out", {"C1", "C2"}, DeckEnd::Top, {"X", "C1", "C2"}, 0},
         {"bottom of a full deck grows it", {"C1", "C2"}, DeckEnd::Bottom, {"C1", "C2", "X"}, 0},
         {"a deck array with no element 1", {}, DeckEnd::Top, {"X"}, 0},

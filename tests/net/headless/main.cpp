@@ -46,7 +46,6 @@
 
 #include "cards/main.hpp"
 #include "cards/settings.hpp"
-#include "program/tablewright.hpp"
 #include "deckeditor/deckmaker.hpp"
 #include "duel/forma.hpp"
 #include "net/chat_box.hpp"
@@ -57,6 +56,7 @@
 #include "platform/rt.hpp"
 #include "platform/scripted_host.hpp"
 #include "platform/tcp.hpp"
+#include "program/tablewright.hpp"
 #include "tests/support/headless_io.hpp"
 
 namespace {
@@ -165,7 +165,8 @@ public:
     void PrintPeer() {
         auto& socket = tw_->FormA().Connection.Winsock1;
         const bool connected = socket.state() == platform::TcpSocket::StateConnected;
-        if (connected && !peer_shown_) Out("PEER", socket.remote_host_ip() + " " + std::to_string(socket.remote_port()));
+        if (connected && !peer_shown_)
+            Out("PEER", socket.remote_host_ip() + " " + std::to_string(socket.remote_port()));
         peer_shown_ = connected;
     }
 
@@ -219,7 +220,7 @@ private:
     platform::App app_;
     std::unique_ptr<tw::Tablewright> tw_;
     std::int64_t timeout_ms_;
-    std::vector<std::string> box_;    // the box's lines printed so far
+    std::vector<std::string> box_;     // the box's lines printed so far
     std::optional<std::string> held_;  // its newest line, still being written
     std::vector<std::string> lines_;   // every line printed, for the waits
     std::size_t next_line_ = 0;
@@ -295,10 +296,12 @@ bool RunStep(Headless& h, const std::string& step) {
             dialog.Text2.user_edit(arg.substr(eq + 1));
             dialog.Command2.user_click();
             // Verified, refused, or unreachable: one of the buttons comes back, or the error shows.
-            if (!h.Pump([&] {
-                    return dialog.Command1.enabled() || dialog.Command2.enabled() ||
-                           dialog.Label1.caption() == tw::kAccountConnectionError;
-                }, 15000))
+            if (!h.Pump(
+                    [&] {
+                        return dialog.Command1.enabled() || dialog.Command2.enabled() ||
+                               dialog.Label1.caption() == tw::kAccountConnectionError;
+                    },
+                    15000))
                 return false;
             Out("ACCOUNT", dialog.Label1.caption());
             if (dialog.Command1.enabled()) dialog.Command1.user_click();

@@ -97,7 +97,7 @@ TEST_F(Notes, AnElementUnloadedFromItsOwnHandlerOutlivesTheCall) {
     };
     note.Click = [&](int) { ++clicks; };
     Label* old = &note[4];
-    old->user_click();  // ASan reports a use after free if the element went at once
+    old->user_click();     // ASan reports a use after free if the element went at once
     EXPECT_EQ(clicks, 0);  // the unloaded element is deaf
     EXPECT_NE(&note[4], old);
     EXPECT_FALSE(note[4].visible());

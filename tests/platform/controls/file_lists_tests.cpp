@@ -6,9 +6,9 @@
 
 #include "platform/controls.hpp"
 #include "platform/rt_error.hpp"
-#include "tests/support/temp_dir.hpp"
 #include "surface.hpp"
 #include "tests/platform/rt/error_of.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace platform {
 namespace {
@@ -23,8 +23,7 @@ struct DeckFolder : ::testing::Test {
     Surface s;
     FileListBox files{&s, "File1"};
     void SetUp() override {
-        for (const char* n : {"zeta.dek", "Alpha.DEK", "beta.dek", ".hidden.dek", "notes.txt",
-                              "dek", "b.dek.bak"})
+        for (const char* n : {"zeta.dek", "Alpha.DEK", "beta.dek", ".hidden.dek", "notes.txt", "dek", "b.dek.bak"})
             dir.write(n, "x");
         fs::create_directory(dir / "folder.dek");
     }

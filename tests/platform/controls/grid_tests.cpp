@@ -25,8 +25,8 @@ TEST(Grid, SortIsStableCaseSensitiveAndLeavesTheFixedRow) {
     Grid g(&s, "Grid");
     g.set_cols(3);
     const char* rows[][2] = {
-        {"Code", "Name"}, {"1", "beta"}, {"2", "Alpha"}, {"3", "alpha"},
-        {"4", "Beta"}, {"5", "Alpha"}, {"6", "\xE9t\xE9"}, {"7", "Zeta"},
+        {"Code", "Name"}, {"1", "beta"},  {"2", "Alpha"},     {"3", "alpha"},
+        {"4", "Beta"},    {"5", "Alpha"}, {"6", "\xE9t\xE9"}, {"7", "Zeta"},
     };
     g.set_rows(8);
     for (int r = 0; r < 8; ++r) {
@@ -35,8 +35,8 @@ TEST(Grid, SortIsStableCaseSensitiveAndLeavesTheFixedRow) {
     }
     g.sort_rows_by(2);
     // Byte order: capitals first, bytes above 127 last; equal names keep their order.
-    EXPECT_EQ(column(g, 2), (std::vector<std::string>{"Name", "Alpha", "Alpha", "Beta", "Zeta",
-                                                      "alpha", "beta", "\xE9t\xE9"}));
+    EXPECT_EQ(column(g, 2),
+              (std::vector<std::string>{"Name", "Alpha", "Alpha", "Beta", "Zeta", "alpha", "beta", "\xE9t\xE9"}));
     EXPECT_EQ(column(g, 1), (std::vector<std::string>{"Code", "2", "5", "4", "7", "3", "1", "6"}));
 }
 
@@ -74,7 +74,7 @@ TEST(Grid, ReplacedTextsTakeBoundedRoomAndCellsCopyEachOther) {
     EXPECT_EQ(g.text_matrix(1, 1), "round 49 row 1");
     EXPECT_LT(g.text_bytes(), 200'000u);  // not the 50 rounds' 900,000
 
-    g.set_text_matrix(2, 0, g.text_view(1000, 1));  // longer than the cell held: a new place
+    g.set_text_matrix(2, 0, g.text_view(1000, 1));         // longer than the cell held: a new place
     g.set_text_matrix(1, 1, g.text_view(1, 1).substr(9));  // shorter: in place, overlapping
     EXPECT_EQ(g.text_matrix(2, 0), "round 49 row 1000");
     EXPECT_EQ(g.text_matrix(1, 1), "row 1");
@@ -123,7 +123,8 @@ struct FillPair {
         s1.set_observer(nullptr);
         s2.set_observer(nullptr);
     }
-    template <class F> void both(F f) {
+    template <class F>
+    void both(F f) {
         f(by_cell);
         f(by_row);
     }
@@ -154,7 +155,9 @@ TEST(Grid, ANewRowFilledAtOnceEndsAsFilledCellByCell) {
     // Rows kept and rewritten shorter leave replaced texts, enough to be given back, as new
     // rows come (the next text appended gives them back).
     for (int r = 1; r <= 2000; ++r)
-        p.both([r](Grid& g) { g.set_text_matrix(r, 1, "a first and much longer text, to be rewritten, of row " + std::to_string(r)); });
+        p.both([r](Grid& g) {
+            g.set_text_matrix(r, 1, "a first and much longer text, to be rewritten, of row " + std::to_string(r));
+        });
     p.both([](Grid& g) { g.set_rows(3001); });
     for (int r = 1; r <= 2000; ++r) p.both([r](Grid& g) { g.set_text_matrix(r, 1, std::to_string(r)); });
     for (int r = 2001; r <= 3000; ++r) {
@@ -230,8 +233,8 @@ TEST(Grid, EnterCellOnlyWhenTheCurrentCellChanges) {
     g.user_click(3, 2);  // the current cell: Click only
     g.user_click(4, 1);
     g.user_click(0, 0);  // a fixed cell does not become current
-    EXPECT_EQ(log, (std::vector<std::string>{"enter 3,1", "enter 3,2", "click 3,2", "enter 4,1",
-                                             "click 4,1", "click 0,0"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"enter 3,1", "enter 3,2", "click 3,2", "enter 4,1", "click 4,1", "click 0,0"}));
     EXPECT_EQ(g.row(), 4);
     EXPECT_THROW(g.set_row(5), rt::RuntimeError);
 }

@@ -84,7 +84,9 @@ TEST_F(HandList, ListItemsReadAndReplacedInPlace) {
 
 TEST_F(HandList, UserClickOrderAndClickBeforeDblClick) {
     std::vector<std::string> log;
-    hand.MouseDown = [&](int b, int, double, double) { log.push_back("down" + std::to_string(b) + ":" + std::to_string(hand.list_index())); };
+    hand.MouseDown = [&](int b, int, double, double) {
+        log.push_back("down" + std::to_string(b) + ":" + std::to_string(hand.list_index()));
+    };
     hand.Click = [&] { log.push_back("click:" + std::to_string(hand.list_index())); };
     hand.MouseUp = [&](int, int, double, double) { log.push_back("up"); };
     hand.DblClick = [&] { log.push_back("dbl:" + hand.text()); };
@@ -113,16 +115,15 @@ TEST(ListBoxHitTest, IndexAtRoundsThenFloorsAndAddsTopIndex) {
     Surface s;
     ListBox l(&s, "List2");
     for (int i = 0; i < 10; ++i) l.add_item("row" + std::to_string(i));
-    struct Case { int top; double y; int want; } cases[] = {
-        {0, 0, 0},
-        {0, 194.4, 0},
-        {0, 194.5, 0},    // ties to even: 194
-        {0, 194.6, 1},    // rounds to 195
-        {0, 195, 1},
-        {0, 389.5, 2},    // ties to even: 390
-        {3, 10, 3},
-        {3, 195 * 6.0, 9},
-        {3, 195 * 7.0, -1},  // past the end
+    struct Case {
+        int top;
+        double y;
+        int want;
+    } cases[] = {
+        {0, 0, 0},     {0, 194.4, 0},     {0, 194.5, 0},       // ties to even: 194
+        {0, 194.6, 1},                                         // rounds to 195
+        {0, 195, 1},   {0, 389.5, 2},                          // ties to even: 390
+        {3, 10, 3},    {3, 195 * 6.0, 9}, {3, 195 * 7.0, -1},  // past the end
         {0, -1, -1},
     };
     for (auto c : cases) {
@@ -135,7 +136,10 @@ TEST(ListBoxHitTest, DropRowOnSharedBoundaryIsTheUpperRow) {
     Surface s;
     ListBox l(&s, "List1");
     for (int i = 0; i < 3; ++i) l.add_item("line");
-    struct Case { int y; int want; } cases[] = {
+    struct Case {
+        int y;
+        int want;
+    } cases[] = {
         {0, 0}, {12, 0}, {13, 0}, {14, 1}, {26, 1}, {27, 2}, {39, 2}, {40, -1}, {-1, -1},
     };
     for (auto c : cases) EXPECT_EQ(l.drop_index_at_px(c.y), c.want) << c.y;

@@ -4,8 +4,8 @@
 
 #include "platform/controls.hpp"
 #include "platform/rt_error.hpp"
-#include "tests/support/temp_dir.hpp"
 #include "surface.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace platform {
 namespace {
@@ -63,9 +63,7 @@ TEST(PictureBox, HoldsControlsAndTakesDrops) {
     Label on_it(&play, "Label4");
     EXPECT_EQ(on_it.parent(), &play);
     double dropped_x = -1;
-    play.OLEDragDrop = [&](DataObject&, int&, int, int shift, double x, double) {
-        dropped_x = x + shift;
-    };
+    play.OLEDragDrop = [&](DataObject&, int&, int, int shift, double x, double) { dropped_x = x + shift; };
     EXPECT_TRUE(play.OLEDragDrop);
     std::vector<std::string> log;
     play.MouseDown = [&](int b, int, double, double) { log.push_back("down" + std::to_string(b)); };
@@ -95,7 +93,10 @@ TEST(PictureLoading, AFailedLoadKeepsTheOldPicture) {
     auto old = art(2, 2);
     box.set_picture(old);
     img.set_picture(old);
-    struct Case { std::filesystem::path file; int error; } cases[] = {
+    struct Case {
+        std::filesystem::path file;
+        int error;
+    } cases[] = {
         {dir / "missing.jpg", rt::ErrFileNotFound},
         {junk, rt::ErrInvalidPicture},
     };

@@ -22,7 +22,9 @@ struct Chat : ::testing::Test {
     Surface s;
     RichTextBox chat{&s, "chat"};
     int changes = 0;
-    void SetUp() override { chat.Change = [this] { ++changes; }; }
+    void SetUp() override {
+        chat.Change = [this] { ++changes; };
+    }
 
     // Appends at the end as the chat does: caret to the end, colour, text.
     void append(const std::string& t, Color c, bool underline = false) {

@@ -17,13 +17,19 @@ TEST(CheckBox, CodeAndUserChangesClickOnlyOnChange) {
     CheckBox c(&s, "Check1");
     std::vector<int> clicked;
     c.Click = [&] { clicked.push_back(c.value()); };  // Click sees the new value
-    struct Step { const char* what; int arg; int want_value; } steps[] = {
-        {"set", 1, 1}, {"set", 1, 1}, {"set", 2, 2}, {"user", 0, 1},  // grayed → checked
+    struct Step {
+        const char* what;
+        int arg;
+        int want_value;
+    } steps[] = {
+        {"set", 1, 1},  {"set", 1, 1},  {"set", 2, 2}, {"user", 0, 1},  // grayed → checked
         {"user", 0, 0}, {"user", 0, 1}, {"set", 0, 0},
     };
     for (auto st : steps) {
-        if (std::string(st.what) == "set") c.set_value(st.arg);
-        else c.user_click();
+        if (std::string(st.what) == "set")
+            c.set_value(st.arg);
+        else
+            c.user_click();
         EXPECT_EQ(c.value(), st.want_value) << st.what << " " << st.arg;
     }
     EXPECT_EQ(clicked, (std::vector<int>{1, 2, 1, 0, 1, 0}));
@@ -121,7 +127,10 @@ TEST(HScrollBar, NarrowingTheRangeMovesTheValueInside) {
 TEST(ProgressBar, ValueIsClamped) {
     Surface s;
     ProgressBar p(&s, "ProgressBar1");
-    struct Case { double set; double want; } cases[] = {{50, 50}, {-5, 0}, {100, 100}, {140, 100}};
+    struct Case {
+        double set;
+        double want;
+    } cases[] = {{50, 50}, {-5, 0}, {100, 100}, {140, 100}};
     for (auto c : cases) {
         p.set_value(c.set);
         EXPECT_EQ(p.value(), c.want) << c.set;

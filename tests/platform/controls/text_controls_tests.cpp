@@ -43,8 +43,7 @@ TEST(Label, UserClickOrderAndDoubleClick) {
     Label l(&s, "Label5");
     std::vector<std::string> log;
     l.MouseDown = [&](int b, int, double x, double y) {
-        log.push_back("down" + std::to_string(b) + "@" + std::to_string(int(x)) + "," +
-                      std::to_string(int(y)));
+        log.push_back("down" + std::to_string(b) + "@" + std::to_string(int(x)) + "," + std::to_string(int(y)));
     };
     l.Click = [&] { log.push_back("click"); };
     l.DblClick = [&] { log.push_back("dbl"); };

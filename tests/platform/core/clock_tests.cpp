@@ -32,7 +32,10 @@ protected:
         tzset();
     }
     void TearDown() override {
-        if (had_) setenv("TZ", old_.c_str(), 1); else unsetenv("TZ");
+        if (had_)
+            setenv("TZ", old_.c_str(), 1);
+        else
+            unsetenv("TZ");
         tzset();
     }
 

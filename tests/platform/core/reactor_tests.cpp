@@ -301,8 +301,7 @@ TEST_F(ReactorTest, ATaskToRunNextGoesAheadOfEverythingThatWaits) {
     });
     reactor.add_timer(0, [&] { reactor.post_next([&] { log.push_back("next after timer"); }); });
     reactor.pump();
-    EXPECT_EQ(log, (std::vector<std::string>{"task", "posting", "next", "next of next", "timer",
-                                             "next after timer"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"task", "posting", "next", "next of next", "timer", "next after timer"}));
 }
 
 // --- exceptions ---------------------------------------------------------------------------------
@@ -316,7 +315,8 @@ TEST_F(ReactorTest, ExceptionsPassOutAndTheReactorKeepsWorking) {
     const Source sources[] = {
         {"timer", [&](std::function<void()> f) { reactor.add_timer(0, f); }},
         {"task", [&](std::function<void()> f) { reactor.post(f); }},
-        {"fd", [&](std::function<void()> f) {
+        {"fd",
+         [&](std::function<void()> f) {
              p.send_to_a("!");
              auto id = std::make_shared<Reactor::WatchId>();
              *id = reactor.watch(p.a, IoReadable, [&, f, id](unsigned) {

@@ -197,12 +197,11 @@ TEST(OwnExecutable, IsThisTestProgram) {
 
 TEST(OpenUrl, HandsOnlyWebAddressesToTheDesktopHandlerAsOneArgument) {
     TempDir dir;
-    write_script(dir, "bin/xdg-open",
-                 "OUT=\"$(dirname \"$0\")/../opened.$$\"\n" + std::string(kRecordArgs));
+    write_script(dir, "bin/xdg-open", "OUT=\"$(dirname \"$0\")/../opened.$$\"\n" + std::string(kRecordArgs));
     EnvVar path("PATH", (dir / "bin").string());
 
-    for (const char* refused : {"file:///etc/passwd", "-x", "javascript:alert(1)", "ftp://h/f",
-                                "http://", "", "www.example.invalid", "http://a\nb", "http://a\tb"}) {
+    for (const char* refused : {"file:///etc/passwd", "-x", "javascript:alert(1)", "ftp://h/f", "http://", "",
+                                "www.example.invalid", "http://a\nb", "http://a\tb"}) {
         SCOPED_TRACE(refused);
         EXPECT_FALSE(platform::open_url_with_desktop(refused));
     }

@@ -49,15 +49,12 @@ TEST(FileExists, OrdinaryFilesOnlyAndFoldersThatHoldOne) {
         std::string rel;
         bool exists;
     } cases[] = {
-        {"plain.txt", true},      {".hidden", false},      {"missing.txt", false},
-        {"dir", false},           {"dir/", true},          {"dir\\", true},
-        {"dir//", true},          {"empty/", false},       {"hiddenonly/", false},
-        {"onlysub/", false},      {"missing/", false},     {"plain.txt/", false},
-        {"star*name.dek", true},  {"*.dek", false},        {"plain.tx?", false},
-        {"dir/file.txt", true},
+        {"plain.txt", true},     {".hidden", false},  {"missing.txt", false}, {"dir", false},
+        {"dir/", true},          {"dir\\", true},     {"dir//", true},        {"empty/", false},
+        {"hiddenonly/", false},  {"onlysub/", false}, {"missing/", false},    {"plain.txt/", false},
+        {"star*name.dek", true}, {"*.dek", false},    {"plain.tx?", false},   {"dir/file.txt", true},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(platform::file_exists(dir.path() / c.rel), c.exists) << c.rel;
+    for (const auto& c : cases) EXPECT_EQ(platform::file_exists(dir.path() / c.rel), c.exists) << c.rel;
     EXPECT_FALSE(platform::file_exists(""));
 }
 
@@ -87,8 +84,7 @@ TEST(ListFiles, MatchesThePatternIgnoringCaseSortedByName) {
     using V = std::vector<std::string>;
     EXPECT_EQ(platform::list_files(dir / "decks", "*.dek"), (V{"A.DEK", "a2.Dek", "b.dek"}));
     EXPECT_EQ(platform::list_files(dir / "decks", "?.DEK"), (V{"A.DEK", "b.dek"}));
-    EXPECT_EQ(platform::list_files(dir / "decks", "*"),
-              (V{"A.DEK", "a2.Dek", "b.dek", "c.txt", "deck.dek.bak"}));
+    EXPECT_EQ(platform::list_files(dir / "decks", "*"), (V{"A.DEK", "a2.Dek", "b.dek", "c.txt", "deck.dek.bak"}));
     EXPECT_TRUE(platform::list_files(dir / "missing", "*.dek").empty());
 }
 
@@ -258,11 +254,10 @@ TEST(WriteFileAtomic, RemovesWhatInterruptedSavesOfTheSameTargetLeft) {
     ::close(busy_fd);
 
     EXPECT_EQ(TempDir::read(target), "new");
-    EXPECT_EQ(entries(dir.path()),
-              (std::vector<std::string>{".deck.dek.tmp-a1B2c3", ".settings.ini.tmp-a1B2c",
-                                        ".settings.ini.tmp-a1B2c3.bak", ".settings.ini.tmp-folder",
-                                        ".settings.ini.tmp-inwork", ".settings.ini.tmp-linked",
-                                        "settings.ini", "settings.ini.tmp-a1B2c3"}));
+    EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{".deck.dek.tmp-a1B2c3", ".settings.ini.tmp-a1B2c",
+                                                             ".settings.ini.tmp-a1B2c3.bak", ".settings.ini.tmp-folder",
+                                                             ".settings.ini.tmp-inwork", ".settings.ini.tmp-linked",
+                                                             "settings.ini", "settings.ini.tmp-a1B2c3"}));
 }
 
 TEST(WriteFileAtomic, AFileSizeLimitFailsTheSaveInsteadOfKillingTheProgram) {
@@ -318,7 +313,8 @@ TEST(RemoveStaleTempFiles, TakesTheWritersLeftOversOfAnyTargetButNothingElse) {
     ::close(busy_fd);
 
     for (const auto& c : cases) EXPECT_EQ(fs::exists(dir / c.name), !c.stale) << c.name;
-    for (const char* kept : {".folder.tmp-abcdef", ".linked.tmp-abcdef", "sub/.below.tmp-abcdef", ".busy.ini.tmp-abcdef"})
+    for (const char* kept :
+         {".folder.tmp-abcdef", ".linked.tmp-abcdef", "sub/.below.tmp-abcdef", ".busy.ini.tmp-abcdef"})
         EXPECT_TRUE(fs::exists(fs::symlink_status(dir / kept))) << kept;
     EXPECT_EQ(platform::remove_stale_temp_files(dir / "missing"), 0u);
 }

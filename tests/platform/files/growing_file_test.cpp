@@ -94,10 +94,10 @@ TEST(GrowingFile, WritesThatShrinkOrChangeEarlierBytesAreWhole) {
     const std::vector<Step> steps = {
         {"1.2.3\r\n", 0},
         {"1.2.3.4\r\n", 5},
-        {big, 0},                // replaced by something else, told so
-        {big + big, big.size()}, // grows
-        {"9\r\n", 0},            // shrinks below both copies
-        {"9\r\n", 3},            // the same again
+        {big, 0},                 // replaced by something else, told so
+        {big + big, big.size()},  // grows
+        {"9\r\n", 0},             // shrinks below both copies
+        {"9\r\n", 3},             // the same again
         {"9.8\r\n", 1},
         {"9.8.7.6.5\r\n", 3},
         {"", 0},
@@ -123,20 +123,25 @@ TEST(GrowingFile, ACopyTouchedByAnyoneElseIsNeverWrittenOver) {
         void (*touch)(const fs::path& file, const fs::path& dir);
     };
     const Case cases[] = {
-        {"a second name", [](const fs::path& file, const fs::path& dir) { fs::create_hard_link(file, dir / "kept.qlra"); }},
-        {"replaced", [](const fs::path& file, const fs::path&) { ASSERT_TRUE(platform::write_file_atomic(file, "7.7\r\n")); }},
-        {"grown in place", [](const fs::path& file, const fs::path&) {
+        {"a second name",
+         [](const fs::path& file, const fs::path& dir) { fs::create_hard_link(file, dir / "kept.qlra"); }},
+        {"replaced",
+         [](const fs::path& file, const fs::path&) { ASSERT_TRUE(platform::write_file_atomic(file, "7.7\r\n")); }},
+        {"grown in place",
+         [](const fs::path& file, const fs::path&) {
              FILE* f = std::fopen(file.c_str(), "ab");
              ASSERT_NE(f, nullptr);
              std::fputs("5.5\r\n", f);
              std::fclose(f);
          }},
-        {"held open by a reader", [](const fs::path& file, const fs::path&) {
+        {"held open by a reader",
+         [](const fs::path& file, const fs::path&) {
              // Left open on purpose, to be read at the end of the case.
              reader_fd = ::open(file.c_str(), O_RDONLY);
              ASSERT_GE(reader_fd, 0);
          }},
-        {"the spare removed", [](const fs::path&, const fs::path& dir) {
+        {"the spare removed",
+         [](const fs::path&, const fs::path& dir) {
              for (const auto& e : fs::directory_iterator(dir))
                  if (e.path().filename().string()[0] == '.') fs::remove(e.path());
          }},
@@ -228,8 +233,7 @@ TEST(GrowingFile, KilledAtAnyMomentTheFileIsOneOfItsVersionsWhole) {
         // Some writes done, the first two that copy the whole file among them, then somewhere
         // within the next.
         char note;
-        for (int writes = static_cast<int>(random() % 6); writes > 0; --writes)
-            ASSERT_EQ(::read(done[0], &note, 1), 1);
+        for (int writes = static_cast<int>(random() % 6); writes > 0; --writes) ASSERT_EQ(::read(done[0], &note, 1), 1);
         std::this_thread::sleep_for(std::chrono::microseconds(random() % 4000));
         ::kill(child, SIGKILL);
         ::close(done[0]);

@@ -18,8 +18,7 @@ TEST(Ini, WrittenKeyByKeyAndReadBackIgnoringCase) {
     ASSERT_TRUE(platform::ini_write(file, "settings", "DECKS", "/home/bob/decks/"));
     ASSERT_TRUE(platform::ini_write(file, "Other", "K", "v"));
     ASSERT_TRUE(platform::ini_write(file, "SETTINGS", "username", "alice"));
-    EXPECT_EQ(TempDir::read(file),
-              "[settings]\r\nusername=alice\r\nDECKS=/home/bob/decks/\r\n[Other]\r\nK=v\r\n");
+    EXPECT_EQ(TempDir::read(file), "[settings]\r\nusername=alice\r\nDECKS=/home/bob/decks/\r\n[Other]\r\nK=v\r\n");
 
     EXPECT_EQ(platform::ini_read(file, "Settings", "UserName"), "alice");
     EXPECT_EQ(platform::ini_read(file, "settings", "decks"), "/home/bob/decks/");
@@ -69,8 +68,7 @@ TEST(Ini, ReadFollowsTheProfileRules) {
     const std::string bytes = TempDir::read(file);
     const platform::IniIndex index(bytes);
     for (const auto& c : cases) {
-        EXPECT_EQ(platform::ini_read(file, c.section, c.key, "(default)"), c.expected)
-            << c.section << "/" << c.key;
+        EXPECT_EQ(platform::ini_read(file, c.section, c.key, "(default)"), c.expected) << c.section << "/" << c.key;
         const auto body = index.body(c.section);
         EXPECT_EQ(body ? platform::ini_value(*body, c.key, "(default)") : "(default)", c.expected)
             << "indexed " << c.section << "/" << c.key;
@@ -145,7 +143,7 @@ TEST(Ini, RefusesNamesThatWouldBreakTheFile) {
         const char* key;
     } refused[] = {
         {"s", "a=b"}, {"s", "[a"}, {"s", "a]"}, {"s", "a\r"}, {"s", "a\nb=2"}, {"s", ""},
-        {"s", "  "},  {"x]", "a"}, {"[x", "a"}, {"x=y", "a"}, {"x\r\n", "a"}, {"", "a"},
+        {"s", "  "},  {"x]", "a"}, {"[x", "a"}, {"x=y", "a"}, {"x\r\n", "a"},  {"", "a"},
     };
     for (const auto& r : refused)
         EXPECT_FALSE(platform::ini_write(file, r.section, r.key, "v")) << r.section << "/" << r.key;

@@ -57,8 +57,7 @@ TEST_F(ResolveTest, MatchesEachComponentIgnoringCase) {
         {"..\\..\\Token.ptcg", "token.ptcg"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(platform::resolve(dir.path(), c.rel).string(), (dir.path() / c.expected).string())
-            << c.rel;
+        EXPECT_EQ(platform::resolve(dir.path(), c.rel).string(), (dir.path() / c.expected).string()) << c.rel;
     EXPECT_EQ(platform::resolve(dir.path(), ""), dir.path());
     EXPECT_EQ(platform::resolve(dir.path(), std::string("DECKS")), dir.path() / "Decks");
 }
@@ -76,12 +75,10 @@ TEST_F(ResolveTest, InsideRefusesPathsThatLeaveTheFolder) {
     }
     using namespace std::string_literals;
     const std::string refused[] = {
-        "..\\x",     "a\\..\\..\\x", "../etc/passwd", "\\etc\\passwd", "/etc/passwd",
-        "C:\\x",     "c:x",          "a\0b"s,         "a\x01",         "name\r\n",
-        "tab\there", "del\x7f",
+        "..\\x", "a\\..\\..\\x", "../etc/passwd", "\\etc\\passwd", "/etc/passwd", "C:\\x",
+        "c:x",   "a\0b"s,        "a\x01",         "name\r\n",      "tab\there",   "del\x7f",
     };
-    for (const auto& rel : refused)
-        EXPECT_FALSE(platform::resolve_inside(dir.path(), rel).has_value()) << rel;
+    for (const auto& rel : refused) EXPECT_FALSE(platform::resolve_inside(dir.path(), rel).has_value()) << rel;
 }
 
 // The empty path is no folder, so its first component is kept as written, yet what lies below it
@@ -97,8 +94,7 @@ TEST_F(ResolveTest, BelowAnEmptyBaseNamesAreMatchedInTheWorkingFolder) {
 TEST_F(ResolveTest, AbsolutePathIsResolvedOnlyBelowRoot) {
     EXPECT_EQ(platform::resolve(dir.path(), dir.path() / "IMAGES" / "default.GIF"),
               dir.path() / "images" / "Default.gif");
-    EXPECT_EQ(platform::resolve(dir.path() / "", dir.path() / "decks" / ""),
-              dir.path() / "Decks" / "");
+    EXPECT_EQ(platform::resolve(dir.path() / "", dir.path() / "decks" / ""), dir.path() / "Decks" / "");
     // A relative fs::path is taken below the root.
     EXPECT_EQ(platform::resolve(dir.path(), path("Skins/blue")), dir.path() / "skins" / "Blue");
     // Outside the root nothing is changed: the case of foreign folders is not ours to guess.
@@ -130,22 +126,45 @@ TEST(ResolveKeptListings, AChangeToAFolderIsSeenAtTheNextLookup) {
         std::function<void(const fs::path&)> change;
         const char* after;
     } cases[] = {
-        {"a file created", {"created/Old.jpg"}, "created\\new.JPG", "created/new.JPG",
-         [](const fs::path& d) { Touch(d / "created/New.jpg"); }, "created/New.jpg"},
-        {"a file renamed to another case", {"renamed/Pic.JPG"}, "renamed\\pic.jpg", "renamed/Pic.JPG",
-         [](const fs::path& d) { fs::rename(d / "renamed/Pic.JPG", d / "renamed/PIC.jpg"); }, "renamed/PIC.jpg"},
-        {"the smallest of two removed", {"removed/A.gif", "removed/a.GIF"}, "removed\\a.gif", "removed/A.gif",
-         [](const fs::path& d) { fs::remove(d / "removed/A.gif"); }, "removed/a.GIF"},
-        {"an exact name created", {"exact/README"}, "exact\\readme", "exact/README",
-         [](const fs::path& d) { Touch(d / "exact/readme"); }, "exact/readme"},
-        {"a folder replaced by another", {"swapped/Blue/x"}, "swapped\\blue\\X", "swapped/Blue/x",
+        {"a file created",
+         {"created/Old.jpg"},
+         "created\\new.JPG",
+         "created/new.JPG",
+         [](const fs::path& d) { Touch(d / "created/New.jpg"); },
+         "created/New.jpg"},
+        {"a file renamed to another case",
+         {"renamed/Pic.JPG"},
+         "renamed\\pic.jpg",
+         "renamed/Pic.JPG",
+         [](const fs::path& d) { fs::rename(d / "renamed/Pic.JPG", d / "renamed/PIC.jpg"); },
+         "renamed/PIC.jpg"},
+        {"the smallest of two removed",
+         {"removed/A.gif", "removed/a.GIF"},
+         "removed\\a.gif",
+         "removed/A.gif",
+         [](const fs::path& d) { fs::remove(d / "removed/A.gif"); },
+         "removed/a.GIF"},
+        {"an exact name created",
+         {"exact/README"},
+         "exact\\readme",
+         "exact/README",
+         [](const fs::path& d) { Touch(d / "exact/readme"); },
+         "exact/readme"},
+        {"a folder replaced by another",
+         {"swapped/Blue/x"},
+         "swapped\\blue\\X",
+         "swapped/Blue/x",
          [](const fs::path& d) {
              fs::rename(d / "swapped", d / "gone");
              Touch(d / "swapped/BLUE/x");
          },
          "swapped/BLUE/x"},
-        {"folders made below a missing one", {"deep/file"}, "deep\\Sub\\File.txt", "deep/Sub/File.txt",
-         [](const fs::path& d) { Touch(d / "deep/sub/file.TXT"); }, "deep/sub/file.TXT"},
+        {"folders made below a missing one",
+         {"deep/file"},
+         "deep\\Sub\\File.txt",
+         "deep/Sub/File.txt",
+         [](const fs::path& d) { Touch(d / "deep/sub/file.TXT"); },
+         "deep/sub/file.TXT"},
     };
     for (const auto& c : cases)
         for (const char* f : c.files) dir.write(f, "x");

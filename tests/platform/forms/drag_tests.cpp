@@ -27,8 +27,8 @@ TEST(OleDrag, DropRunsOnTheTargetBeforeTheDragReturns) {
         d.set_data("hand " + t.hand.list(0));
     };
     t.playsurface.OLEDragDrop = [&](DataObject& d, int&, int button, int shift, double x, double y) {
-        log.push_back("drop " + d.get_data() + " " + std::to_string(button) + " " + std::to_string(shift) +
-                      " " + std::to_string(int(x)) + "," + std::to_string(int(y)));
+        log.push_back("drop " + d.get_data() + " " + std::to_string(button) + " " + std::to_string(shift) + " " +
+                      std::to_string(int(x)) + "," + std::to_string(int(y)));
     };
     p.host.expect_drop(t.playsurface, 1200, 3400, 1, 1);
     t.hand.begin_ole_drag();

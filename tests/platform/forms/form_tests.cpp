@@ -250,11 +250,9 @@ TEST_F(Forms, ACentredFormFirstShowsOverTheMiddleOfItsOwnerOrOfTheScreen) {
         double left, top;
     };
     for (const Case& c : {Case{P::CenterOwner, true, true, 3000 + 4000, 1500 + 3000},
-                          Case{P::CenterOwner, false, true, 4000, 450 + 3000},
-                          Case{P::CenterOwner, false, false, 0, 0},
+                          Case{P::CenterOwner, false, true, 4000, 450 + 3000}, Case{P::CenterOwner, false, false, 0, 0},
                           Case{P::CenterScreen, true, true, 4000, 450 + 3000},
-                          Case{P::CenterScreen, false, false, 0, 0},
-                          Case{P::Manual, true, true, 0, 0}}) {
+                          Case{P::CenterScreen, false, false, 0, 0}, Case{P::Manual, true, true, 0, 0}}) {
         SCOPED_TRACE(testing::Message() << int(c.position) << c.with_owner << c.screen);
         p.host.set_work_area_px(c.screen ? std::optional(area) : std::nullopt);
         LogForm owned(p.app, log, "owned");

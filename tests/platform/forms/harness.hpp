@@ -63,7 +63,6 @@ protected:
     }
     void Form_Terminate() override { log_.push_back(name() + ".terminate"); }
     void Form_Activate() override { log_.push_back(name() + ".activate"); }
-
 };
 
 }  // namespace formtest

@@ -86,8 +86,7 @@ TEST_F(Host, CancelledInputGivesEmptyText) {
 }
 
 TEST_F(Host, OkBoxesAreAnsweredAndRecorded) {
-    EXPECT_EQ(p.app.msg_box("Numbers Only!", MsgButtons::OK, MsgIcon::Information, "Tablewright 9"),
-              MsgResult::OK);
+    EXPECT_EQ(p.app.msg_box("Numbers Only!", MsgButtons::OK, MsgIcon::Information, "Tablewright 9"), MsgResult::OK);
     p.app.msg_box("Attention!!");
     ASSERT_EQ(p.host.messages().size(), 2u);
     EXPECT_EQ(p.host.messages()[0].text, "Numbers Only!");

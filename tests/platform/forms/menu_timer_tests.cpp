@@ -192,7 +192,11 @@ TEST_F(Timers, ReEnablingAStoppedTimerAndSettingIntervalRestart) {
         std::function<void(Timer&)> act;
     };
     const Case cases[] = {
-        {"disable then enable", [](Timer& t) { t.set_enabled(false); t.set_enabled(true); }},
+        {"disable then enable",
+         [](Timer& t) {
+             t.set_enabled(false);
+             t.set_enabled(true);
+         }},
         {"same interval again", [](Timer& t) { t.set_interval(1000); }},
     };
     for (const auto& c : cases) {

@@ -23,27 +23,22 @@ using tw::test::TempDir;
 
 // Two frames, 3 x 2: the first is red green blue / white black yellow, the second all blue.
 const unsigned char kTwoFrameGif[] = {
-    0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x03, 0x00, 0x02, 0x00, 0xf2, 0x05, 0x00, 0x00, 0x00,
-    0x00, 0xff, 0x00, 0x00, 0x00, 0xff, 0x00, 0xff, 0xff, 0x00, 0x00, 0x00, 0xff, 0xff, 0xff,
-    0xff, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x21, 0xf9, 0x04, 0x00, 0x0a, 0x00, 0x00, 0x00,
-    0x21, 0xff, 0x0b, 0x4e, 0x45, 0x54, 0x53, 0x43, 0x41, 0x50, 0x45, 0x32, 0x2e, 0x30, 0x03,
-    0x01, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00, 0x00, 0x00, 0x03, 0x00, 0x02, 0x00, 0x00, 0x03,
-    0x04, 0x18, 0x42, 0x05, 0x93, 0x00, 0x21, 0xf9, 0x04, 0x00, 0x0a, 0x00, 0x00, 0x00, 0x2c,
-    0x00, 0x00, 0x00, 0x00, 0x03, 0x00, 0x02, 0x00, 0x00, 0x03, 0x03, 0x48, 0xba, 0x09, 0x00,
-    0x3b};
+    0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x03, 0x00, 0x02, 0x00, 0xf2, 0x05, 0x00, 0x00, 0x00, 0x00, 0xff, 0x00,
+    0x00, 0x00, 0xff, 0x00, 0xff, 0xff, 0x00, 0x00, 0x00, 0xff, 0xff, 0xff, 0xff, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x21, 0xf9, 0x04, 0x00, 0x0a, 0x00, 0x00, 0x00, 0x21, 0xff, 0x0b, 0x4e, 0x45, 0x54, 0x53, 0x43, 0x41,
+    0x50, 0x45, 0x32, 0x2e, 0x30, 0x03, 0x01, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00, 0x00, 0x00, 0x03, 0x00, 0x02,
+    0x00, 0x00, 0x03, 0x04, 0x18, 0x42, 0x05, 0x93, 0x00, 0x21, 0xf9, 0x04, 0x00, 0x0a, 0x00, 0x00, 0x00, 0x2c,
+    0x00, 0x00, 0x00, 0x00, 0x03, 0x00, 0x02, 0x00, 0x00, 0x03, 0x03, 0x48, 0xba, 0x09, 0x00, 0x3b};
 
 const std::vector<std::uint32_t> kGifFirstFrame = {
     0xFFFF0000, 0xFF00FF00, 0xFF0000FF,  //
     0xFFFFFFFF, 0xFF000000, 0xFFFFFF00,
 };
 
-std::string as_bytes(const unsigned char* p, std::size_t n) {
-    return std::string(reinterpret_cast<const char*>(p), n);
-}
+std::string as_bytes(const unsigned char* p, std::size_t n) { return std::string(reinterpret_cast<const char*>(p), n); }
 
 void append_to_string(void* context, void* data, int size) {
-    static_cast<std::string*>(context)->append(static_cast<const char*>(data),
-                                               static_cast<std::size_t>(size));
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
 }
 
 // RGBA bytes of a picture whose every pixel differs from its neighbours, so any mix-up of rows,
@@ -61,8 +56,7 @@ std::vector<unsigned char> pattern_rgba(int w, int h) {
 }
 
 std::uint32_t argb(const unsigned char* p) {
-    return (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) |
-           std::uint32_t{p[2]};
+    return (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | std::uint32_t{p[2]};
 }
 
 int load_error(const std::filesystem::path& file) {
@@ -95,10 +89,8 @@ TEST(LoadPicture, LosslessFormatsKeepEveryPixel) {
          [](std::string* out, int w, int h, const unsigned char* d) {
              return stbi_write_png_to_func(append_to_string, out, w, h, 4, d, w * 4);
          }},
-        {"a.bmp",
-         [](std::string* out, int w, int h, const unsigned char* d) {
-             return stbi_write_bmp_to_func(append_to_string, out, w, h, 4, d);
-         }},
+        {"a.bmp", [](std::string* out, int w, int h,
+                     const unsigned char* d) { return stbi_write_bmp_to_func(append_to_string, out, w, h, 4, d); }},
     };
     const int w = 5, h = 3;
     const auto rgba = pattern_rgba(w, h);
@@ -122,8 +114,8 @@ TEST(LoadPicture, JpegDecodesToCloseColours) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             bool left = x < w / 2;
-            rgb.insert(rgb.end(), {static_cast<unsigned char>(left ? 220 : 10), 10,
-                                   static_cast<unsigned char>(left ? 10 : 220)});
+            rgb.insert(rgb.end(),
+                       {static_cast<unsigned char>(left ? 220 : 10), 10, static_cast<unsigned char>(left ? 10 : 220)});
         }
     std::string bytes;
     ASSERT_TRUE(stbi_write_jpg_to_func(append_to_string, &bytes, w, h, 3, rgb.data(), 95));
@@ -133,8 +125,7 @@ TEST(LoadPicture, JpegDecodesToCloseColours) {
     ASSERT_EQ(pic->height, h);
     auto near = [](std::uint32_t px, int r, int g, int b) {
         auto ch = [px](int shift) { return static_cast<int>((px >> shift) & 0xFF); };
-        return ch(24) == 255 && std::abs(ch(16) - r) < 12 && std::abs(ch(8) - g) < 12 &&
-               std::abs(ch(0) - b) < 12;
+        return ch(24) == 255 && std::abs(ch(16) - r) < 12 && std::abs(ch(8) - g) < 12 && std::abs(ch(0) - b) < 12;
     };
     EXPECT_TRUE(near(pic->pixels[4 * w + 4], 220, 10, 10));
     EXPECT_TRUE(near(pic->pixels[12 * w + 27], 10, 10, 220));
@@ -184,16 +175,14 @@ TEST(RotateQuarterCw, TurnsA41By41PicturePixelByPixel) {
     Picture p;
     p.width = p.height = 41;
     for (int y = 0; y < 41; ++y)
-        for (int x = 0; x < 41; ++x)
-            p.pixels.push_back(0xFF000000u | static_cast<std::uint32_t>(x << 8 | y));
+        for (int x = 0; x < 41; ++x) p.pixels.push_back(0xFF000000u | static_cast<std::uint32_t>(x << 8 | y));
 
     const Picture r = platform::rotate_quarter_cw(p);
     ASSERT_EQ(r.width, 41);
     ASSERT_EQ(r.height, 41);
     ASSERT_EQ(r.pixels.size(), p.pixels.size());
     for (int y = 0; y < 41; ++y)
-        for (int x = 0; x < 41; ++x)
-            ASSERT_EQ(r.pixels[x * 41 + (40 - y)], p.pixels[y * 41 + x]) << x << "," << y;
+        for (int x = 0; x < 41; ++x) ASSERT_EQ(r.pixels[x * 41 + (40 - y)], p.pixels[y * 41 + x]) << x << "," << y;
 
     Picture back = r;
     for (int i = 0; i < 3; ++i) back = platform::rotate_quarter_cw(back);
@@ -227,8 +216,8 @@ namespace {
 TEST(ShippedPictures, DecodeInTheSizesThePanelsPaint) {
     const auto data = std::filesystem::path(TW_SOURCE_DIR) / "data";
     if (!std::filesystem::is_directory(data / "images")) GTEST_SKIP() << "no data folder";
-    for (const char* frame : {"monster", "monstereffect", "trap", "magic", "fusion", "synchro",
-                              "ritual", "back", "token"}) {
+    for (const char* frame :
+         {"monster", "monstereffect", "trap", "magic", "fusion", "synchro", "ritual", "back", "token"}) {
         SCOPED_TRACE(frame);
         auto up = platform::load_picture(data / "images" / (std::string(frame) + ".gif"));
         EXPECT_EQ(std::pair(up->width, up->height), std::pair(57, 81));

@@ -1,5 +1,5 @@
-#include "tests/platform/rt/error_of.hpp"
 #include <gtest/gtest.h>
+#include "tests/platform/rt/error_of.hpp"
 
 #include <cmath>
 #include <ctime>
@@ -91,7 +91,7 @@ TEST(DateText, TwelveHourClock) {
         std::string text;
     };
     const std::vector<Case> cases = {
-        {0, 5, 1, "12:05:01 AM"},  {21, 5, 1, "9:05:01 PM"}, {12, 0, 0, "12:00:00 PM"},
+        {0, 5, 1, "12:05:01 AM"},    {21, 5, 1, "9:05:01 PM"},  {12, 0, 0, "12:00:00 PM"},
         {11, 59, 59, "11:59:59 AM"}, {1, 10, 30, "1:10:30 AM"}, {13, 0, 9, "1:00:09 PM"},
     };
     for (const auto& c : cases) {

@@ -1,5 +1,5 @@
-#include "tests/platform/rt/error_of.hpp"
 #include <gtest/gtest.h>
+#include "tests/platform/rt/error_of.hpp"
 
 #include <cmath>
 #include <cstdint>
@@ -52,9 +52,21 @@ TEST(Numbers, RoundHalfEven) {
         double in, out;
     };
     const std::vector<Case> cases = {
-        {2.5, 2},    {3.5, 4},     {-2.5, -2}, {-3.5, -4},  {187.5, 188}, {0.5, 0},
-        {1.5, 2},    {-0.5, 0},    {2.4, 2},   {2.6, 3},    {-2.6, -3},   {7, 7},
-        {2.5000001, 3}, {1e16 + 2, 1e16 + 2}, {4503599627370495.5, 4503599627370496},
+        {2.5, 2},
+        {3.5, 4},
+        {-2.5, -2},
+        {-3.5, -4},
+        {187.5, 188},
+        {0.5, 0},
+        {1.5, 2},
+        {-0.5, 0},
+        {2.4, 2},
+        {2.6, 3},
+        {-2.6, -3},
+        {7, 7},
+        {2.5000001, 3},
+        {1e16 + 2, 1e16 + 2},
+        {4503599627370495.5, 4503599627370496},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
@@ -165,8 +177,8 @@ TEST(Numbers, ToDoubleAndVal) {
         double value;
     };
     const std::vector<Case> cases = {
-        {"3 Stone Golem", 3}, {"  12abc", 12}, {"\t-4.5x", -4.5}, {"abc", 0}, {"", 0},
-        {"-", 0},             {".5 ", 0.5},    {"2|name", 2},      {"+8", 8},  {"1e3", 1},
+        {"3 Stone Golem", 3}, {"  12abc", 12}, {"\t-4.5x", -4.5}, {"abc", 0}, {"", 0}, {"-", 0},
+        {".5 ", 0.5},         {"2|name", 2},   {"+8", 8},         {"1e3", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -1,5 +1,5 @@
-#include "tests/platform/rt/error_of.hpp"
 #include <gtest/gtest.h>
+#include "tests/platform/rt/error_of.hpp"
 
 #include <string>
 #include <vector>

@@ -65,8 +65,9 @@ protected:
     void connect_pair(TcpSocket& server, TcpSocket& client) {
         listen_and_accept(server);
         client.connect("127.0.0.1", server.bound_port());
-        ASSERT_TRUE(run([&] { return client.state() == TcpSocket::StateConnected &&
-                                     server.state() == TcpSocket::StateConnected; }));
+        ASSERT_TRUE(run([&] {
+            return client.state() == TcpSocket::StateConnected && server.state() == TcpSocket::StateConnected;
+        }));
     }
 
     SystemClock clock;

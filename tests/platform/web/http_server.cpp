@@ -80,8 +80,14 @@ void HttpServer::on_conn(int fd, unsigned ready) {
         char buf[4096];
         for (;;) {
             ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-            if (n > 0) { c.in.append(buf, static_cast<std::size_t>(n)); continue; }
-            if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) { drop(fd); return; }
+            if (n > 0) {
+                c.in.append(buf, static_cast<std::size_t>(n));
+                continue;
+            }
+            if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+                drop(fd);
+                return;
+            }
             break;
         }
         std::size_t eoh = c.in.find("\r\n\r\n");
@@ -95,12 +101,18 @@ void HttpServer::on_conn(int fd, unsigned ready) {
     }
     while (!c.out.empty()) {
         ssize_t n = ::send(fd, c.out.data(), c.out.size(), MSG_NOSIGNAL);
-        if (n > 0) { c.out.erase(0, static_cast<std::size_t>(n)); continue; }
+        if (n > 0) {
+            c.out.erase(0, static_cast<std::size_t>(n));
+            continue;
+        }
         if (errno == EAGAIN || errno == EWOULDBLOCK) break;
         drop(fd);
         return;
     }
-    if (c.out.empty() && c.close_when_sent) { drop(fd); return; }
+    if (c.out.empty() && c.close_when_sent) {
+        drop(fd);
+        return;
+    }
     reactor_.modify(c.watch, platform::IoReadable | (c.out.empty() ? 0u : platform::IoWritable));
 }
 
@@ -108,8 +120,8 @@ void HttpServer::answer(Conn& c, const std::string& target) {
     auto r = routes_.find(target);
     auto reply = [&](const std::string& status, const std::string& headers, const std::string& body,
                      std::size_t declared) {
-        c.out = "HTTP/1.0 " + status + "\r\nContent-Type: text/html\r\nContent-Length: " +
-                std::to_string(declared) + "\r\n" + headers + "Connection: close\r\n\r\n" + body;
+        c.out = "HTTP/1.0 " + status + "\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(declared) +
+                "\r\n" + headers + "Connection: close\r\n\r\n" + body;
         c.close_when_sent = true;
     };
     if (r == routes_.end()) {
@@ -118,10 +130,10 @@ void HttpServer::answer(Conn& c, const std::string& target) {
         return;
     }
     switch (r->second.kind) {
-    case Page: reply("200 OK", "", r->second.data, r->second.data.size()); break;
-    case Never: break;
-    case Cut: reply("200 OK", "", r->second.data, r->second.data.size() + 1000); break;
-    case Redirect: reply("302 Found", "Location: " + r->second.data + "\r\n", "", 0); break;
+        case Page: reply("200 OK", "", r->second.data, r->second.data.size()); break;
+        case Never: break;
+        case Cut: reply("200 OK", "", r->second.data, r->second.data.size() + 1000); break;
+        case Redirect: reply("302 Found", "Location: " + r->second.data + "\r\n", "", 0); break;
     }
 }
 

@@ -35,7 +35,10 @@ public:
 
 private:
     struct Conn;
-    struct Route { int kind; std::string data; };
+    struct Route {
+        int kind;
+        std::string data;
+    };
     void accept_all();
     void on_conn(int fd, unsigned ready);
     void answer(Conn& c, const std::string& target);

@@ -67,8 +67,7 @@ TEST_F(WebPages, LoadsAPageAndReadsItsElements) {
     EXPECT_EQ(b.document().source(), kIpPage);
     ASSERT_EQ(b.document().all_count(), 4);
     EXPECT_EQ(b.document().all(3).inner_html(), "203.0.113.7");
-    EXPECT_EQ(b.document().document_element().inner_html(),
-              "<head><title>ip</title></head><body>203.0.113.7</body>");
+    EXPECT_EQ(b.document().document_element().inner_html(), "<head><title>ip</title></head><body>203.0.113.7</body>");
 }
 
 // Starting the program, which shows a bundled page, must not pay for the page loader's library
@@ -104,7 +103,11 @@ TEST_F(WebPages, LocalAddressesReadAsTheLoaderReadsThem) {
     const auto page = dir.write("site/a b.html", kIpPage);
     dir.write("site/empty.html", "");
     const std::string site = "file://" + (dir / "site").string();
-    struct Case { const char* what; std::string url; std::string page; };
+    struct Case {
+        const char* what;
+        std::string url;
+        std::string page;
+    };
     const std::vector<Case> loads = {
         {"escaped blank", site + "/a%20b.html", kIpPage},
         {"escaped letter", site + "/a %62.html", kIpPage},
@@ -142,7 +145,10 @@ TEST_F(WebPages, FailedLoadsCompleteWithTheBlankDocument) {
     server.page("/good", kIpPage);
     server.cut_short("/cut", "<html><body>half a pa");
     server.redirect("/to-file", "file:///etc/hostname");
-    struct Case { const char* what; std::string url; };
+    struct Case {
+        const char* what;
+        std::string url;
+    };
     const std::vector<Case> cases = {
         {"missing page (404)", server.url("/missing")},
         {"closed mid-page", server.url("/cut")},
@@ -213,8 +219,7 @@ TEST_F(WebPages, RequestLineIsPercentEncodedWhereNeeded) {
     WebBrowser b(reactor);
     ASSERT_TRUE(load(b, server.url("/deck_r.php?payload=Dark Magician\r\n3\xE9|x~^100%25")));
     ASSERT_EQ(server.request_lines().size(), 1u);
-    EXPECT_EQ(server.request_lines()[0],
-              "GET /deck_r.php?payload=Dark%20Magician%0D%0A3%E9|x~^100%25 HTTP/1.1");
+    EXPECT_EQ(server.request_lines()[0], "GET /deck_r.php?payload=Dark%20Magician%0D%0A3%E9|x~^100%25 HTTP/1.1");
     // Only requested, never answered with a page: the 404 still completes.
     expect_blank(b, "deck report");
 }
@@ -319,8 +324,10 @@ TEST_F(WebPages, BrowserMayBeDestroyedMidLoadOrFromItsOwnHandler) {
     b = std::make_unique<WebBrowser>(reactor);
     int completed = 0;
     b->DocumentComplete = [&] {
-        if (++completed == 1) b->navigate(server.url("/ip.php"));
-        else b.reset();
+        if (++completed == 1)
+            b->navigate(server.url("/ip.php"));
+        else
+            b.reset();
     };
     b->navigate(server.url("/ip.php"));
     EXPECT_TRUE(reactor.run_until([&] { return b == nullptr; }));

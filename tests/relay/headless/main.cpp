@@ -116,9 +116,12 @@ int main(int argc, char** argv) {
             const std::string name = v.substr(0, eq);
             if (eq == std::string::npos) Usage("a port needs NAME=N: " + v);
             const int port = ToInt(v.substr(eq + 1));
-            if (name == "host") h.relay->net_config.relay_host_port = port;
-            else if (name == "client") h.relay->net_config.relay_client_port = port;
-            else Usage("no such port: " + name);
+            if (name == "host")
+                h.relay->net_config.relay_host_port = port;
+            else if (name == "client")
+                h.relay->net_config.relay_client_port = port;
+            else
+                Usage("no such port: " + name);
         } else {
             steps.push_back(a);
         }
