@@ -27,8 +27,8 @@
 #include "deckeditor/deck_counts.hpp"
 #include "deckeditor/deckmaker.hpp"
 #include "deckeditor/search.hpp"
-#include "platform/app.hpp"
-#include "platform/rt.hpp"
+#include "platform/forms/app.hpp"
+#include "platform/rt/rt.hpp"
 #include "program/tablewright.hpp"
 
 namespace {

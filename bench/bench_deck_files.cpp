@@ -10,7 +10,7 @@
 #include "cards/main.hpp"
 #include "deckeditor/deck_files.hpp"
 #include "deckeditor/deckmaker.hpp"
-#include "platform/files.hpp"
+#include "platform/files/files.hpp"
 #include "program/tablewright.hpp"
 
 namespace {

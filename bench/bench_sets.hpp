@@ -6,7 +6,7 @@
 #include <string>
 
 #include "bench/scratch_folder.hpp"
-#include "platform/files.hpp"
+#include "platform/files/files.hpp"
 
 namespace tw::bench {
 

@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "bench/reference_text.hpp"
-#include "platform/rt.hpp"
+#include "platform/rt/rt.hpp"
 
 namespace plain {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/rt.hpp"
+#include "platform/rt/rt.hpp"
 
 namespace reference {
 

@@ -8,12 +8,12 @@
 #include "cards/settings.hpp"
 #include "duel/forma.hpp"
 #include "net/receiver.hpp"
-#include "platform/app.hpp"
-#include "platform/clock.hpp"
-#include "platform/net_config.hpp"
-#include "platform/reactor.hpp"
-#include "platform/scripted_host.hpp"
-#include "platform/tcp.hpp"
+#include "platform/core/clock.hpp"
+#include "platform/core/reactor.hpp"
+#include "platform/forms/app.hpp"
+#include "platform/forms/scripted_host.hpp"
+#include "platform/tcp/net_config.hpp"
+#include "platform/tcp/tcp.hpp"
 #include "program/tablewright.hpp"
 
 namespace tw::bench {

@@ -10,7 +10,7 @@
 
 #include "bench/reference_text.hpp"
 #include "cards/helpers.hpp"
-#include "platform/rt.hpp"
+#include "platform/rt/rt.hpp"
 
 namespace tight {
 

@@ -3,8 +3,8 @@
 // maker's home page. OK unloads it, so the next showing builds its text anew.
 #include <string>
 
-#include "platform/controls.hpp"
-#include "platform/form.hpp"
+#include "platform/controls/controls.hpp"
+#include "platform/forms/form.hpp"
 
 namespace tw {
 class Tablewright;

@@ -6,11 +6,11 @@
 #include "cards/card_panel.hpp"
 #include "cards/helpers.hpp"
 #include "cards/site.hpp"
-#include "platform/controls.hpp"
-#include "platform/files.hpp"
-#include "platform/picture.hpp"
-#include "platform/rt.hpp"
-#include "platform/rt_error.hpp"
+#include "platform/controls/controls.hpp"
+#include "platform/files/files.hpp"
+#include "platform/picture/picture.hpp"
+#include "platform/rt/rt.hpp"
+#include "platform/rt/rt_error.hpp"
 #include "program/tablewright.hpp"
 
 namespace tw {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/control.hpp"
+#include "platform/controls/control.hpp"
 
 namespace platform {
 class Label;

@@ -8,7 +8,7 @@
 
 #include "cards/helpers.hpp"
 #include "cards/token_files.hpp"
-#include "platform/rt.hpp"
+#include "platform/rt/rt.hpp"
 #include "program/tablewright.hpp"
 
 namespace tw {

@@ -9,8 +9,8 @@
 #include "cards/card_info.hpp"
 #include "cards/card_lookup.hpp"
 #include "cards/helpers.hpp"
-#include "platform/form.hpp"
-#include "platform/rt.hpp"
+#include "platform/forms/form.hpp"
+#include "platform/rt/rt.hpp"
 #include "program/tablewright.hpp"
 
 namespace tw {

@@ -3,7 +3,7 @@
 // name, statistics and text; the list of the cards shown before it; and the links that switch
 // between the two views and open the card's rulings. The duel window composes it; its controls
 // are the window's own, in the window's coordinates.
-#include "platform/controls.hpp"
+#include "platform/controls/controls.hpp"
 
 namespace platform {
 class Form;

@@ -8,9 +8,9 @@
 #include "cards/hax.hpp"
 #include "cards/helpers.hpp"
 #include "net/commands.hpp"
-#include "platform/controls.hpp"
-#include "platform/form.hpp"
-#include "platform/rt.hpp"
+#include "platform/controls/controls.hpp"
+#include "platform/forms/form.hpp"
+#include "platform/rt/rt.hpp"
 #include "program/tablewright.hpp"
 
 namespace tw {

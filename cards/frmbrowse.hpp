@@ -2,8 +2,8 @@
 // The folder picker of the settings window: fills its logs or decks folder box.
 #include <string>
 
-#include "platform/controls.hpp"
-#include "platform/form.hpp"
+#include "platform/controls/controls.hpp"
+#include "platform/forms/form.hpp"
 
 namespace tw {
 class Tablewright;

@@ -5,9 +5,9 @@
 #include "cards/duel_log.hpp"
 #include "cards/errors.hpp"
 #include "cards/log_coding.hpp"
-#include "platform/controls.hpp"
-#include "platform/files.hpp"
-#include "platform/rt.hpp"
+#include "platform/controls/controls.hpp"
+#include "platform/files/files.hpp"
+#include "platform/rt/rt.hpp"
 #include "program/tablewright.hpp"
 
 namespace tw {

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/files_growing.hpp"
-#include "platform/reactor.hpp"
+#include "platform/core/reactor.hpp"
+#include "platform/files/files_growing.hpp"
 
 namespace tw {
 

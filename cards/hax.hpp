@@ -1,7 +1,7 @@
 #pragma once
 // The zero-size window that stays hidden for the program's whole run; its unload ends the program.
-#include "platform/controls.hpp"
-#include "platform/form.hpp"
+#include "platform/controls/controls.hpp"
+#include "platform/forms/form.hpp"
 
 namespace tw {
 class Tablewright;

@@ -4,12 +4,12 @@
 
 #include "cards/errors.hpp"
 #include "cards/site.hpp"
-#include "platform/controls.hpp"
-#include "platform/desktop.hpp"
-#include "platform/files.hpp"
-#include "platform/form.hpp"
-#include "platform/random.hpp"
-#include "platform/rt.hpp"
+#include "platform/controls/controls.hpp"
+#include "platform/core/random.hpp"
+#include "platform/desktop/desktop.hpp"
+#include "platform/files/files.hpp"
+#include "platform/forms/form.hpp"
+#include "platform/rt/rt.hpp"
 #include "program/tablewright.hpp"
 
 namespace tw {

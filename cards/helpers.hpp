@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "cards/random_int.hpp"
-#include "platform/control_array.hpp"
-#include "platform/files.hpp"
+#include "platform/controls/control_array.hpp"
+#include "platform/files/files.hpp"
 
 namespace platform {
 class Control;

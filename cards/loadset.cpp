@@ -6,7 +6,7 @@
 #include "cards/errors.hpp"
 #include "cards/helpers.hpp"
 #include "cards/set_file.hpp"
-#include "platform/rt.hpp"
+#include "platform/rt/rt.hpp"
 #include "program/tablewright.hpp"
 
 namespace tw::win {

@@ -1,8 +1,8 @@
 #pragma once
 // The window that runs while the set file is read into the card database, then hands over to
 // the deck editor (whose load unloads this window).
-#include "platform/controls.hpp"
-#include "platform/form.hpp"
+#include "platform/controls/controls.hpp"
+#include "platform/forms/form.hpp"
 
 namespace tw {
 class Tablewright;

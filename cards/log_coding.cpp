@@ -1,6 +1,6 @@
 #include "cards/log_coding.hpp"
 
-#include "platform/rt.hpp"
+#include "platform/rt/rt.hpp"
 
 namespace tw {
 

@@ -9,8 +9,8 @@
 #include "cards/helpers.hpp"
 #include "cards/loadset.hpp"
 #include "cards/settings.hpp"
-#include "platform/files.hpp"
-#include "platform/rt.hpp"
+#include "platform/files/files.hpp"
+#include "platform/rt/rt.hpp"
 #include "program/tablewright.hpp"
 
 namespace tw {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/clock.hpp"
-#include "platform/random.hpp"
+#include "platform/core/clock.hpp"
+#include "platform/core/random.hpp"
 
 namespace tw {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/rt.hpp"
+#include "platform/rt/rt.hpp"
 
 namespace tw {
 

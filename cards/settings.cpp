@@ -3,9 +3,9 @@
 #include <optional>
 
 #include "cards/errors.hpp"
-#include "platform/files.hpp"
-#include "platform/ini.hpp"
-#include "platform/rt.hpp"
+#include "platform/files/files.hpp"
+#include "platform/files/ini.hpp"
+#include "platform/rt/rt.hpp"
 #include "program/tablewright.hpp"
 
 namespace tw {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ini.hpp"
+#include "platform/files/ini.hpp"
 
 namespace tw {
 

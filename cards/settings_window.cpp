@@ -4,8 +4,8 @@
 #include "cards/frmbrowse.hpp"
 #include "cards/game_log.hpp"
 #include "cards/settings.hpp"
-#include "platform/files.hpp"
-#include "platform/rt.hpp"
+#include "platform/files/files.hpp"
+#include "platform/rt/rt.hpp"
 #include "program/tablewright.hpp"
 
 namespace tw::win {

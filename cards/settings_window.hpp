@@ -1,9 +1,9 @@
 #pragma once
 // The settings window: user name, play-surface wallpaper, logs and decks folders, skin and
 // chat timestamps. Shown and hidden; it lives until the duel window unloads.
-#include "platform/controls.hpp"
-#include "platform/dialog.hpp"
-#include "platform/form.hpp"
+#include "platform/controls/controls.hpp"
+#include "platform/forms/dialog.hpp"
+#include "platform/forms/form.hpp"
 
 namespace tw {
 class Tablewright;

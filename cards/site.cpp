@@ -1,11 +1,11 @@
 #include "cards/site.hpp"
 
-#include "platform/files.hpp"
+#include "platform/files/files.hpp"
 
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/rt.hpp"
+#include "platform/rt/rt.hpp"
 #include "program/tablewright.hpp"
 
 namespace tw {

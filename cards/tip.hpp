@@ -1,7 +1,7 @@
 #pragma once
 // The hover window that shows a field card's text next to the pointer.
-#include "platform/controls.hpp"
-#include "platform/form.hpp"
+#include "platform/controls/controls.hpp"
+#include "platform/forms/form.hpp"
 
 namespace tw {
 class Tablewright;

@@ -2,9 +2,9 @@
 // Moving a window that has no system title bar by pressing on its title picture and dragging.
 #include <cstdint>
 
-#include "platform/controls.hpp"
-#include "platform/form.hpp"
-#include "platform/rt.hpp"
+#include "platform/controls/controls.hpp"
+#include "platform/forms/form.hpp"
+#include "platform/rt/rt.hpp"
 
 namespace tw {
 

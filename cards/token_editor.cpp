@@ -10,7 +10,7 @@
 #include "cards/errors.hpp"
 #include "cards/helpers.hpp"
 #include "cards/token_files.hpp"
-#include "platform/files.hpp"
+#include "platform/files/files.hpp"
 #include "program/tablewright.hpp"
 
 namespace tw::win {

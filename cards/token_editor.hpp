@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "cards/card.hpp"
-#include "platform/controls.hpp"
-#include "platform/form.hpp"
+#include "platform/controls/controls.hpp"
+#include "platform/forms/form.hpp"
 
 namespace tw {
 class Tablewright;

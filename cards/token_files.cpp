@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "cards/helpers.hpp"
-#include "platform/files.hpp"
-#include "platform/rt.hpp"
+#include "platform/files/files.hpp"
+#include "platform/rt/rt.hpp"
 #include "program/tablewright.hpp"
 
 namespace tw {

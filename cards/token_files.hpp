@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "cards/card.hpp"
-#include "platform/files.hpp"
-#include "platform/ini.hpp"
+#include "platform/files/files.hpp"
+#include "platform/files/ini.hpp"
 
 namespace tw {
 

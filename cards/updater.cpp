@@ -6,7 +6,7 @@
 #include "cards/helpers.hpp"
 #include "cards/set_file.hpp"
 #include "cards/site.hpp"
-#include "platform/files.hpp"
+#include "platform/files/files.hpp"
 #include "program/tablewright.hpp"
 
 namespace tw {

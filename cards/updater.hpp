@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/controls.hpp"
-#include "platform/form.hpp"
-#include "platform/html.hpp"
-#include "platform/web.hpp"
+#include "platform/controls/controls.hpp"
+#include "platform/forms/form.hpp"
+#include "platform/web/html.hpp"
+#include "platform/web/web.hpp"
 
 namespace tw {
 class Tablewright;

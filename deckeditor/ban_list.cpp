@@ -5,8 +5,8 @@
 
 #include "cards/site.hpp"
 #include "deckeditor/deckmaker.hpp"
-#include "platform/rt.hpp"
-#include "platform/web.hpp"
+#include "platform/rt/rt.hpp"
+#include "platform/web/web.hpp"
 #include "program/tablewright.hpp"
 
 namespace tw {

@@ -15,8 +15,8 @@
 #include "cards/site.hpp"
 #include "deckeditor/deckmaker.hpp"
 #include "duel/forma.hpp"
-#include "platform/files.hpp"
-#include "platform/rt.hpp"
+#include "platform/files/files.hpp"
+#include "platform/rt/rt.hpp"
 #include "program/tablewright.hpp"
 #include "table/piles.hpp"
 

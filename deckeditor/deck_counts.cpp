@@ -5,7 +5,7 @@
 
 #include "cards/card_lookup.hpp"
 #include "deckeditor/deckmaker.hpp"
-#include "platform/rt.hpp"
+#include "platform/rt/rt.hpp"
 #include "program/tablewright.hpp"
 
 namespace tw {

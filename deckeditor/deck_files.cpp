@@ -13,8 +13,8 @@
 #include "cards/patterns.hpp"
 #include "cards/settings.hpp"
 #include "deckeditor/deckmaker.hpp"
-#include "platform/files.hpp"
-#include "platform/rt.hpp"
+#include "platform/files/files.hpp"
+#include "platform/rt/rt.hpp"
 #include "program/tablewright.hpp"
 
 namespace tw {

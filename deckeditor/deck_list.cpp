@@ -9,7 +9,7 @@
 #include "deckeditor/deck_moves.hpp"
 #include "deckeditor/deckmaker.hpp"
 #include "deckeditor/preview.hpp"
-#include "platform/rt.hpp"
+#include "platform/rt/rt.hpp"
 #include "program/tablewright.hpp"
 
 namespace tw {

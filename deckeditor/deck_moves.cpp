@@ -11,8 +11,8 @@
 #include "cards/patterns.hpp"
 #include "deckeditor/deck_list.hpp"
 #include "deckeditor/deckmaker.hpp"
-#include "platform/host.hpp"
-#include "platform/rt.hpp"
+#include "platform/forms/host.hpp"
+#include "platform/rt/rt.hpp"
 #include "program/tablewright.hpp"
 
 namespace tw {

@@ -18,8 +18,8 @@
 #include "cards/token_editor.hpp"
 #include "cards/updater.hpp"
 #include "duel/forma.hpp"
-#include "platform/files.hpp"
-#include "platform/rt.hpp"
+#include "platform/files/files.hpp"
+#include "platform/rt/rt.hpp"
 #include "program/tablewright.hpp"
 
 namespace tw::win {

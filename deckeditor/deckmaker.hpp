@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "cards/title_drag.hpp"
-#include "platform/controls.hpp"
-#include "platform/dialog.hpp"
-#include "platform/form.hpp"
-#include "platform/grid.hpp"
-#include "platform/web.hpp"
+#include "platform/controls/controls.hpp"
+#include "platform/controls/grid.hpp"
+#include "platform/forms/dialog.hpp"
+#include "platform/forms/form.hpp"
+#include "platform/web/web.hpp"
 
 namespace tw {
 class Tablewright;

@@ -3,9 +3,9 @@
 #include "cards/card_info.hpp"
 #include "cards/card_lookup.hpp"
 #include "deckeditor/deckmaker.hpp"
-#include "platform/controls.hpp"
-#include "platform/grid.hpp"
-#include "platform/rt.hpp"
+#include "platform/controls/controls.hpp"
+#include "platform/controls/grid.hpp"
+#include "platform/rt/rt.hpp"
 #include "program/tablewright.hpp"
 
 namespace tw {

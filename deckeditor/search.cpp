@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "cards/helpers.hpp"
-#include "platform/rt.hpp"
+#include "platform/rt/rt.hpp"
 #include "program/tablewright.hpp"
 
 namespace tw {

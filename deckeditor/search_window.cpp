@@ -7,7 +7,7 @@
 #include "cards/helpers.hpp"
 #include "deckeditor/deckmaker.hpp"
 #include "deckeditor/search.hpp"
-#include "platform/rt.hpp"
+#include "platform/rt/rt.hpp"
 #include "program/tablewright.hpp"
 
 namespace tw {

@@ -7,7 +7,7 @@
 #include "cards/helpers.hpp"
 #include "duel/forma.hpp"
 #include "duel/life_points.hpp"
-#include "platform/rt.hpp"
+#include "platform/rt/rt.hpp"
 #include "program/tablewright.hpp"
 
 namespace tw {

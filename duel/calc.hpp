@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/control_array.hpp"
-#include "platform/controls.hpp"
-#include "platform/form.hpp"
+#include "platform/controls/control_array.hpp"
+#include "platform/controls/controls.hpp"
+#include "platform/forms/form.hpp"
 
 namespace tw {
 class Tablewright;

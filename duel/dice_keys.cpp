@@ -7,7 +7,7 @@
 
 #include "cards/duel_log.hpp"
 #include "cards/helpers.hpp"
-#include "platform/rt.hpp"
+#include "platform/rt/rt.hpp"
 #include "program/tablewright.hpp"
 
 namespace tw::win {

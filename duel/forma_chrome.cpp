@@ -5,7 +5,7 @@
 #include "cards/game_log.hpp"
 #include "cards/hax.hpp"
 #include "duel/forma.hpp"
-#include "platform/rt.hpp"
+#include "platform/rt/rt.hpp"
 #include "program/tablewright.hpp"
 
 namespace tw::win {

@@ -13,8 +13,8 @@
 #include "cards/site.hpp"
 #include "cards/token_files.hpp"
 #include "duel/forma.hpp"
-#include "platform/files.hpp"
-#include "platform/rt.hpp"
+#include "platform/files/files.hpp"
+#include "platform/rt/rt.hpp"
 #include "program/tablewright.hpp"
 
 namespace tw::win {

@@ -13,7 +13,7 @@
 #include "net/connect3.hpp"
 #include "net/listenwindow.hpp"
 #include "net/macro_window.hpp"
-#include "platform/rt.hpp"
+#include "platform/rt/rt.hpp"
 #include "program/tablewright.hpp"
 #include "table/field_pictures.hpp"
 

@@ -12,7 +12,7 @@
 #include "net/connection.hpp"
 #include "net/receiver.hpp"
 #include "net/send_command.hpp"
-#include "platform/rt.hpp"
+#include "platform/rt/rt.hpp"
 #include "program/tablewright.hpp"
 #include "table/field_pictures.hpp"
 #include "table/piles.hpp"

@@ -13,7 +13,7 @@
 #include "duel/window_design.hpp"
 #include "net/commands.hpp"
 #include "net/send_command.hpp"
-#include "platform/rt.hpp"
+#include "platform/rt/rt.hpp"
 #include "program/tablewright.hpp"
 
 namespace tw {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/controls.hpp"
+#include "platform/controls/controls.hpp"
 
 namespace tw {
 class Tablewright;

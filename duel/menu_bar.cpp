@@ -12,7 +12,7 @@
 #include "cards/tip.hpp"
 #include "duel/forma.hpp"
 #include "duel/window_design.hpp"
-#include "platform/rt.hpp"
+#include "platform/rt/rt.hpp"
 #include "program/tablewright.hpp"
 
 namespace tw {

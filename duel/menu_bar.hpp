@@ -6,7 +6,7 @@
 #include <string>
 
 #include "duel/menu_item.hpp"
-#include "platform/controls.hpp"
+#include "platform/controls/controls.hpp"
 
 namespace tw {
 class Tablewright;

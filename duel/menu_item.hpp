@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/menu.hpp"
+#include "platform/forms/menu.hpp"
 
 namespace tw::win {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/controls.hpp"
+#include "platform/controls/controls.hpp"
 
 namespace tw {
 class Tablewright;

@@ -7,8 +7,8 @@
 #include "duel/forma.hpp"
 #include "net/commands.hpp"
 #include "net/send_command.hpp"
-#include "platform/host.hpp"
-#include "platform/rt.hpp"
+#include "platform/forms/host.hpp"
+#include "platform/rt/rt.hpp"
 #include "program/tablewright.hpp"
 #include "table/field_mouse.hpp"
 

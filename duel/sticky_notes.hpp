@@ -5,8 +5,8 @@
 #include <string>
 
 #include "duel/menu_item.hpp"
-#include "platform/control_array.hpp"
-#include "platform/controls.hpp"
+#include "platform/controls/control_array.hpp"
+#include "platform/controls/controls.hpp"
 
 namespace tw {
 class Tablewright;

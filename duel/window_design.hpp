@@ -1,7 +1,7 @@
 #pragma once
 // What the duel window's design and its panels' designs share: the colours on the window's dark
 // ground, and a label's caption set as they are designed.
-#include "platform/controls.hpp"
+#include "platform/controls/controls.hpp"
 
 namespace tw::win::design {
 

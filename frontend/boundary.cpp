@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "frontend/convert.hpp"
-#include "platform/app.hpp"
-#include "platform/rt_error.hpp"
+#include "platform/forms/app.hpp"
+#include "platform/rt/rt_error.hpp"
 
 namespace frontend {
 

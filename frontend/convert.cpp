@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <cmath>
 
-#include "platform/ansi.hpp"
+#include "platform/rt/ansi.hpp"
 
 namespace frontend {
 

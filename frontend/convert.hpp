@@ -6,7 +6,7 @@
 #include <Qt>
 #include <string>
 
-#include "platform/control.hpp"
+#include "platform/controls/control.hpp"
 
 class QKeyEvent;
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <utility>
 
-#include "platform/reactor.hpp"
+#include "platform/core/reactor.hpp"
 
 namespace frontend {
 

@@ -19,13 +19,13 @@
 #include "frontend/widgets/paint.hpp"
 #include "frontend/widgets/rich_text.hpp"
 #include "frontend/widgets/text_input.hpp"
-#include "platform/app.hpp"
-#include "platform/controls.hpp"
-#include "platform/dialog.hpp"
-#include "platform/form.hpp"
-#include "platform/grid.hpp"
-#include "platform/menu.hpp"
-#include "platform/timer.hpp"
+#include "platform/controls/controls.hpp"
+#include "platform/controls/grid.hpp"
+#include "platform/forms/app.hpp"
+#include "platform/forms/dialog.hpp"
+#include "platform/forms/form.hpp"
+#include "platform/forms/menu.hpp"
+#include "platform/forms/timer.hpp"
 
 namespace frontend {
 

@@ -19,8 +19,8 @@
 
 #include "frontend/widgets/context.hpp"
 #include "frontend/windows.hpp"
-#include "platform/control.hpp"
-#include "platform/picture.hpp"
+#include "platform/controls/control.hpp"
+#include "platform/picture/picture.hpp"
 
 class QMenu;
 class QMenuBar;

@@ -8,10 +8,10 @@
 #include "frontend/convert.hpp"
 #include "frontend/mirror.hpp"
 #include "frontend/qt_host.hpp"
-#include "platform/app.hpp"
-#include "platform/clock.hpp"
-#include "platform/desktop.hpp"
-#include "platform/reactor.hpp"
+#include "platform/core/clock.hpp"
+#include "platform/core/reactor.hpp"
+#include "platform/desktop/desktop.hpp"
+#include "platform/forms/app.hpp"
 
 namespace frontend {
 

@@ -24,11 +24,11 @@
 #include <thread>
 
 #include "frontend/convert.hpp"
-#include "platform/app.hpp"
-#include "platform/desktop.hpp"
-#include "platform/dialog.hpp"
-#include "platform/form.hpp"
-#include "platform/menu.hpp"
+#include "platform/desktop/desktop.hpp"
+#include "platform/forms/app.hpp"
+#include "platform/forms/dialog.hpp"
+#include "platform/forms/form.hpp"
+#include "platform/forms/menu.hpp"
 
 namespace frontend {
 

@@ -10,8 +10,8 @@
 #include "frontend/boundary.hpp"
 #include "frontend/dispatcher.hpp"
 #include "frontend/windows.hpp"
-#include "platform/host.hpp"
-#include "platform/reactor.hpp"
+#include "platform/core/reactor.hpp"
+#include "platform/forms/host.hpp"
 
 namespace platform {
 class App;

@@ -22,7 +22,7 @@
 #include "net/jabber_window.hpp"
 #include "net/xmpp_stream.hpp"
 #include "net/xmpp_texts.hpp"
-#include "platform/tcp.hpp"
+#include "platform/tcp/tcp.hpp"
 #include "program/tablewright.hpp"
 
 namespace {

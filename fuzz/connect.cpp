@@ -6,7 +6,7 @@
 #include <string>
 
 #include "net/connection.hpp"
-#include "platform/html.hpp"
+#include "platform/web/html.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const platform::HtmlDocument page(std::string(reinterpret_cast<const char*>(data), size));

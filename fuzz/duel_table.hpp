@@ -20,8 +20,8 @@
 #include "fuzz/program_fixture.hpp"
 #include "net/duel_frame.hpp"
 #include "net/receiver.hpp"
-#include "platform/rt_error.hpp"
-#include "platform/tcp.hpp"
+#include "platform/rt/rt_error.hpp"
+#include "platform/tcp/tcp.hpp"
 #include "program/tablewright.hpp"
 
 namespace tw::fuzz {

@@ -11,10 +11,10 @@
 
 #include "duel/calc.hpp"
 #include "duel/forma.hpp"
-#include "platform/app.hpp"
-#include "platform/clock.hpp"
-#include "platform/reactor.hpp"
-#include "platform/scripted_host.hpp"
+#include "platform/core/clock.hpp"
+#include "platform/core/reactor.hpp"
+#include "platform/forms/app.hpp"
+#include "platform/forms/scripted_host.hpp"
 #include "program/tablewright.hpp"
 
 namespace {

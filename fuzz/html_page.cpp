@@ -6,7 +6,7 @@
 #include <string>
 
 #include "deckeditor/ban_list.hpp"
-#include "platform/html.hpp"
+#include "platform/web/html.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string page(reinterpret_cast<const char*>(data), size);

@@ -8,7 +8,7 @@
 
 #include "cards/log_coding.hpp"
 #include "fuzz/program_fixture.hpp"
-#include "platform/files.hpp"
+#include "platform/files/files.hpp"
 #include "scrollkeep/form1.hpp"
 #include "scrollkeep/scrollkeep.hpp"
 

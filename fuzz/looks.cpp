@@ -21,7 +21,7 @@
 #include "fuzz/peer_commands.hpp"
 #include "fuzz/program_fixture.hpp"
 #include "net/dispatcher.hpp"
-#include "platform/rt.hpp"
+#include "platform/rt/rt.hpp"
 #include "program/tablewright.hpp"
 #include "table/pile_viewer.hpp"
 #include "table/piles.hpp"

@@ -20,8 +20,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/reactor.hpp"
-#include "platform/tcp.hpp"
+#include "platform/core/reactor.hpp"
+#include "platform/tcp/tcp.hpp"
 
 namespace tw::fuzz {
 

@@ -9,7 +9,7 @@
 #include "cards/card_lookup.hpp"
 #include "cards/set_file.hpp"
 #include "duel/forma.hpp"
-#include "platform/rt.hpp"
+#include "platform/rt/rt.hpp"
 #include "program/tablewright.hpp"
 #include "table/field.hpp"
 #include "table/field_pictures.hpp"

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "fuzz/program_fixture.hpp"
-#include "platform/files.hpp"
+#include "platform/files/files.hpp"
 
 namespace {
 

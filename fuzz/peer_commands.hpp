@@ -9,8 +9,8 @@
 
 #include "net/dispatcher.hpp"
 #include "net/duel_frame.hpp"
-#include "platform/clock.hpp"
-#include "platform/scripted_host.hpp"
+#include "platform/core/clock.hpp"
+#include "platform/forms/scripted_host.hpp"
 #include "program/tablewright.hpp"
 
 namespace tw::fuzz {

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "fuzz/program_fixture.hpp"
-#include "platform/files.hpp"
-#include "platform/ini.hpp"
+#include "platform/files/files.hpp"
+#include "platform/files/ini.hpp"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/app.hpp"
-#include "platform/clock.hpp"
-#include "platform/reactor.hpp"
-#include "platform/scripted_host.hpp"
+#include "platform/core/clock.hpp"
+#include "platform/core/reactor.hpp"
+#include "platform/forms/app.hpp"
+#include "platform/forms/scripted_host.hpp"
 
 namespace tw::fuzz {
 

@@ -10,7 +10,7 @@
 #include "cards/card_lookup.hpp"
 #include "cards/set_file.hpp"
 #include "fuzz/program_fixture.hpp"
-#include "platform/rt.hpp"
+#include "platform/rt/rt.hpp"
 #include "program/tablewright.hpp"
 
 namespace {

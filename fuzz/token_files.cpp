@@ -10,7 +10,7 @@
 #include "cards/card_lookup.hpp"
 #include "cards/token_files.hpp"
 #include "fuzz/program_fixture.hpp"
-#include "platform/files.hpp"
+#include "platform/files/files.hpp"
 #include "program/tablewright.hpp"
 
 namespace {

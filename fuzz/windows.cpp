@@ -14,8 +14,8 @@
 #include "cards/updater.hpp"
 #include "deckeditor/deck_list.hpp"
 #include "deckeditor/deck_moves.hpp"
-#include "platform/host.hpp"
-#include "platform/html.hpp"
+#include "platform/forms/host.hpp"
+#include "platform/web/html.hpp"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "cards/site.hpp"
 #include "duel/forma.hpp"
 #include "net/macro_window.hpp"
-#include "platform/rt.hpp"
+#include "platform/rt/rt.hpp"
 #include "program/tablewright.hpp"
 
 namespace tw {

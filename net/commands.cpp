@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "platform/rt.hpp"
+#include "platform/rt/rt.hpp"
 
 namespace tw {
 

@@ -9,8 +9,8 @@
 #include "duel/forma.hpp"
 #include "net/connection.hpp"
 #include "net/xmpp_texts.hpp"
-#include "platform/rt.hpp"
-#include "platform/tcp.hpp"
+#include "platform/rt/rt.hpp"
+#include "platform/tcp/tcp.hpp"
 #include "program/tablewright.hpp"
 
 namespace tw::win {

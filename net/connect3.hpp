@@ -4,10 +4,10 @@
 // it. Unloading it ends the connection it made.
 #include <cstdint>
 
-#include "platform/controls.hpp"
-#include "platform/form.hpp"
-#include "platform/timer.hpp"
-#include "platform/web.hpp"
+#include "platform/controls/controls.hpp"
+#include "platform/forms/form.hpp"
+#include "platform/forms/timer.hpp"
+#include "platform/web/web.hpp"
 
 namespace tw {
 class Tablewright;

@@ -11,10 +11,10 @@
 #include "net/connect3.hpp"
 #include "net/listenwindow.hpp"
 #include "net/receiver.hpp"
-#include "platform/desktop.hpp"
-#include "platform/html.hpp"
-#include "platform/rt.hpp"
-#include "platform/web.hpp"
+#include "platform/desktop/desktop.hpp"
+#include "platform/rt/rt.hpp"
+#include "platform/web/html.hpp"
+#include "platform/web/web.hpp"
 #include "program/tablewright.hpp"
 
 namespace tw {

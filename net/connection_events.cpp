@@ -16,8 +16,8 @@
 #include "net/handshake.hpp"
 #include "net/probation.hpp"
 #include "net/receiver.hpp"
-#include "platform/rt.hpp"
-#include "platform/tcp.hpp"
+#include "platform/rt/rt.hpp"
+#include "platform/tcp/tcp.hpp"
 #include "program/tablewright.hpp"
 #include "table/piles.hpp"
 

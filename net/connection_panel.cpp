@@ -12,8 +12,8 @@
 #include "net/connection.hpp"
 #include "net/listenwindow.hpp"
 #include "net/probation.hpp"
-#include "platform/rt.hpp"
-#include "platform/tcp.hpp"
+#include "platform/rt/rt.hpp"
+#include "platform/tcp/tcp.hpp"
 #include "program/tablewright.hpp"
 
 namespace tw {

@@ -5,11 +5,11 @@
 // duel window composes it; its controls are the window's own, in the window's coordinates.
 #include <string>
 
-#include "platform/controls.hpp"
-#include "platform/tcp.hpp"
-#include "platform/tcp_lobby.hpp"
-#include "platform/timer.hpp"
-#include "platform/web.hpp"
+#include "platform/controls/controls.hpp"
+#include "platform/forms/timer.hpp"
+#include "platform/tcp/tcp.hpp"
+#include "platform/tcp/tcp_lobby.hpp"
+#include "platform/web/web.hpp"
 
 namespace tw {
 class Tablewright;

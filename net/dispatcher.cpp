@@ -14,7 +14,7 @@
 #include "net/handshake.hpp"
 #include "net/received_commands.hpp"
 #include "net/send_command.hpp"
-#include "platform/rt.hpp"
+#include "platform/rt/rt.hpp"
 #include "program/tablewright.hpp"
 
 namespace tw {

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "cards/log_coding.hpp"
-#include "platform/ansi.hpp"
-#include "platform/rt.hpp"
+#include "platform/rt/ansi.hpp"
+#include "platform/rt/rt.hpp"
 
 namespace tw {
 

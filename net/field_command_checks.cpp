@@ -5,7 +5,7 @@
 #include "cards/helpers.hpp"
 #include "duel/forma.hpp"
 #include "net/dispatcher.hpp"
-#include "platform/rt.hpp"
+#include "platform/rt/rt.hpp"
 #include "program/tablewright.hpp"
 #include "table/field.hpp"
 #include "table/field_slots.hpp"

@@ -14,7 +14,7 @@
 #include "net/field_command_checks.hpp"
 #include "net/received_commands.hpp"
 #include "net/send_command.hpp"
-#include "platform/rt.hpp"
+#include "platform/rt/rt.hpp"
 #include "program/tablewright.hpp"
 #include "table/field.hpp"
 #include "table/field_pictures.hpp"

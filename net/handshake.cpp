@@ -10,7 +10,7 @@
 #include "duel/forma.hpp"
 #include "net/probation.hpp"
 #include "net/send_command.hpp"
-#include "platform/rt.hpp"
+#include "platform/rt/rt.hpp"
 #include "program/tablewright.hpp"
 
 namespace tw {

@@ -5,8 +5,8 @@
 #include "cards/errors.hpp"
 #include "cards/settings.hpp"
 #include "net/xmpp_texts.hpp"
-#include "platform/rt.hpp"
-#include "platform/rt_error.hpp"
+#include "platform/rt/rt.hpp"
+#include "platform/rt/rt_error.hpp"
 #include "program/tablewright.hpp"
 
 namespace tw::win {

@@ -4,10 +4,10 @@
 #include <string_view>
 
 #include "net/xmpp_stream.hpp"
-#include "platform/controls.hpp"
-#include "platform/form.hpp"
-#include "platform/tcp.hpp"
-#include "platform/timer.hpp"
+#include "platform/controls/controls.hpp"
+#include "platform/forms/form.hpp"
+#include "platform/forms/timer.hpp"
+#include "platform/tcp/tcp.hpp"
 
 namespace tw {
 class Tablewright;

@@ -6,9 +6,9 @@
 #include "duel/forma.hpp"
 #include "net/connection.hpp"
 #include "net/probation.hpp"
-#include "platform/rt.hpp"
-#include "platform/rt_error.hpp"
-#include "platform/tcp.hpp"
+#include "platform/rt/rt.hpp"
+#include "platform/rt/rt_error.hpp"
+#include "platform/tcp/tcp.hpp"
 #include "program/tablewright.hpp"
 
 namespace tw::win {

@@ -4,9 +4,9 @@
 // Unloading it ends the listening or the connection.
 #include <string>
 
-#include "platform/controls.hpp"
-#include "platform/form.hpp"
-#include "platform/web.hpp"
+#include "platform/controls/controls.hpp"
+#include "platform/forms/form.hpp"
+#include "platform/web/web.hpp"
 
 namespace tw {
 class Tablewright;

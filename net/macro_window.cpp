@@ -4,7 +4,7 @@
 
 #include "cards/settings.hpp"
 #include "duel/forma.hpp"
-#include "platform/rt.hpp"
+#include "platform/rt/rt.hpp"
 #include "program/tablewright.hpp"
 
 namespace tw::win {

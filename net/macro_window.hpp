@@ -1,9 +1,9 @@
 #pragma once
 // The chat macros' editor: nine boxes, macro 1 at the top, and "Done!", which stores them.
 // Closing it any other way keeps the macros as they were.
-#include "platform/control_array.hpp"
-#include "platform/controls.hpp"
-#include "platform/form.hpp"
+#include "platform/controls/control_array.hpp"
+#include "platform/controls/controls.hpp"
+#include "platform/forms/form.hpp"
 
 namespace tw {
 class Tablewright;

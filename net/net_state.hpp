@@ -10,7 +10,7 @@
 #include "net/duel_frame.hpp"
 #include "net/probation_state.hpp"
 #include "net/xmpp_stream.hpp"
-#include "platform/rt_array.hpp"
+#include "platform/rt/rt_array.hpp"
 
 namespace tw {
 

@@ -7,8 +7,8 @@
 #include "net/duel_frame.hpp"
 #include "net/listenwindow.hpp"
 #include "net/receiver.hpp"
-#include "platform/rt.hpp"
-#include "platform/tcp.hpp"
+#include "platform/rt/rt.hpp"
+#include "platform/tcp/tcp.hpp"
 #include "program/tablewright.hpp"
 
 namespace tw {

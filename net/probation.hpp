@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "net/probation_state.hpp"
-#include "platform/tcp_lobby.hpp"
+#include "platform/tcp/tcp_lobby.hpp"
 
 namespace tw {
 class Tablewright;

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/picture.hpp"
-#include "platform/reactor.hpp"
+#include "platform/core/reactor.hpp"
+#include "platform/picture/picture.hpp"
 
 namespace tw {
 

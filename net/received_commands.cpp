@@ -3,7 +3,7 @@
 #include "net/received_commands.hpp"
 
 #include "duel/forma.hpp"
-#include "platform/rt.hpp"
+#include "platform/rt/rt.hpp"
 #include "program/tablewright.hpp"
 
 namespace tw {

@@ -13,7 +13,7 @@
 #include "net/probation.hpp"
 #include "net/send_command.hpp"
 #include "net/xmpp_route.hpp"
-#include "platform/rt.hpp"
+#include "platform/rt/rt.hpp"
 #include "program/tablewright.hpp"
 
 namespace tw {

@@ -4,7 +4,7 @@
 
 #include "duel/forma.hpp"
 #include "net/duel_frame.hpp"
-#include "platform/rt.hpp"
+#include "platform/rt/rt.hpp"
 #include "program/tablewright.hpp"
 
 namespace tw {

@@ -4,9 +4,9 @@
 #include "cards/game_log.hpp"
 #include "duel/forma.hpp"
 #include "net/xmpp_texts.hpp"
-#include "platform/ansi.hpp"
-#include "platform/rt.hpp"
-#include "platform/tcp.hpp"
+#include "platform/rt/ansi.hpp"
+#include "platform/rt/rt.hpp"
+#include "platform/tcp/tcp.hpp"
 #include "program/tablewright.hpp"
 
 namespace tw {

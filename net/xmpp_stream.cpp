@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/rt.hpp"
+#include "platform/rt/rt.hpp"
 
 namespace tw {
 

@@ -1,7 +1,7 @@
 #include "net/xmpp_texts.hpp"
 
 #include "net/duel_frame.hpp"
-#include "platform/ansi.hpp"
+#include "platform/rt/ansi.hpp"
 
 namespace tw {
 

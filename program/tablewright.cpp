@@ -1,6 +1,6 @@
 #include "program/tablewright.hpp"
 
-#include "platform/files.hpp"
+#include "platform/files/files.hpp"
 
 namespace tw {
 

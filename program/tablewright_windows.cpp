@@ -20,7 +20,7 @@
 #include "net/macro_window.hpp"
 #include "net/send_command.hpp"
 #include "net/xmpp_route.hpp"
-#include "platform/rt.hpp"
+#include "platform/rt/rt.hpp"
 #include "table/pile_viewer.hpp"
 #include "table/piles.hpp"
 

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "net/duel_frame.hpp"
-#include "platform/app.hpp"
-#include "platform/form.hpp"
-#include "platform/net_config.hpp"
-#include "platform/random.hpp"
-#include "platform/reactor.hpp"
+#include "platform/core/random.hpp"
+#include "platform/core/reactor.hpp"
+#include "platform/forms/app.hpp"
+#include "platform/forms/form.hpp"
+#include "platform/tcp/net_config.hpp"
 #include "relay/relay_frame.hpp"
 
 namespace bh {

@@ -1,7 +1,7 @@
 #include "relay/form1.hpp"
 
-#include "platform/rt.hpp"
-#include "platform/rt_error.hpp"
+#include "platform/rt/rt.hpp"
+#include "platform/rt/rt_error.hpp"
 #include "relay/relaying.hpp"
 
 namespace bh::win {

@@ -3,10 +3,10 @@
 // the operator's own chat line.
 #include <string>
 
-#include "platform/controls.hpp"
-#include "platform/form.hpp"
-#include "platform/tcp.hpp"
-#include "platform/tcp_lobby.hpp"
+#include "platform/controls/controls.hpp"
+#include "platform/forms/form.hpp"
+#include "platform/tcp/tcp.hpp"
+#include "platform/tcp/tcp_lobby.hpp"
 #include "relay/bridgehall.hpp"
 
 namespace bh {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/rt.hpp"
-#include "platform/tcp.hpp"
+#include "platform/rt/rt.hpp"
+#include "platform/tcp/tcp.hpp"
 #include "relay/form1.hpp"
 
 namespace bh {

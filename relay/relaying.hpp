@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/tcp_lobby.hpp"
+#include "platform/tcp/tcp_lobby.hpp"
 #include "relay/bridgehall.hpp"
 
 namespace bh {

@@ -1,8 +1,8 @@
 #include "scrollkeep/form1.hpp"
 
 #include "cards/log_coding.hpp"
-#include "platform/files.hpp"
-#include "platform/ini.hpp"
+#include "platform/files/files.hpp"
+#include "platform/files/ini.hpp"
 #include "scrollkeep/scrollkeep.hpp"
 
 namespace sk::win {

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/controls.hpp"
-#include "platform/dialog.hpp"
-#include "platform/form.hpp"
+#include "platform/controls/controls.hpp"
+#include "platform/forms/dialog.hpp"
+#include "platform/forms/form.hpp"
 
 namespace sk {
 class Scrollkeep;

@@ -2,8 +2,8 @@
 // Scrollkeep, the game-log viewer: a program of its own with a single window.
 #include <string_view>
 
-#include "platform/app.hpp"
-#include "platform/form.hpp"
+#include "platform/forms/app.hpp"
+#include "platform/forms/form.hpp"
 
 namespace sk {
 

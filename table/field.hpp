@@ -3,7 +3,7 @@
 // per slot), the grid of places with its geometry, and putting a card on the table.
 #include <cstdint>
 
-#include "platform/control.hpp"
+#include "platform/controls/control.hpp"
 
 namespace tw {
 class Tablewright;

@@ -3,7 +3,7 @@
 #include "cards/card.hpp"
 #include "cards/helpers.hpp"
 #include "duel/forma.hpp"
-#include "platform/rt.hpp"
+#include "platform/rt/rt.hpp"
 #include "program/tablewright.hpp"
 #include "table/field.hpp"
 

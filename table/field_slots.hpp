@@ -5,10 +5,10 @@
 // its companions (name label, counter label, border) following its picture.
 #include <cstdint>
 
-#include "platform/control_array.hpp"
-#include "platform/controls.hpp"
-#include "platform/host.hpp"
-#include "platform/menu.hpp"
+#include "platform/controls/control_array.hpp"
+#include "platform/controls/controls.hpp"
+#include "platform/forms/host.hpp"
+#include "platform/forms/menu.hpp"
 
 namespace tw {
 class Tablewright;

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "cards/card.hpp"
-#include "platform/rt_array.hpp"
+#include "platform/rt/rt_array.hpp"
 
 namespace tw {
 

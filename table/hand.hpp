@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/controls.hpp"
-#include "platform/menu.hpp"
+#include "platform/controls/controls.hpp"
+#include "platform/forms/menu.hpp"
 
 namespace platform {
 class DataObject;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/control.hpp"
+#include "platform/controls/control.hpp"
 
 namespace tw {
 

@@ -3,7 +3,7 @@
 // graveyard, removed from game, extra deck) by "You" and "Opp".
 #include <string_view>
 
-#include "platform/grid.hpp"
+#include "platform/controls/grid.hpp"
 
 namespace platform {
 class Container;

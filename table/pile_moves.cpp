@@ -9,7 +9,7 @@
 #include "cards/card.hpp"
 #include "cards/duel_log.hpp"
 #include "duel/forma.hpp"
-#include "platform/rt.hpp"
+#include "platform/rt/rt.hpp"
 #include "program/tablewright.hpp"
 #include "table/pile_viewer.hpp"
 #include "table/piles.hpp"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cards/card.hpp"
-#include "platform/rt_array.hpp"
+#include "platform/rt/rt_array.hpp"
 
 namespace tw {
 

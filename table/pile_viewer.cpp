@@ -9,7 +9,7 @@
 #include "cards/card_lookup.hpp"
 #include "cards/duel_log.hpp"
 #include "duel/forma.hpp"
-#include "platform/rt.hpp"
+#include "platform/rt/rt.hpp"
 #include "program/tablewright.hpp"
 #include "table/hand.hpp"
 #include "table/piles.hpp"

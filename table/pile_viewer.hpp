@@ -10,10 +10,10 @@
 
 #include "cards/card.hpp"
 #include "duel/forma.hpp"
-#include "platform/controls.hpp"
-#include "platform/form.hpp"
-#include "platform/menu.hpp"
-#include "platform/timer.hpp"
+#include "platform/controls/controls.hpp"
+#include "platform/forms/form.hpp"
+#include "platform/forms/menu.hpp"
+#include "platform/forms/timer.hpp"
 
 namespace tw {
 class Tablewright;

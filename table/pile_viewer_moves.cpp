@@ -7,7 +7,7 @@
 
 #include "cards/duel_log.hpp"
 #include "cards/errors.hpp"
-#include "platform/rt.hpp"
+#include "platform/rt/rt.hpp"
 #include "program/tablewright.hpp"
 #include "table/field.hpp"
 #include "table/pile_viewer.hpp"

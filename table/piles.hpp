@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cards/card.hpp"
-#include "platform/rt_array.hpp"
+#include "platform/rt/rt_array.hpp"
 
 namespace tw {
 class Tablewright;

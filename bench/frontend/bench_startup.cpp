@@ -16,11 +16,11 @@
 #include "cards/main.hpp"
 #include "frontend/mirror.hpp"
 #include "frontend/qt_host.hpp"
-#include "platform/app.hpp"
-#include "platform/clock.hpp"
-#include "platform/files.hpp"
-#include "platform/reactor.hpp"
-#include "platform/scripted_host.hpp"
+#include "platform/core/clock.hpp"
+#include "platform/core/reactor.hpp"
+#include "platform/files/files.hpp"
+#include "platform/forms/app.hpp"
+#include "platform/forms/scripted_host.hpp"
 #include "program/tablewright.hpp"
 
 namespace {

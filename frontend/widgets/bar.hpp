@@ -1,7 +1,7 @@
 #pragma once
 // Scroll bars and progress bars are Qt's own widgets, set from the model's range and value.
 #include "frontend/widgets/context.hpp"
-#include "platform/controls.hpp"
+#include "platform/controls/controls.hpp"
 
 namespace frontend {
 

@@ -12,9 +12,9 @@
 
 #include "frontend/convert.hpp"
 #include "frontend/widgets/context.hpp"
-#include "platform/control.hpp"
-#include "platform/controls.hpp"
-#include "platform/form.hpp"
+#include "platform/controls/control.hpp"
+#include "platform/controls/controls.hpp"
+#include "platform/forms/form.hpp"
 
 namespace frontend {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Buttons' widgets: a click goes to the model, which decides the checked state rather than Qt.
 #include "frontend/widgets/context.hpp"
-#include "platform/controls.hpp"
+#include "platform/controls/controls.hpp"
 
 namespace frontend {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The combo box's widget: the person's choice goes to the model, which decides what is shown.
 #include "frontend/widgets/context.hpp"
-#include "platform/controls.hpp"
+#include "platform/controls/controls.hpp"
 
 namespace frontend {
 

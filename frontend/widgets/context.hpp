@@ -5,8 +5,8 @@
 #include <QWidget>
 #include <functional>
 
-#include "platform/control.hpp"
-#include "platform/picture.hpp"
+#include "platform/controls/control.hpp"
+#include "platform/picture/picture.hpp"
 
 namespace platform {
 class App;

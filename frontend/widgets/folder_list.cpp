@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "frontend/widgets/base.hpp"
-#include "platform/controls.hpp"
+#include "platform/controls/controls.hpp"
 
 namespace frontend {
 

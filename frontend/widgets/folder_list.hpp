@@ -1,7 +1,7 @@
 #pragma once
 // The folder and drive lists' widgets: opening a folder goes to the model, which lists it.
 #include "frontend/widgets/context.hpp"
-#include "platform/controls.hpp"
+#include "platform/controls/controls.hpp"
 
 namespace frontend {
 

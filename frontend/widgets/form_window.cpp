@@ -11,7 +11,7 @@
 #include "frontend/convert.hpp"
 #include "frontend/widgets/base.hpp"
 #include "frontend/widgets/context.hpp"
-#include "platform/app.hpp"
+#include "platform/forms/app.hpp"
 
 namespace frontend {
 

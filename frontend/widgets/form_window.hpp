@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <map>
 
-#include "platform/control.hpp"
-#include "platform/form.hpp"
+#include "platform/controls/control.hpp"
+#include "platform/forms/form.hpp"
 
 class QCloseEvent;
 class QKeyEvent;

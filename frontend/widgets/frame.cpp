@@ -4,7 +4,7 @@
 #include <QGroupBox>
 
 #include "frontend/widgets/base.hpp"
-#include "platform/controls.hpp"
+#include "platform/controls/controls.hpp"
 
 namespace frontend {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A frame's widget hides what lies under it, as the designed windows expect.
 #include "frontend/widgets/context.hpp"
-#include "platform/controls.hpp"
+#include "platform/controls/controls.hpp"
 
 namespace frontend {
 

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "frontend/widgets/base.hpp"
-#include "platform/grid.hpp"
+#include "platform/controls/grid.hpp"
 
 namespace frontend {
 

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "frontend/widgets/base.hpp"
-#include "platform/controls.hpp"
+#include "platform/controls/controls.hpp"
 
 namespace frontend {
 

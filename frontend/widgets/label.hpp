@@ -1,7 +1,7 @@
 #pragma once
 // A label's own widget: its caption wraps, and its font shrinks where this desktop's fonts would not fit.
 #include "frontend/widgets/context.hpp"
-#include "platform/controls.hpp"
+#include "platform/controls/controls.hpp"
 
 namespace frontend {
 

@@ -1,7 +1,7 @@
 #pragma once
 // List boxes' widgets splice only the changed items and take the drags this program starts.
 #include "frontend/widgets/context.hpp"
-#include "platform/controls.hpp"
+#include "platform/controls/controls.hpp"
 
 namespace frontend {
 

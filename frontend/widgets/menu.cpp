@@ -11,8 +11,8 @@
 #include "frontend/convert.hpp"
 #include "frontend/widgets/context.hpp"
 #include "frontend/widgets/form_window.hpp"
-#include "platform/form.hpp"
-#include "platform/menu.hpp"
+#include "platform/forms/form.hpp"
+#include "platform/forms/menu.hpp"
 
 namespace frontend {
 

@@ -12,7 +12,7 @@
 #include "frontend/qt_host.hpp"
 #include "frontend/widgets/base.hpp"
 #include "frontend/widgets/drop.hpp"
-#include "platform/controls.hpp"
+#include "platform/controls/controls.hpp"
 
 namespace frontend {
 

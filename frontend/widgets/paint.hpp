@@ -1,7 +1,7 @@
 #pragma once
 // Picture boxes, images and shapes are painted from the model and take the drags this program starts.
 #include "frontend/widgets/context.hpp"
-#include "platform/controls.hpp"
+#include "platform/controls/controls.hpp"
 
 namespace frontend {
 

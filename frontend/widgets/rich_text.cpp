@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "frontend/widgets/base.hpp"
-#include "platform/controls.hpp"
+#include "platform/controls/controls.hpp"
 
 namespace frontend {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Text boxes' widgets, one line or many: their edits and keys reach the model as the person's.
 #include "frontend/widgets/context.hpp"
-#include "platform/controls.hpp"
+#include "platform/controls/controls.hpp"
 
 namespace frontend {
 

@@ -7,8 +7,8 @@
 
 #include "cards/card.hpp"
 #include "duel/forma.hpp"
-#include "platform/controls.hpp"
-#include "platform/form.hpp"
+#include "platform/controls/controls.hpp"
+#include "platform/forms/form.hpp"
 #include "program/tablewright.hpp"
 #include "tests/support/table_fixture.hpp"
 

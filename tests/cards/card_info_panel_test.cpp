@@ -7,7 +7,7 @@
 
 #include "cards/card_info.hpp"
 #include "cards/tip.hpp"
-#include "platform/rt.hpp"
+#include "platform/rt/rt.hpp"
 #include "tests/cards/card_info_fixture.hpp"
 #include "tests/support/tiny_bmp.hpp"
 

@@ -7,7 +7,7 @@
 
 #include "duel/forma.hpp"
 #include "net/chat_box.hpp"
-#include "platform/rt.hpp"
+#include "platform/rt/rt.hpp"
 #include "tests/support/table_fixture.hpp"
 
 namespace tw {

@@ -9,7 +9,7 @@
 
 #include "cards/game_log.hpp"
 #include "duel/forma.hpp"
-#include "platform/rt.hpp"
+#include "platform/rt/rt.hpp"
 #include "tests/support/table_fixture.hpp"
 
 namespace tw {

@@ -13,7 +13,7 @@
 #include "cards/duel_log.hpp"
 #include "cards/log_coding.hpp"
 #include "duel/forma.hpp"
-#include "platform/files.hpp"
+#include "platform/files/files.hpp"
 #include "tests/support/table_fixture.hpp"
 
 namespace tw {

@@ -6,11 +6,11 @@
 #include <map>
 #include <set>
 
-#include "platform/controls.hpp"
-#include "platform/desktop.hpp"
-#include "platform/files.hpp"
-#include "platform/form.hpp"
-#include "platform/rt_error.hpp"
+#include "platform/controls/controls.hpp"
+#include "platform/desktop/desktop.hpp"
+#include "platform/files/files.hpp"
+#include "platform/forms/form.hpp"
+#include "platform/rt/rt_error.hpp"
 #include "program/tablewright.hpp"
 #include "tests/support/table_fixture.hpp"
 

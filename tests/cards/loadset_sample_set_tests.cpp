@@ -10,7 +10,7 @@
 #include "cards/card_lookup.hpp"
 #include "cards/main.hpp"
 #include "cards/token_files.hpp"
-#include "platform/rt.hpp"
+#include "platform/rt/rt.hpp"
 #include "tests/support/table_fixture.hpp"
 
 namespace tw {

@@ -19,10 +19,10 @@
 #include "cards/main.hpp"
 #include "deckeditor/deckmaker.hpp"
 #include "duel/forma.hpp"
-#include "platform/control.hpp"
-#include "platform/controls.hpp"
-#include "platform/files.hpp"
-#include "platform/rt.hpp"
+#include "platform/controls/control.hpp"
+#include "platform/controls/controls.hpp"
+#include "platform/files/files.hpp"
+#include "platform/rt/rt.hpp"
 #include "tests/support/table_fixture.hpp"
 
 namespace tw {

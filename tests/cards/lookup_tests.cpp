@@ -8,7 +8,7 @@
 
 #include "cards/card_lookup.hpp"
 #include "cards/token_files.hpp"
-#include "platform/files.hpp"
+#include "platform/files/files.hpp"
 #include "tests/support/table_fixture.hpp"
 
 namespace tw {

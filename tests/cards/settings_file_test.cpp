@@ -5,7 +5,7 @@
 
 #include "cards/settings.hpp"
 #include "cards/settings_window.hpp"
-#include "platform/files.hpp"
+#include "platform/files/files.hpp"
 #include "program/tablewright.hpp"
 #include "tests/support/table_fixture.hpp"
 #include "tests/support/temp_dir.hpp"

@@ -11,7 +11,7 @@
 
 #include "cards/token_editor.hpp"
 #include "cards/token_files.hpp"
-#include "platform/files.hpp"
+#include "platform/files/files.hpp"
 #include "tests/support/table_fixture.hpp"
 
 namespace tw {

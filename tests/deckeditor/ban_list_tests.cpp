@@ -12,7 +12,7 @@
 #include "cards/site.hpp"
 #include "deckeditor/ban_list.hpp"
 #include "deckeditor/deckmaker.hpp"
-#include "platform/web.hpp"
+#include "platform/web/web.hpp"
 #include "program/tablewright.hpp"
 #include "tests/deckeditor/editor_fixture.hpp"
 #include "tests/support/table_fixture.hpp"

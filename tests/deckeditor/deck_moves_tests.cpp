@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "deckeditor/deck_moves.hpp"
-#include "platform/host.hpp"
+#include "platform/forms/host.hpp"
 #include "tests/deckeditor/deck_list_fixture.hpp"
 
 namespace tw {

@@ -11,7 +11,7 @@
 #include "cards/settings.hpp"
 #include "deckeditor/deckmaker.hpp"
 #include "duel/forma.hpp"
-#include "platform/dialog.hpp"
+#include "platform/forms/dialog.hpp"
 #include "tests/deckeditor/editor_fixture.hpp"
 
 namespace tw {

@@ -11,7 +11,7 @@
 #include "cards/updater.hpp"
 #include "deckeditor/deckmaker.hpp"
 #include "duel/forma.hpp"
-#include "platform/picture.hpp"
+#include "platform/picture/picture.hpp"
 #include "tests/deckeditor/editor_fixture.hpp"
 
 namespace tw {

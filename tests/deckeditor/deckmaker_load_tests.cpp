@@ -10,7 +10,7 @@
 #include "cards/site.hpp"
 #include "deckeditor/deckmaker.hpp"
 #include "duel/forma.hpp"
-#include "platform/files.hpp"
+#include "platform/files/files.hpp"
 #include "tests/deckeditor/editor_fixture.hpp"
 
 namespace tw {

@@ -9,7 +9,7 @@
 #include "cards/card_info.hpp"
 #include "deckeditor/deckmaker.hpp"
 #include "deckeditor/preview.hpp"
-#include "platform/grid.hpp"
+#include "platform/controls/grid.hpp"
 #include "tests/cards/card_info_fixture.hpp"
 #include "tests/deckeditor/editor_fixture.hpp"
 

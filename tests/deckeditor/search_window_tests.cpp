@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "deckeditor/deckmaker.hpp"
-#include "platform/rt.hpp"
+#include "platform/rt/rt.hpp"
 #include "program/tablewright.hpp"
 #include "tests/deckeditor/editor_fixture.hpp"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "duel/forma.hpp"
-#include "platform/rt.hpp"
+#include "platform/rt/rt.hpp"
 #include "program/tablewright.hpp"
 #include "tests/support/table_fixture.hpp"
 

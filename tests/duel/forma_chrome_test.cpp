@@ -6,8 +6,8 @@
 
 #include "cards/game_log.hpp"
 #include "duel/forma.hpp"
-#include "platform/files.hpp"
-#include "platform/rt_error.hpp"
+#include "platform/files/files.hpp"
+#include "platform/rt/rt_error.hpp"
 #include "program/tablewright.hpp"
 #include "tests/support/table_fixture.hpp"
 

@@ -8,7 +8,7 @@
 #include "cards/settings.hpp"
 #include "cards/site.hpp"
 #include "duel/forma.hpp"
-#include "platform/rt_error.hpp"
+#include "platform/rt/rt_error.hpp"
 #include "program/tablewright.hpp"
 #include "tests/support/table_fixture.hpp"
 #include "tests/support/tiny_bmp.hpp"

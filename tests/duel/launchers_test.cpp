@@ -13,7 +13,7 @@
 #include "cards/site.hpp"
 #include "cards/updater.hpp"
 #include "duel/calc.hpp"
-#include "platform/desktop.hpp"
+#include "platform/desktop/desktop.hpp"
 #include "tests/duel/flow_fixture.hpp"
 #include "tests/support/site_override.hpp"
 

@@ -7,7 +7,7 @@
 
 #include "cards/settings_window.hpp"
 #include "cards/tip.hpp"
-#include "platform/tcp.hpp"
+#include "platform/tcp/tcp.hpp"
 #include "tests/duel/flow_fixture.hpp"
 
 namespace tw {

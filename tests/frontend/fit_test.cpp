@@ -17,12 +17,12 @@
 
 #include "frontend/mirror.hpp"
 #include "frontend/qt_host.hpp"
-#include "platform/app.hpp"
-#include "platform/clock.hpp"
-#include "platform/controls.hpp"
-#include "platform/form.hpp"
-#include "platform/grid.hpp"
-#include "platform/reactor.hpp"
+#include "platform/controls/controls.hpp"
+#include "platform/controls/grid.hpp"
+#include "platform/core/clock.hpp"
+#include "platform/core/reactor.hpp"
+#include "platform/forms/app.hpp"
+#include "platform/forms/form.hpp"
 #include "tests/frontend/qt_app.hpp"
 #include "tests/support/temp_dir.hpp"
 

@@ -14,12 +14,12 @@
 
 #include "frontend/mirror.hpp"
 #include "frontend/qt_host.hpp"
-#include "platform/app.hpp"
-#include "platform/control_array.hpp"
-#include "platform/controls.hpp"
-#include "platform/form.hpp"
-#include "platform/grid.hpp"
-#include "platform/menu.hpp"
+#include "platform/controls/control_array.hpp"
+#include "platform/controls/controls.hpp"
+#include "platform/controls/grid.hpp"
+#include "platform/forms/app.hpp"
+#include "platform/forms/form.hpp"
+#include "platform/forms/menu.hpp"
 #include "tests/frontend/qt_app.hpp"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <QProgressBar>
 #include <QScreen>
 
-#include "platform/controls.hpp"
+#include "platform/controls/controls.hpp"
 #include "tests/frontend/qt_app.hpp"
 
 namespace {

@@ -7,10 +7,10 @@
 
 #include "frontend/mirror.hpp"
 #include "frontend/qt_host.hpp"
-#include "platform/app.hpp"
-#include "platform/clock.hpp"
-#include "platform/form.hpp"
-#include "platform/reactor.hpp"
+#include "platform/core/clock.hpp"
+#include "platform/core/reactor.hpp"
+#include "platform/forms/app.hpp"
+#include "platform/forms/form.hpp"
 
 namespace frontend::test {
 

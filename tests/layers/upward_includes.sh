@@ -11,7 +11,7 @@ cp -r "$src"/{cmake,platform,cards,table,duel,deckeditor,net,relay,scrollkeep,pr
 bash "$check" "$copy" >/dev/null || { echo "the unchanged copy fails the check"; exit 1; }
 
 cases=(
-  'platform/rt.cpp|cards/card.hpp'                  # the platform layer reaches up
+  'platform/rt/rt.cpp|cards/card.hpp'                  # the platform layer reaches up
   'cards/set_file.cpp|duel/forma.hpp'               # a shared format takes in a window
   'net/duel_frame.hpp|program/tablewright.hpp'      # the duel frame takes in the program
   'net/commands.cpp|net/dispatcher.hpp'             # the command table takes in the dispatcher

@@ -11,7 +11,7 @@
 #include "duel/forma.hpp"
 #include "net/dispatcher.hpp"
 #include "net/send_command.hpp"
-#include "platform/rt_error.hpp"
+#include "platform/rt/rt_error.hpp"
 #include "program/tablewright.hpp"
 #include "tests/support/duel_pair.hpp"
 #include "tests/support/table_fixture.hpp"

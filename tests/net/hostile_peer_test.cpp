@@ -9,7 +9,7 @@
 
 #include "duel/forma.hpp"
 #include "net/dispatcher.hpp"
-#include "platform/files.hpp"
+#include "platform/files/files.hpp"
 #include "program/tablewright.hpp"
 #include "tests/support/duel_pair.hpp"
 

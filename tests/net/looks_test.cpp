@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "duel/forma.hpp"
-#include "platform/control.hpp"
+#include "platform/controls/control.hpp"
 #include "program/tablewright.hpp"
 #include "table/pile_viewer.hpp"
 #include "tests/support/duel_pair.hpp"

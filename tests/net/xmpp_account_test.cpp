@@ -13,7 +13,7 @@
 #include "cards/settings.hpp"
 #include "net/jabber_window.hpp"
 #include "net/xmpp_texts.hpp"
-#include "platform/tcp.hpp"
+#include "platform/tcp/tcp.hpp"
 #include "program/tablewright.hpp"
 #include "tests/support/duel_pair.hpp"
 #include "tests/support/prosody_server.hpp"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/rt.hpp"
+#include "platform/rt/rt.hpp"
 #include "tests/support/child_process.hpp"
 #include "tests/support/temp_dir.hpp"
 

@@ -7,7 +7,7 @@
 #include <iostream>
 #include <string>
 
-#include "platform/clock.hpp"
+#include "platform/core/clock.hpp"
 
 namespace tw::headless {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/reactor.hpp"
+#include "platform/core/reactor.hpp"
 
 namespace tw::test {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/rt.hpp"
+#include "platform/rt/rt.hpp"
 
 namespace tw::test {
 

@@ -3,7 +3,7 @@
 // the test did not expect, and no box the test scripted is still waiting to be asked.
 #include <cstddef>
 
-#include "platform/scripted_host.hpp"
+#include "platform/forms/scripted_host.hpp"
 
 namespace tw::test {
 

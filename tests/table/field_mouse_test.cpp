@@ -9,7 +9,7 @@
 
 #include "cards/tip.hpp"
 #include "net/commands.hpp"
-#include "platform/menu.hpp"
+#include "platform/forms/menu.hpp"
 #include "table/field_mouse.hpp"
 #include "table/field_slots.hpp"
 #include "tests/table/by_hand_fixture.hpp"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cards/card_info.hpp"
-#include "platform/picture.hpp"
+#include "platform/picture/picture.hpp"
 #include "table/field.hpp"
 #include "tests/table/field_fixture.hpp"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "cards/helpers.hpp"
-#include "platform/host.hpp"
-#include "platform/random.hpp"
+#include "platform/core/random.hpp"
+#include "platform/forms/host.hpp"
 #include "table/field.hpp"
 #include "table/field_pictures.hpp"
 #include "table/hand.hpp"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cards/helpers.hpp"
-#include "platform/random.hpp"
+#include "platform/core/random.hpp"
 #include "table/piles.hpp"
 #include "tests/table/piles_fixture.hpp"
 

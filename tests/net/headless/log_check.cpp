@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/app.hpp"
-#include "platform/clock.hpp"
-#include "platform/files.hpp"
-#include "platform/reactor.hpp"
-#include "platform/scripted_host.hpp"
+#include "platform/core/clock.hpp"
+#include "platform/core/reactor.hpp"
+#include "platform/files/files.hpp"
+#include "platform/forms/app.hpp"
+#include "platform/forms/scripted_host.hpp"
 #include "scrollkeep/form1.hpp"
 #include "scrollkeep/scrollkeep.hpp"
 

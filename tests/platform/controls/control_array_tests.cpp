@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/control_array.hpp"
-#include "platform/controls.hpp"
-#include "platform/rt_error.hpp"
+#include "platform/controls/control_array.hpp"
+#include "platform/controls/controls.hpp"
+#include "platform/rt/rt_error.hpp"
 #include "surface.hpp"
 #include "tests/platform/rt/error_of.hpp"
 

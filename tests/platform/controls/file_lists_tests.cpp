@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/controls.hpp"
-#include "platform/rt_error.hpp"
+#include "platform/controls/controls.hpp"
+#include "platform/rt/rt_error.hpp"
 #include "surface.hpp"
 #include "tests/platform/rt/error_of.hpp"
 #include "tests/support/temp_dir.hpp"

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/grid.hpp"
-#include "platform/rt_error.hpp"
+#include "platform/controls/grid.hpp"
+#include "platform/rt/rt_error.hpp"
 #include "surface.hpp"
 
 namespace platform {

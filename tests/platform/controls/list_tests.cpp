@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/controls.hpp"
-#include "platform/host.hpp"
-#include "platform/rt_error.hpp"
+#include "platform/controls/controls.hpp"
+#include "platform/forms/host.hpp"
+#include "platform/rt/rt_error.hpp"
 #include "surface.hpp"
 
 namespace platform {

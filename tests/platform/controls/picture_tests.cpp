@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/controls.hpp"
-#include "platform/rt_error.hpp"
+#include "platform/controls/controls.hpp"
+#include "platform/rt/rt_error.hpp"
 #include "surface.hpp"
 #include "tests/support/temp_dir.hpp"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/control.hpp"
+#include "platform/controls/control.hpp"
 
 namespace platform::test {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/controls.hpp"
-#include "platform/rt_error.hpp"
+#include "platform/controls/controls.hpp"
+#include "platform/rt/rt_error.hpp"
 #include "surface.hpp"
 
 namespace platform {

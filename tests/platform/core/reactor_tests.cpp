@@ -1,4 +1,4 @@
-#include "platform/reactor.hpp"
+#include "platform/core/reactor.hpp"
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/rt_error.hpp"
+#include "platform/rt/rt_error.hpp"
 
 namespace {
 

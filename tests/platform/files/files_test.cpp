@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/files.hpp"
-#include "platform/rt_error.hpp"
+#include "platform/files/files.hpp"
+#include "platform/rt/rt_error.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/files_growing.hpp"
+#include "platform/files/files_growing.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/files.hpp"
+#include "platform/files/files.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace {

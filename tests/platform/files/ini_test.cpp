@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/files.hpp"
-#include "platform/ini.hpp"
+#include "platform/files/files.hpp"
+#include "platform/files/ini.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace {

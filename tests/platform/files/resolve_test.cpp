@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/files.hpp"
+#include "platform/files/files.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace {

@@ -2,7 +2,7 @@
 // the target's drop runs before the drag call returns.
 #include <gtest/gtest.h>
 
-#include "platform/controls.hpp"
+#include "platform/controls/controls.hpp"
 #include "tests/platform/forms/harness.hpp"
 
 namespace formtest {

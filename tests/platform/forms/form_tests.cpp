@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "harness.hpp"
-#include "platform/rt.hpp"
-#include "platform/timer.hpp"
+#include "platform/forms/timer.hpp"
+#include "platform/rt/rt.hpp"
 
 namespace formtest {
 namespace {

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/app.hpp"
-#include "platform/clock.hpp"
-#include "platform/control.hpp"
-#include "platform/event.hpp"
-#include "platform/form.hpp"
-#include "platform/reactor.hpp"
-#include "platform/scripted_host.hpp"
+#include "platform/controls/control.hpp"
+#include "platform/core/clock.hpp"
+#include "platform/core/event.hpp"
+#include "platform/core/reactor.hpp"
+#include "platform/forms/app.hpp"
+#include "platform/forms/form.hpp"
+#include "platform/forms/scripted_host.hpp"
 #include "tests/support/table_checks.hpp"
 
 namespace formtest {

@@ -4,9 +4,9 @@
 #include <stdexcept>
 
 #include "harness.hpp"
-#include "platform/dialog.hpp"
-#include "platform/menu.hpp"
-#include "platform/rt.hpp"
+#include "platform/forms/dialog.hpp"
+#include "platform/forms/menu.hpp"
+#include "platform/rt/rt.hpp"
 #include "tests/support/table_checks.hpp"
 
 namespace formtest {

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "harness.hpp"
-#include "platform/control_array.hpp"
-#include "platform/menu.hpp"
-#include "platform/timer.hpp"
+#include "platform/controls/control_array.hpp"
+#include "platform/forms/menu.hpp"
+#include "platform/forms/timer.hpp"
 
 namespace formtest {
 namespace {

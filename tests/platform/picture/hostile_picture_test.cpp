@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/picture.hpp"
-#include "platform/rt_error.hpp"
+#include "platform/picture/picture.hpp"
+#include "platform/rt/rt_error.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tests/support/tiny_bmp.hpp"
 

@@ -1,4 +1,4 @@
-#include "platform/picture.hpp"
+#include "platform/picture/picture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/rt_error.hpp"
+#include "platform/rt/rt_error.hpp"
 #include "tests/support/temp_dir.hpp"
 
 #define STB_IMAGE_WRITE_STATIC

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ansi.hpp"
+#include "platform/rt/ansi.hpp"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/rt_error.hpp"
+#include "platform/rt/rt_error.hpp"
 
 namespace rt::test {
 

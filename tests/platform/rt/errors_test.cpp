@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/rt.hpp"
+#include "platform/rt/rt.hpp"
 #include "tests/support/table_checks.hpp"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/rt.hpp"
+#include "platform/rt/rt.hpp"
 
 namespace {
 

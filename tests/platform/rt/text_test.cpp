@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/rt.hpp"
+#include "platform/rt/rt.hpp"
 
 namespace {
 

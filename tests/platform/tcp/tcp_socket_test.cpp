@@ -1,4 +1,4 @@
-#include "platform/tcp.hpp"
+#include "platform/tcp/tcp.hpp"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.hpp"
-#include "platform/reactor.hpp"
-#include "platform/rt_error.hpp"
-#include "platform/tcp_lobby.hpp"
+#include "platform/core/clock.hpp"
+#include "platform/core/reactor.hpp"
+#include "platform/rt/rt_error.hpp"
+#include "platform/tcp/tcp_lobby.hpp"
 
 namespace platform {
 namespace {

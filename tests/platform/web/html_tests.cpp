@@ -16,8 +16,8 @@
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
-#include "platform/html.hpp"
-#include "platform/rt_error.hpp"
+#include "platform/rt/rt_error.hpp"
+#include "platform/web/html.hpp"
 
 using platform::HtmlDocument;
 

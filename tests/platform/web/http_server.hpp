@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/reactor.hpp"
+#include "platform/core/reactor.hpp"
 
 namespace tw::test {
 

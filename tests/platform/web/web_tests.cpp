@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "http_server.hpp"
-#include "platform/clock.hpp"
-#include "platform/reactor.hpp"
-#include "platform/web.hpp"
+#include "platform/core/clock.hpp"
+#include "platform/core/reactor.hpp"
+#include "platform/web/web.hpp"
 #include "tests/support/temp_dir.hpp"
 
 using platform::WebBrowser;

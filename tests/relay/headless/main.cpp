@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/app.hpp"
-#include "platform/clock.hpp"
-#include "platform/reactor.hpp"
-#include "platform/scripted_host.hpp"
+#include "platform/core/clock.hpp"
+#include "platform/core/reactor.hpp"
+#include "platform/forms/app.hpp"
+#include "platform/forms/scripted_host.hpp"
 #include "relay/bridgehall.hpp"
 #include "relay/form1.hpp"
 #include "tests/support/headless_io.hpp"

@@ -1,0 +1,140 @@
+#include "platform/tcp/tcp_lobby.hpp"
+
+#include <algorithm>
+
+#include "platform/rt/rt_error.hpp"
+
+namespace platform {
+
+struct TcpLobby::Candidate {
+    std::unique_ptr<TcpSocket> socket;
+    Judge judge;
+    std::size_t looked = 0;   // bytes the judge has seen
+    std::uint64_t shown = 0;  // 0 until it showed itself, then its turn
+    Reactor::TimerId timer = 0;
+};
+
+TcpLobby::TcpLobby(Reactor& reactor, std::string name)
+    : reactor_(reactor), name_(std::move(name)), listener_(reactor, name_), alive_(std::make_shared<bool>(true)) {
+    listener_.ConnectionRequest = [this](long id) { admit(listener_, id); };
+}
+
+TcpLobby::~TcpLobby() {
+    *alive_ = false;
+    clear();
+}
+
+void TcpLobby::admit(TcpSocket& listener, long request_id) {
+    if (candidates_.size() >= kMaxCandidates) {
+        auto oldest = std::find_if(candidates_.begin(), candidates_.end(), [](const auto& c) { return !c->shown; });
+        drop(oldest != candidates_.end() ? **oldest : *candidates_.front());
+    }
+    auto c = std::make_unique<Candidate>();
+    c->socket = std::make_unique<TcpSocket>(reactor_, name_);
+    c->socket->set_receive_cap(kReceiveCap);
+    try {
+        c->socket->accept(listener, request_id);
+    } catch (const rt::RuntimeError&) {
+        return;  // the request went already; nothing to hold
+    }
+    c->judge = make_judge ? make_judge() : Judge([](std::string_view) { return Verdict::Shown; });
+    Candidate& held = *c;
+    candidates_.push_back(std::move(c));
+    auto& s = *held.socket;
+    s.DataArrival = [this, &held](long) { on_arrival(held); };
+    s.Close = [this, &held] { drop(held); };
+    s.Error = [this, &held](int, const std::string&) { drop(held); };
+    held.timer = reactor_.add_timer(kLimitMs, [this, &held] {
+        held.timer = 0;
+        if (!held.shown) drop(held);
+    });
+}
+
+void TcpLobby::on_arrival(Candidate& c) {
+    const std::string_view bytes = c.socket->peek_view();
+    if (bytes.size() <= c.looked) return;
+    const std::string_view more = bytes.substr(c.looked);
+    c.looked = bytes.size();
+    bytes_seen_ += more.size();
+    if (c.shown) return;
+    switch (c.judge(more)) {
+        case Verdict::Wait: return;
+        case Verdict::Refused: drop(c); return;
+        case Verdict::Shown: break;
+    }
+    c.shown = ++next_shown_;
+    if (c.timer) reactor_.cancel_timer(c.timer);
+    c.timer = 0;
+    std::weak_ptr<bool> alive = alive_;
+    reactor_.post([this, alive] {
+        auto a = alive.lock();
+        if (a && *a && has_shown()) Shown();
+    });
+}
+
+bool TcpLobby::has_shown() const {
+    return std::any_of(candidates_.begin(), candidates_.end(), [](const auto& c) { return c->shown != 0; });
+}
+
+bool TcpLobby::take(TcpSocket& into) {
+    for (;;) {
+        Candidate* first = nullptr;
+        for (const auto& c : candidates_)
+            if (c->shown && (!first || c->shown < first->shown)) first = c.get();
+        if (!first) return false;
+        try {
+            into.take_over(*first->socket);
+        } catch (const rt::RuntimeError&) {
+            // It ended meanwhile and its own event has not come yet: it goes, the next is asked.
+            drop(*first);
+            continue;
+        }
+        drop(*first);
+        return true;
+    }
+}
+
+void TcpLobby::hold_listener(TcpSocket& from) {
+    listener_.close();
+    listener_.take_over(from);
+}
+
+bool TcpLobby::give_back_listener(TcpSocket& into) {
+    if (!holds_listener()) return false;
+    into.take_over(listener_);
+    return true;
+}
+
+void TcpLobby::clear() {
+    listener_.close();
+    while (!candidates_.empty()) drop(*candidates_.front());
+    retired_.clear();
+}
+
+TcpLobby::Place TcpLobby::find(const Candidate& c) {
+    return std::find_if(candidates_.begin(), candidates_.end(), [&](const auto& p) { return p.get() == &c; });
+}
+
+void TcpLobby::drop(Candidate& c) {
+    const auto at = find(c);
+    if (at == candidates_.end()) return;
+    if (c.timer) reactor_.cancel_timer(c.timer);
+    std::unique_ptr<TcpSocket> socket = std::move(c.socket);
+    candidates_.erase(at);
+    // A candidate is owed no goodbye, and one left draining would hold a descriptor for each
+    // connection of a loop that keeps connecting.
+    socket->abandon();
+    retire(std::move(socket));
+}
+
+void TcpLobby::retire(std::unique_ptr<TcpSocket> socket) {
+    retired_.push_back(std::move(socket));
+    if (retired_.size() > 1) return;  // a clean-up is on its way
+    std::weak_ptr<bool> alive = alive_;
+    reactor_.post([this, alive] {
+        auto a = alive.lock();
+        if (a && *a) retired_.clear();
+    });
+}
+
+}  // namespace platform
