@@ -145,7 +145,10 @@ TEST(LaunchedUtility, RunsAsAProcessOfItsOwn) {
     app.prev_instance_check = [] { return false; };
     Tablewright tw(app);
     WriteSetting(tw, "username", "Tester");
-    const auto file = dir.write("Utilities/Scrollkeep", "#!/bin/sh\necho $$ > \"$(dirname \"$0\")/started\"\n");
+    // The pid is written aside and renamed, so that the file never shows up still empty.
+    const auto file = dir.write(
+        "Utilities/Scrollkeep",
+        "#!/bin/sh\nd=\"$(dirname \"$0\")\"\necho $$ > \"$d/started.part\" && mv \"$d/started.part\" \"$d/started\"\n");
     fs::permissions(file, fs::perms::owner_exec, fs::perm_options::add);
 
     tw.FormA().Launch.launchScrollkeep_Click();
