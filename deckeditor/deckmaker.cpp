@@ -44,7 +44,7 @@ constexpr std::string_view kQuickSearchHint = "Search By Card Name";
 
 // Each failing step is skipped without a word and the next one runs.
 template <class F>
-void Step(F&& fn, const std::source_location where = std::source_location::current()) {
+void Step(F&& fn, const rt::SourcePlace where = rt::SourcePlace::current()) {
     rt::try_step(std::forward<F>(fn), where);
 }
 

@@ -23,7 +23,7 @@ namespace {
 
 // Any step may fail; it is skipped without a word and the load goes on.
 template <class F>
-void Step(F&& fn, const std::source_location where = std::source_location::current()) {
+void Step(F&& fn, const rt::SourcePlace where = rt::SourcePlace::current()) {
     rt::try_step(std::forward<F>(fn), where);
 }
 

@@ -24,7 +24,7 @@ namespace {
 constexpr int kLastSlot = 24;
 
 template <class F>
-void Step(F&& fn, const std::source_location where = std::source_location::current()) {
+void Step(F&& fn, const rt::SourcePlace where = rt::SourcePlace::current()) {
     rt::try_step(std::forward<F>(fn), where);
 }
 

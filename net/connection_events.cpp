@@ -26,7 +26,7 @@ namespace tw {
 namespace {
 
 template <class F>
-void Step(F&& fn, const std::source_location where = std::source_location::current()) {
+void Step(F&& fn, const rt::SourcePlace where = rt::SourcePlace::current()) {
     rt::try_step(std::forward<F>(fn), where);
 }
 

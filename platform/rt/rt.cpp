@@ -435,7 +435,7 @@ std::string time_12h(const std::tm& t) {
 
 // ---- Errors ----
 
-void SkipRecord::note(const std::source_location& where, int number, std::string what, bool fault) {
+void SkipRecord::note(const SourcePlace& where, int number, std::string what, bool fault) {
     ++skipped_;
     if (fault) ++faults_;
     if (notes_.size() == kNotesKept) notes_.pop_front();

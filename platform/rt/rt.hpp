@@ -8,7 +8,6 @@
 #include <exception>
 #include <new>
 #include <optional>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -123,8 +122,27 @@ std::string time_12h(const std::tm& t);        // "h:mm:ss AM" / "h:mm:ss PM"
 // the numbered errors of is_fault) does not pass unseen: the tests fail on one they did not
 // expect. The record is one per process because a step is skipped where no program object is
 // in reach; it keeps the counts and the last notes, so it stays small however many steps fail.
+// Where a step was written, as a source location tells it; made from the builtins that both
+// compilers of the project know, since the clang of the fuzz build lacks the standard one.
+class SourcePlace {
+public:
+    static constexpr SourcePlace current(const char* file = __builtin_FILE(),
+                                         unsigned line = __builtin_LINE()) noexcept {
+        SourcePlace place;
+        place.file_ = file;
+        place.line_ = line;
+        return place;
+    }
+    constexpr const char* file_name() const noexcept { return file_; }
+    constexpr unsigned line() const noexcept { return line_; }
+
+private:
+    const char* file_ = "";
+    unsigned line_ = 0;
+};
+
 struct SkippedStep {
-    std::source_location where;
+    SourcePlace where;
     int number = 0;    // the runtime error's number; 51 for any other exception
     std::string what;  // the exception's text
     bool fault = false;
@@ -134,7 +152,7 @@ class SkipRecord {
 public:
     static constexpr std::size_t kNotesKept = 64;
 
-    void note(const std::source_location& where, int number, std::string what, bool fault);
+    void note(const SourcePlace& where, int number, std::string what, bool fault);
     std::size_t skipped() const { return skipped_; }
     std::size_t faults() const { return faults_; }
     // The last kNotesKept notes, oldest first.
@@ -157,7 +175,7 @@ constexpr bool is_fault(int number) { return number == ErrSubscript || number ==
 // other std::exception as 51 (noted in skipped_steps() as a fault). platform::ProgramEnd is no
 // std::exception and passes through.
 template <class F>
-std::optional<RuntimeError> trap(F&& fn, const std::source_location where = std::source_location::current()) {
+std::optional<RuntimeError> trap(F&& fn, const SourcePlace where = SourcePlace::current()) {
     try {
         fn();
         return std::nullopt;
@@ -173,7 +191,7 @@ std::optional<RuntimeError> trap(F&& fn, const std::source_location where = std:
 
 // A step that may fail and is then skipped, noted in skipped_steps(): true when it ran through.
 template <class F>
-bool try_step(F&& fn, const std::source_location where = std::source_location::current()) {
+bool try_step(F&& fn, const SourcePlace where = SourcePlace::current()) {
     try {
         fn();
         return true;
