@@ -10,12 +10,6 @@
 
 namespace tw::win {
 
-namespace {
-
-constexpr int kEnter = 13;
-
-}  // namespace
-
 void FormA::Image6_MouseDown(int, int, double X, double Y) { Title.press(X, Y); }
 
 void FormA::Image6_MouseMove(int, int, double X, double Y) {

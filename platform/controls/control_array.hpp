@@ -130,7 +130,7 @@ public:
 private:
     T& attach(int i, std::unique_ptr<T> el) {
         T& ref = *el;
-        this->zip_events(ref, [this, i](auto& to, auto& from) { forward(to, from, i); });
+        this->zip_events(ref, [this, i](auto& to, auto& from) { this->forward(to, from, i); });
         elements_.emplace(i, std::move(el));
         return ref;
     }
