@@ -15,7 +15,6 @@
 #include "net/dispatcher.hpp"
 #include "net/send_command.hpp"
 #include "platform/rt/rt.hpp"
-#include "platform/tcp/tcp.hpp"
 #include "program/tablewright.hpp"
 #include "table/field.hpp"
 #include "table/field_mouse.hpp"

@@ -13,7 +13,6 @@
 #include "net/commands.hpp"
 #include "net/send_command.hpp"
 #include "platform/rt/rt.hpp"
-#include "platform/tcp/tcp.hpp"
 #include "program/tablewright.hpp"
 #include "table/hand.hpp"
 #include "table/pile_viewer.hpp"
