@@ -1,5 +1,6 @@
-// Runs every file of a corpus folder (or the files named) through the fuzz target once, so the
-// normal test build, with its sanitizers, replays what the fuzzer found worth keeping.
+// Runs every file of a corpus folder (or the files named) through the fuzz target named first, once
+// each, so the normal test build, with its sanitizers, replays what the fuzzer found worth keeping.
+//   fuzz_replay <target> <folder or file>...
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -8,14 +9,16 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
-extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
+#include "fuzz/replay_targets.hpp"
 
 namespace {
 
-int run_file(const std::filesystem::path& file) {
+using tw::fuzz::ReplayTarget;
+
+int run_file(const ReplayTarget& target, const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "cannot read %s\n", file.c_str());
@@ -24,14 +27,33 @@ int run_file(const std::filesystem::path& file) {
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // A copy of exactly the input's size, so that a read past its end is caught.
     std::vector<std::uint8_t> exact(bytes.begin(), bytes.end());
-    LLVMFuzzerTestOneInput(exact.empty() ? nullptr : exact.data(), exact.size());
+    target.one(exact.empty() ? nullptr : exact.data(), exact.size());
     return 0;
+}
+
+const ReplayTarget* find_target(std::string_view name) {
+    for (const auto& t : tw::fuzz::ReplayTargets())
+        if (name == t.name) return &t;
+    return nullptr;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
+    const ReplayTarget* target = argc > 1 ? find_target(argv[1]) : nullptr;
+    if (!target) {
+        std::fprintf(stderr, "usage: %s <target> <folder or file>...\ntargets:", argc > 0 ? argv[0] : "fuzz_replay");
+        for (const auto& t : tw::fuzz::ReplayTargets()) std::fprintf(stderr, " %s", t.name);
+        std::fprintf(stderr, "\n");
+        return 2;
+    }
+    // The target sees its inputs as a fuzzer of its own would: the program's name, then them.
+    std::vector<char*> args(argv + 2, argv + argc);
+    args.insert(args.begin(), argv[0]);
+    args.push_back(nullptr);
+    argc = static_cast<int>(args.size()) - 1;
+    argv = args.data();
+    if (target->init) target->init(&argc, &argv);
     int failures = 0;
     std::size_t count = 0;
     for (int i = 1; i < argc; ++i) {
@@ -44,16 +66,16 @@ int main(int argc, char** argv) {
                 if (e.is_regular_file()) files.push_back(e.path());
             std::sort(files.begin(), files.end());
             for (const auto& f : files) {
-                failures += run_file(f);
+                failures += run_file(*target, f);
                 ++count;
             }
         } else {
-            failures += run_file(arg);
+            failures += run_file(*target, arg);
             ++count;
         }
     }
     // The empty input is always worth a run.
-    LLVMFuzzerTestOneInput(nullptr, 0);
+    target->one(nullptr, 0);
     std::printf("replayed %zu inputs\n", count);
     return failures == 0 && count > 0 ? 0 : 1;
 }
