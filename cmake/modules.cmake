@@ -13,7 +13,7 @@ foreach(line ${tw_format_lines})
 endforeach()
 
 # tw_library(NAME <target> DIR <folder> [GLOBS <patterns...>] [EXCLUDE <regexes...>] DEPS <libs...>)
-# A static library of the .cpp files in a folder (every one, or those the globs match), less the
+# A library (static, or shared in the sanitizer build) of the .cpp files in a folder (every one, or those the globs match), less the
 # files of a format library. A library without a source is a mistake in the tree, and stops the
 # configuration.
 function(tw_library)
@@ -35,7 +35,7 @@ function(tw_library)
   if(NOT srcs)
     message(FATAL_ERROR "${A_NAME}: no source in ${A_DIR} matches ${A_GLOBS}")
   endif()
-  add_library(${A_NAME} STATIC ${srcs})
+  add_library(${A_NAME} ${TW_LIBRARY_KIND} ${srcs})
   target_link_libraries(${A_NAME} PUBLIC ${A_DEPS})
 endfunction()
 
@@ -57,7 +57,7 @@ function(tw_format_library)
   if(NOT srcs)
     message(FATAL_ERROR "${A_NAME}: cmake/format_files.txt lists no .cpp for it")
   endif()
-  add_library(${A_NAME} STATIC ${srcs})
+  add_library(${A_NAME} ${TW_LIBRARY_KIND} ${srcs})
   target_link_libraries(${A_NAME} PUBLIC ${A_DEPS})
 endfunction()
 
