@@ -226,7 +226,9 @@ def close_request(display_name, wid):
     w.send_event(protocol.event.ClientMessage(window=w, client_type=d.intern_atom("WM_PROTOCOLS"),
                                               data=(32, [d.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0])),
                  event_mask=X.NoEventMask)
-    d.flush()
+    # A round trip, not a flush: a busy X server that sees the connection close before it has
+    # read the request drops it, and the close the script asked for never comes.
+    d.sync()
     d.close()
 
 
