@@ -61,6 +61,12 @@ struct Link {
     // and leaves in one send at the read's end (or whenever it reaches the send cap).
     bool gathering = false;
     std::string outbox;
+    // Set for both clients once both ports held one. Until then the client may be anything that
+    // sent one frame, and its leaving takes everything of it along.
+    bool paired = false;
+    // The name the socket showed before this client: it shows again when the client leaves
+    // unpaired, so that no name of its lingers for the next client there.
+    std::string name_before;
 };
 
 class Bridgehall {

@@ -58,28 +58,29 @@ void Form1::Log(const std::string& line) {
     List1.set_list_index(List1.list_count() - 1);
 }
 
-void Form1::Listen(int Index, int port) {
+bool Form1::Listen(int Index, int port) {
     auto& s = Winsock1[Index];
     s.close();
     Candidates[Index].clear();
     ResetLink(bh_, Index);
-    s.set_local_port(port);
-    s.listen();
+    try {
+        s.set_local_port(port);
+        s.listen();
+    } catch (const rt::RuntimeError& e) {
+        // A port another program holds: the operator learns which, and may press Start again
+        // once it is free.
+        Log("<Relay> Cannot listen on port " + std::to_string(port) + ": " + e.description);
+        return false;
+    }
+    ports_[Index] = s.bound_port();
+    return true;
 }
 
 void Form1::Command1_Click() {
     const int ports[2] = {bh_.net_config.relay_host_port, bh_.net_config.relay_client_port};
     bool listening = true;
-    for (int i = 0; i < 2; ++i) {
-        try {
-            Listen(i, ports[i]);
-        } catch (const rt::RuntimeError& e) {
-            // A port another program holds: the operator learns which, and may press Start
-            // again once it is free.
-            listening = false;
-            Log("<Relay> Cannot listen on port " + std::to_string(ports[i]) + ": " + e.description);
-        }
-    }
+    for (int i = 0; i < 2; ++i)
+        if (!Listen(i, ports[i])) listening = false;
     if (listening) Log("<Relay> Now Listening!");
     Command1.set_enabled(!listening);
     Command2.set_enabled(true);
@@ -124,8 +125,10 @@ void Form1::Candidates_Shown(int Index) {
     }
     lobby.clear();
     ResetLink(bh_, Index);
+    bh_.links[Index].name_before = bh_.RelayPlayerNames[Index];
     Log(Index != 0 ? "<Relay> Client Connected" : "<Relay> Host Connected");
     if (Connected(Winsock1[1]) && Connected(Winsock1[0])) {
+        bh_.links[0].paired = bh_.links[1].paired = true;
         // The client's frame kind is read from its first frame, which its first data event
         // brings, so "pd~c" waits for that in the kind the client speaks.
         std::string probe = "pd~c";
@@ -136,10 +139,17 @@ void Form1::Candidates_Shown(int Index) {
 
 void Form1::Winsock1_DataArrival(int Index, long) { ReceiveRelayData(bh_, Index); }
 
-// A client that goes is told in the log at once, without a box that would hold up the other
-// client's traffic, and the other client hears it as one of the relay's chat lines; the socket
-// listens again only after Quit and Start.
+// A client that goes before it was ever paired may have been anything that sent one frame: it
+// goes without a word, nothing it said or announced is kept for the next pair, and its port
+// listens again at once. A paired client that goes is told in the log at once, without a box
+// that would hold up the other client's traffic, and the other client hears it as one of the
+// relay's chat lines; that socket listens again only after Quit and Start.
 void Form1::Winsock1_Close(int Index) {
+    if (!bh_.links[Index].paired) {
+        bh_.RelayPlayerNames[Index] = bh_.links[Index].name_before;
+        Listen(Index, ports_[Index]);
+        return;
+    }
     const std::string line = Index != 0 ? "<Relay> Client Disconnected" : "<Relay> Host Disconnected";
     Log(line);
     Winsock1[Index].close();

@@ -50,9 +50,13 @@ protected:
     void Form_Load() override;
 
 private:
-    void Listen(int Index, int port);
+    // Closes socket Index, lets go what the port held and listens on port anew; false, said in
+    // the log, when the port cannot be had.
+    bool Listen(int Index, int port);
 
     Bridgehall& bh_;
+    // The port each socket listened on at Start, for listening there again.
+    int ports_[2] = {0, 0};
 };
 
 }  // namespace win

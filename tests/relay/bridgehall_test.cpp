@@ -315,8 +315,8 @@ TEST(Bridgehall, OperatorLine) {
     EXPECT_EQ(rig.Log().size(), lines) << "the operator's own line is not logged";
 }
 
-// A client that goes is logged at once, with no box; the other keeps its connection, and its
-// messages go nowhere until the operator starts again.
+// A client of a pair that goes is logged at once, with no box; the other keeps its connection,
+// and its messages go nowhere until the operator starts again.
 TEST(Bridgehall, ADroppedClientIsLogged) {
     for (int gone : {0, 1}) {
         Rig rig;

@@ -2,9 +2,11 @@
 // the host table on the relay's host port, the joining table on its client port.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "cards/chat_input.hpp"
 #include "cards/duel_log.hpp"
@@ -58,6 +60,19 @@ struct RelayDuel {
         t.net.conn.RelayMode = true;
         side.socket().connect("127.0.0.1", relay.Port(seat - 1));
         return PumpUntil([&] { return relay.Connected(seat - 1) && side.Logged("<Game> Connected!"); });
+    }
+
+    // Both tables, each with a deck, arrive as players' do, the host first; both handshakes
+    // complete on each side.
+    bool BothArrive() {
+        ann.GiveDeck({"Ember Drake", "Salt Wyrm", "Grey Tide"});
+        bob.GiveDeck({"Ember Drake", "Salt Wyrm"});
+        if (!Arrive(ann, 1) || !PumpUntil([&] { return relay.relay->RelayPlayerNames[0] == "Ann"; })) return false;
+        if (!Arrive(bob, 2)) return false;
+        return PumpUntil([&] {
+            return ann.CountLogged("<Game> Handshake Accepted") == 2 &&
+                   bob.CountLogged("<Game> Handshake Accepted") == 2;
+        });
     }
 
     // Whether a frame with this command (its count taken off) was dispatched on the side.
@@ -142,15 +157,7 @@ TEST(RelayDuel, TheHostsOpeningReachesTheJoiningTableAndTheMetersStayGreen) {
         RelayDuel d;
         auto& ann = d.ann;
         auto& bob = d.bob;
-        ann.GiveDeck({"Ember Drake", "Salt Wyrm", "Grey Tide"});
-        bob.GiveDeck({"Ember Drake", "Salt Wyrm"});
-        ASSERT_TRUE(d.Arrive(ann, 1));
-        ASSERT_TRUE(d.PumpUntil([&] { return d.relay.relay->RelayPlayerNames[0] == "Ann"; }));
-        ASSERT_TRUE(d.Arrive(bob, 2));
-        ASSERT_TRUE(d.PumpUntil([&] {
-            return ann.CountLogged("<Game> Handshake Accepted") == 2 &&
-                   bob.CountLogged("<Game> Handshake Accepted") == 2;
-        }));
+        ASSERT_TRUE(d.BothArrive());
         EXPECT_TRUE(bob.Logged("<Game> Ann shuffled the deck"));
         EXPECT_TRUE(bob.Logged("<Game> Your Opponent is Ann"));
         EXPECT_TRUE(ann.Logged("<Game> Bob shuffled the deck"));
@@ -185,6 +192,68 @@ TEST(RelayDuel, TheHostsOpeningReachesTheJoiningTableAndTheMetersStayGreen) {
         ASSERT_TRUE(d.PumpUntil([&] { return staying.Logged(line); }));
         EXPECT_TRUE(d.relay.Logged(line));
         EXPECT_TRUE(staying.host.messages().empty());
+    }
+}
+
+// Links that each sent one whole frame to a port (chat, a player's information, in either frame
+// kind) and left before the other port had a client were no pair: each goes without a word, its
+// port listens again at once on the same number, and nothing it said or announced reaches the
+// real pair that then forms and duels.
+TEST(RelayDuel, APortWhoseClientLeftUnpairedListensAgain) {
+    for (const int port : {0, 1}) {
+        SCOPED_TRACE(port == 0 ? "on the host port" : "on the client port");
+        RelayDuel d;
+        auto& relay = d.relay;
+        const int number = relay.Port(port);
+        const std::string seat = std::to_string(port + 1);
+        const std::vector<std::pair<FrameKind, std::string>> strangers = {
+            {FrameKind::Relay, "ch~<Mallory> psst, a stranger"},
+            {FrameKind::Duel, "mi~Mallory:20:" + seat + ":0:"},
+            {FrameKind::Relay, "ch~<Mallory> psst again"},
+        };
+        for (const auto& [kind, message] : strangers) {
+            SCOPED_TRACE(message);
+            test::Client stranger(relay.reactor, kind);
+            ASSERT_TRUE(relay.Join(stranger, port));
+            stranger.Send(message);
+            ASSERT_TRUE(d.PumpUntil([&] { return relay.Connected(port); })) << "it is the port's client";
+            stranger.peer.close();
+            ASSERT_TRUE(d.PumpUntil([&] { return relay.socket(port).state() == platform::TcpSocket::StateListening; }))
+                << "the port listens again";
+            EXPECT_EQ(relay.Port(port), number);
+            EXPECT_EQ(relay.relay->RelayPlayerNames[port], "") << "no name of the stranger lingers";
+            EXPECT_TRUE(relay.relay->links[port].held.empty()) << "nothing it said is kept";
+        }
+        const std::string connected = port == 0 ? "<Relay> Host Connected" : "<Relay> Client Connected";
+        EXPECT_EQ(relay.Log(), (std::vector<std::string>{"<Relay> Now Listening!", connected, "<>psst, a stranger",
+                                                         connected, connected, "<>psst again"}))
+            << "no line says a stranger left";
+
+        auto& ann = d.ann;
+        auto& bob = d.bob;
+        ASSERT_TRUE(d.BothArrive());
+        EXPECT_TRUE(bob.Logged("<Game> Your Opponent is Ann") && ann.Logged("<Game> Your Opponent is Bob"));
+        tw::SubmitChatInput(ann.tw(), "hello");
+        std::int32_t cls = 0;
+        tw::SendCommand(bob.tw(), "nl~7400", cls);
+        ASSERT_TRUE(d.PumpUntil([&] { return bob.Logged("<Ann> hello") && ann.tw().duel.OppLP == 7400; }));
+
+        const auto log = relay.Log();
+        const auto pairing = std::find(log.begin() + 6, log.end(), "<Relay> Host Connected");
+        ASSERT_NE(pairing, log.end());
+        EXPECT_NE(std::find(pairing, log.end(), "<Relay> Both Connected Duel Starting!"), log.end());
+        for (const auto& line : log) EXPECT_EQ(line.find("Disconnected"), std::string::npos) << line;
+        for (auto at = pairing; at != log.end(); ++at) EXPECT_EQ(at->find("psst"), std::string::npos) << *at;
+        for (NetSide* s : {&ann, &bob}) {
+            SCOPED_TRACE(s->tw().prefs.UserName);
+            for (const auto& line : s->Log()) {
+                EXPECT_EQ(line.find("Mallory"), std::string::npos) << line;
+                EXPECT_EQ(line.find("psst"), std::string::npos) << line;
+            }
+            EXPECT_EQ(s->tw().net.counts.HackLevel, 0);
+            EXPECT_TRUE(s->host.messages().empty());
+        }
+        EXPECT_TRUE(relay.host.messages().empty());
     }
 }
 
