@@ -121,7 +121,7 @@ ChatBox::ChatBox(win::FormA& window, Tablewright& tw)
 void ChatBox::Design() {
     chat.move(kSideLeft, 3225, 4935, 3915);
     chattext.move(kSideLeft, 7170, 4215, 330);
-    chatsend.set_caption("Send");
+    chatsend.set_caption("SEND");
     chatsend.move(kSideLeft + 4260, 7170, 675, 330);
     // The meter's percentage stands on its light.
     Image2.move(kSideLeft + 3000, 7620, 1935, 255);

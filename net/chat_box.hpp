@@ -1,5 +1,5 @@
 #pragma once
-// The duel window's chat box: the duel log, the input under it with its Send button, the
+// The duel window's chat box: the duel log, the input under it with its SEND button, the
 // tamper meter with its light, and the Chat menu's macros. The duel window composes it; its
 // controls are the window's own, in the window's coordinates. Also the chat box as the opponent
 // fills it, and what a click in it opens.
@@ -73,7 +73,7 @@ inline constexpr std::size_t kLongestReceivedLine = 4096;
 // the box cut from the front first when it has grown past its size, as for the player's own.
 void AddReceivedChat(Tablewright& tw, const std::string& text, const std::string& speaker);
 
-// The duel window's Send button and Enter key: submits the input box's text, then empties the
+// The duel window's SEND button and Enter key: submits the input box's text, then empties the
 // box, even when the line was refused as too long.
 void SubmitChatBox(Tablewright& tw);
 

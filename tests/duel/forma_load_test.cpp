@@ -48,6 +48,7 @@ TEST_F(DuelWindowLoad, GivesTheDuelItsStartValues) {
     EXPECT_EQ(f.Life.Text2.caption(), "8000");
     EXPECT_EQ(tw.duel.VersionText, "Version 9.1");
     EXPECT_EQ(f.lblTitle.caption(), "Tablewright Version 9.1");
+    EXPECT_EQ(f.Chat.chatsend.caption(), "SEND");
     EXPECT_EQ(tw.net.handshake.ProtocolVersion, 20);
     EXPECT_EQ(tw.net.conn.FrameStart, "^~");
     EXPECT_EQ(tw.net.conn.FrameEnd, "~^");
