@@ -108,6 +108,11 @@ void FormA::EnableLifePoints(bool on) { HP.set_enabled(on); }
 void FormA::EnableSettings(bool on) { Settings2.set_enabled(on); }
 void FormA::EnableExtraDeckSearch(bool on) { SearchFusionDeck.set_enabled(on); }
 
+void FormA::EnableConnecting(bool on) {
+    connect2.set_enabled(on);
+    Listenwindow2.set_enabled(on);
+}
+
 void FormA::EnableOpponentsPileSearch() {
     SearchOppGraveyard.set_enabled(true);
     SearchOppRFG.set_enabled(true);
@@ -125,6 +130,17 @@ void FormA::NameOpponentsPiles(std::int32_t seat, const std::string& name) {
         Player2GY.set_enabled(true);
         Player2RFG.set_enabled(true);
     }
+}
+
+bool FormA::OpponentsGraveyardSearchable(std::int32_t seat) const {
+    return seat == 1 ? Player1GY.enabled() : seat == 2 && Player2GY.enabled();
+}
+
+void FormA::PopupTableMenu() { popup_menu(PlayField); }
+
+std::optional<std::string> FormA::TokenMenuName(int Index) const {
+    if (!TokenRoot.exists(Index)) return std::nullopt;
+    return TokenRoot[Index].caption();
 }
 
 platform::PointTw FormA::TableOnScreen() const {

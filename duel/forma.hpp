@@ -61,10 +61,17 @@ public:
     void EnableLifePoints(bool on);  // the "HP" menu
     void EnableSettings(bool on);    // File, Settings
     void EnableExtraDeckSearch(bool on);
+    void EnableConnecting(bool on);  // the Game menu's Manual Connect and Listen
     // The opponent's piles offered for a search once their seat is known: the two menus, then
     // the seat's items under their name.
     void EnableOpponentsPileSearch();
     void NameOpponentsPiles(std::int32_t seat, const std::string& name);
+    // Whether the graveyard of the player in `seat` (1 or 2) is offered for a search.
+    bool OpponentsGraveyardSearchable(std::int32_t seat) const;
+    // The table's own menu, opened under the pointer.
+    void PopupTableMenu();
+    // The token name of the Tokens menu's entry `Index`; nullopt for an entry it does not hold.
+    std::optional<std::string> TokenMenuName(int Index) const;
     // The table's top-left corner on the screen, in twips (its design place when not shown).
     platform::PointTw TableOnScreen() const;
     void LoadPlayfield(const std::string& file);

@@ -2,6 +2,7 @@
 // announcements, and tokens put down from the table's menu. Each acts on the selected slot and
 // only on an own card, announces itself and tells the peer what its copy must show.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "cards/card.hpp"
@@ -180,8 +181,9 @@ void FieldSlots::TokenRoot_Click(int Index) {
         ShowMessage(tw_, "Sorry there cannot be more then 25 cards total in play");
         return;
     }
-    if (!window_.TokenRoot.exists(Index)) return;
-    Card token = LoadTokenCard(tw_, "Token", window_.TokenRoot[Index].caption());
+    const std::optional<std::string> name = window_.TokenMenuName(Index);
+    if (!name) return;
+    Card token = LoadTokenCard(tw_, "Token", *name);
     // Its token is no longer in the file (changed since the menu was made): nothing is put down,
     // and the menu offers what the files hold now.
     if (token.Name == kBadCard) {

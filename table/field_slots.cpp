@@ -39,6 +39,7 @@ FieldSlots::FieldSlots(win::FormA& window, platform::PictureBox& table, Tablewri
       AttackLP(&AttackMenu, "AttackLP"),
       Slot1(&AttackMenu, "Slot1", 5),
       window_(window),
+      table_(table),
       tw_(tw) {
     Design();
     cardstencil.MouseDown = [this](int i, int b, int s, double x, double y) { cardstencil_MouseDown(i, b, s, x, y); };
@@ -170,7 +171,7 @@ void FieldSlots::ShowCountersLeft(int slot, std::int64_t count, bool none_left) 
 
 void FieldSlots::PlaceOpponentsCard(int slot, double left, double top) {
     auto& picture = cardstencil[slot];
-    picture.set_top(window_.playsurface.height() - top - picture.height());
+    picture.set_top(table_.height() - top - picture.height());
     picture.set_left(left);
     tw_.errors.LineMarker = "116C";
     CounterLabelBelow(tw_, slot);

@@ -122,6 +122,7 @@ private:
     void Design();
 
     win::FormA& window_;
+    platform::PictureBox& table_;  // the picture the slots lie on
     Tablewright& tw_;
 };
 

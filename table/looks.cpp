@@ -217,16 +217,16 @@ void PileLooks::playsurface_MouseDown(int Button, int /*Shift*/, double /*X*/, d
         const auto screen = tw_.app.screen();
         const double x = rt::round_half_even(static_cast<double>(screen.twips_per_pixel_x) * cursor.x - surface.x);
         const double y = rt::round_half_even(static_cast<double>(screen.twips_per_pixel_y) * cursor.y - surface.y);
-        if (Button == 1 && window_.gameplay.enabled()) {
+        if (Button == 1 && window_.GameplayEnabled()) {
             if (kOwnGraveyard.holds(x, y)) SearchTrash_Click();
             if (kOpponentGraveyard.holds(x, y)) {
-                if (window_.Player1GY.enabled()) Player1GY_Click();
-                if (window_.Player2GY.enabled()) Player2GY_Click();
+                if (window_.OpponentsGraveyardSearchable(1)) Player1GY_Click();
+                if (window_.OpponentsGraveyardSearchable(2)) Player2GY_Click();
             }
             if (kDeck.holds(x, y)) window_.Hand.drawcard_Click();
             if (kExtraDeck.holds(x, y)) SearchFusionDeck_Click();
         }
-        if (Button == 2) window_.popup_menu(window_.PlayField);
+        if (Button == 2) window_.PopupTableMenu();
     });
 }
 
