@@ -14,8 +14,9 @@
 #   relay/, scrollkeep/                platform, shared formats, their own folder
 #   frontend/                          platform, frontend
 #   apps/<program>/                    that program's libraries, frontend
-# So the card data includes no window, and a state header includes nothing that includes one: what
-# it may include is the card data, a state or a format, and none of them includes a window.
+# So the card data includes nothing of the window folders but their formats, and a state header
+# includes nothing that includes a window: what it may include is the card data, a state or a
+# format, and none of them includes one.
 # tests/, fuzz/ and bench/ may include anything. Only '#include "folder/..."' lines count.
 #   scripts/check_layers.sh [root]     prints each wrong include; exit status 1 when there is one
 set -euo pipefail
