@@ -69,11 +69,6 @@ void ForgetCutOfEarlierDuel(Tablewright& tw, const std::string& chat_text) {
 
 }  // namespace
 
-std::string WholeDuelLog(Tablewright& tw, const std::string& chat_text) {
-    ForgetCutOfEarlierDuel(tw, chat_text);
-    return tw.log.DuelLogCut + chat_text;
-}
-
 void StopLogging(Tablewright& tw) {
     tw.log.LoggingOn = false;
     tw.log.GameLog.CancelPending();

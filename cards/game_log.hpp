@@ -41,9 +41,6 @@ std::string GameLogFileText(const std::string& duel_log);
 // what it cuts off stays part of the duel's log.
 void CutChatBoxStart(Tablewright& tw, platform::RichTextBox& chat, int keep_from);
 
-// The present duel's whole log: what the chat box's trimming cut off, then the box's text.
-std::string WholeDuelLog(Tablewright& tw, const std::string& chat_text);
-
 // While LoggingOn and LogFileName is set, the log file is to hold the present duel's whole log:
 // at once when the last save is a second old, else by a save that follows within that second.
 // A failed write tells the player and stops logging. Both arguments are ignored.

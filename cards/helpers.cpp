@@ -131,11 +131,6 @@ void StartUtility(Tablewright& tw, std::string_view windows_name, const std::str
     ShowMessage(tw, shown_name + " cannot be started: the program was not found.");
 }
 
-std::string IpToString(const std::array<std::uint8_t, 4>& bytes) {
-    return std::to_string(bytes[0]) + "." + std::to_string(bytes[1]) + "." + std::to_string(bytes[2]) + "." +
-           std::to_string(bytes[3]);
-}
-
 namespace {
 
 void AddIpFallback(Tablewright& tw, platform::ListBox& list) {
@@ -175,18 +170,6 @@ void ListLocalIPs(Tablewright& tw, platform::ListBox& list) {
 }
 
 void SetTopMost(Tablewright& tw, platform::Form& form, bool on_top) { tw.app.host().set_topmost(form, on_top); }
-
-std::string GetField(const std::string& text, const std::string& sep, std::int16_t index) {
-    if (text.empty()) return {};
-    if (sep.empty() || text.find(sep) == std::string::npos) return text;
-    std::size_t from = 0;
-    for (int field = 0;; ++field) {
-        const auto at = text.find(sep, from);
-        if (field == index) return text.substr(from, at == std::string::npos ? std::string::npos : at - from);
-        if (at == std::string::npos || index < 0) throw rt::RuntimeError(rt::ErrSubscript);
-        from = at + sep.size();
-    }
-}
 
 void RestoreWndProc() {}
 
@@ -243,7 +226,6 @@ bool IsNumber(const std::string& text) {
     }
 }
 
-void SetWindowAlpha(platform::Form&, std::uint8_t) {}
 void SetClickThrough(platform::Control&) {}
 
 void ClearRichText(Tablewright& tw, platform::RichTextBox& Texx) {

@@ -1,6 +1,5 @@
 #pragma once
 // Small procedures that every part of the program calls.
-#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -63,8 +62,6 @@ bool StartProgramOfFolder(Tablewright& tw, std::string_view windows_name);
 // is said so under its shown name, never failed on.
 void StartUtility(Tablewright& tw, std::string_view windows_name, const std::string& shown_name);
 
-std::string IpToString(const std::array<std::uint8_t, 4>& bytes);
-
 // Fills list with the two guide lines and the machine's IPv4 addresses, less loopback and those
 // starting "192".
 void ListLocalIPs(Tablewright& tw, platform::ListBox& list);
@@ -73,10 +70,8 @@ void ListLocalIPs(Tablewright& tw, platform::ListBox& list, const std::vector<st
 
 void SetTopMost(Tablewright& tw, platform::Form& form, bool on_top);
 
-// Field index (from 0) of text split at sep; the whole text when sep does not occur; "" for "".
-// An index outside the fields raises rt::RuntimeError 9.
-std::string GetField(const std::string& text, const std::string& sep, std::int16_t index);
-
+// No window procedure is ever replaced, so there is none to put back: the deck editor's call
+// before it opens another window does nothing.
 void RestoreWndProc();
 
 // Makes the font file (relative names are in the program folder) available to this program.
@@ -89,6 +84,7 @@ void FlashWindowAlert(Tablewright& tw, platform::Form& form, std::int32_t interv
 // 0: both Ctrl keys down; 1: the left; 2: the right; other: either.
 bool IsCtrlDown(Tablewright& tw, std::int32_t which);
 
+// The control classes need no registering here: the start-up's first step succeeds at once.
 bool InitCommonControls();
 
 // Loads the picture when FileExists(path); otherwise the control keeps its picture. A file that
@@ -110,8 +106,7 @@ bool IsOddNumber(std::int32_t n);
 // characters or a value beyond 32 bits.
 bool IsNumber(const std::string& text);
 
-// Translucent windows and click-through panels are not offered: these do nothing.
-void SetWindowAlpha(platform::Form& form, std::uint8_t alpha);
+// Click-through panels are not offered: this does nothing.
 void SetClickThrough(platform::Control& control);
 
 // Empties a rich text box in the chat colours.

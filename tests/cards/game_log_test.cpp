@@ -37,6 +37,8 @@ struct LoggingTable {
     }
     void SetChat(const std::string& text) { fx.tw().FormA().Chat.chat.set_text(text); }
     std::string LogFile() { return test::TempDir::read(fx.tw().log.LogFileName); }
+    // What the file is to hold: what the chat box's trimming cut off, then the box's text.
+    std::string WholeLog() { return fx.tw().log.DuelLogCut + fx.tw().FormA().Chat.chat.text(); }
     std::size_t Failures() const {
         std::size_t n = 0;
         for (const auto& m : fx.host.messages()) n += m.text == kSaveFailed;
@@ -388,19 +390,18 @@ TEST_F(GameLog, SavesWhileLinesArriveComeOncePerSecond) {
 // added, not the whole file; the file is whole after each. A save that ends a stretch of the
 // duel leaves nothing beside the log.
 TEST_F(GameLog, ALongDuelsSavesWriteWhatIsNewNotTheWholeLog) {
-    auto& chat = fx.tw().FormA().Chat.chat;
     for (int i = 0; i < 600; ++i)
         AddChat(fx.tw(), "Ann moved card " + std::to_string(i) + " to the graveyard", "Game", false);
     for (int second = 0; second < 6; ++second) {
-        const std::size_t before_lines = WholeDuelLog(fx.tw(), chat.text()).size();
+        const std::size_t before_lines = WholeLog().size();
         for (int i = 0; i < 10; ++i) AddChat(fx.tw(), "Bob drew card " + std::to_string(i), "Game", false);
-        const std::size_t new_text = WholeDuelLog(fx.tw(), chat.text()).size() - before_lines;
+        const std::size_t new_text = WholeLog().size() - before_lines;
         const std::uint64_t before = BytesWritten();
         fx.clock.advance(kGameLogSaveGapMs);
         fx.reactor.pump(0);
         const std::uint64_t written = BytesWritten() - before;
         const std::string file = LogFile();
-        EXPECT_EQ(Decode(file), WholeDuelLog(fx.tw(), chat.text())) << second;
+        EXPECT_EQ(Decode(file), WholeLog()) << second;
         // The first two saves copy the whole log; then the coding of this second's lines and
         // of the second's before, at four bytes a character.
         if (second >= 2) {
@@ -409,7 +410,7 @@ TEST_F(GameLog, ALongDuelsSavesWriteWhatIsNewNotTheWholeLog) {
     }
     EXPECT_TRUE(fx.tw().log.LoggingOn);
     SaveLogNow(fx.tw());
-    EXPECT_EQ(Decode(LogFile()), WholeDuelLog(fx.tw(), chat.text()));
+    EXPECT_EQ(Decode(LogFile()), WholeLog());
     EXPECT_EQ(std::distance(fs::directory_iterator(logs), fs::directory_iterator()), 1);
     EXPECT_EQ(Failures(), 0u);
 }

@@ -36,36 +36,7 @@ struct Helpers : ::testing::Test, TableFixture {
     Panel panel{app};
 };
 
-// ---- Text and fields ----------------------------------------------------------------------
-
-TEST(GetField, FieldsAndTheWholeText) {
-    struct Case {
-        const char* text;
-        const char* sep;
-        std::int16_t index;
-        const char* want;
-    } cases[] = {
-        {"abc", "|", 5, "abc"},  // no separator: the whole text whatever the index
-        {"abc", "|", -1, "abc"}, {"a|b", "|", 1, "b"},
-        {"a|b", "|", 0, "a"},    {"", "|", 0, ""},
-        {"a||c", "|", 1, ""},    {"a||c", "|", 2, "c"},
-        {"|", "|", 1, ""},       {"line 0\r\nline 1\r\n", "\r\n", 1, "line 1"},
-        {"a|b", "", 3, "a|b"},   {"aXb", "x", 1, "aXb"},  // the separator is case-sensitive
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(tw::GetField(c.text, c.sep, c.index), c.want) << c.text << " [" << c.index << "]";
-}
-
-TEST(GetField, IndexOutsideTheFieldsRaisesSubscriptError) {
-    for (std::int16_t index : {std::int16_t{2}, std::int16_t{-1}, std::int16_t{32767}}) {
-        try {
-            tw::GetField("a|b", "|", index);
-            ADD_FAILURE() << "no error for index " << index;
-        } catch (const rt::RuntimeError& e) {
-            EXPECT_EQ(e.number, rt::ErrSubscript);
-        }
-    }
-}
+// ---- Numbers ------------------------------------------------------------------------------
 
 TEST(NumberTests, IsNumberAndIsOddNumber) {
     struct Case {
@@ -83,11 +54,6 @@ TEST(NumberTests, IsNumberAndIsOddNumber) {
         bool want;
     } odds[] = {{-3, true}, {10, false}, {0, false}, {7, true}, {-2147483647 - 1, false}, {2147483647, true}};
     for (const auto& c : odds) EXPECT_EQ(tw::IsOddNumber(c.n), c.want) << c.n;
-}
-
-TEST(IpToString, BytesInOrderWithoutLeadingZeros) {
-    EXPECT_EQ(tw::IpToString({10, 0, 2, 15}), "10.0.2.15");
-    EXPECT_EQ(tw::IpToString({255, 255, 0, 7}), "255.255.0.7");
 }
 
 // ---- Random numbers ------------------------------------------------------------------------
@@ -380,14 +346,13 @@ TEST_F(Helpers, WindowHelpers) {
     EXPECT_FALSE(tw::IsControlLoaded(panel.StickyNote, -1));
 }
 
-// Translucent windows and panels the mouse passes through are not offered here: a window or
-// control given to them stays on screen and keeps taking the mouse.
-TEST_F(Helpers, TranslucencyAndClickThroughLeaveWindowsAsTheyWere) {
+// Panels the mouse passes through are not offered here: a control given to it stays on screen
+// and keeps taking the mouse.
+TEST_F(Helpers, ClickThroughLeavesTheControlAsItWas) {
     int clicks = 0;
     panel.Text1.add_item("one");
     panel.Text1.Click = [&] { ++clicks; };
     panel.show();
-    tw::SetWindowAlpha(panel, 40);
     tw::SetClickThrough(panel.Text1);
     EXPECT_TRUE(panel.visible());
     EXPECT_TRUE(panel.Text1.visible());
