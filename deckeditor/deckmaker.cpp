@@ -7,7 +7,6 @@
 #include <string>
 #include <tuple>
 #include <unordered_set>
-#include <utility>
 
 #include "cards/errors.hpp"
 #include "cards/helpers.hpp"
@@ -41,12 +40,6 @@ constexpr double kWidth = 13920;
 
 constexpr std::string_view kSideDeckMarker = "-SIDE DECK-";
 constexpr std::string_view kQuickSearchHint = "Search By Card Name";
-
-// Each failing step is skipped without a word and the next one runs.
-template <class F>
-void Step(F&& fn, const rt::SourcePlace where = rt::SourcePlace::current()) {
-    rt::try_step(std::forward<F>(fn), where);
-}
 
 void Place(platform::Control& c, double left, double top, double width, double height) {
     c.move(left, top, width, height);
@@ -281,56 +274,56 @@ void DeckMaker::Form_Load() {
         };
     // Step 1 is the duel window's first touch: its whole load runs here and may end the
     // program.
-    Step([&] { tw_.FormA().hide(); });
-    Step([&] { tw_.LoadSet.unload(); });
-    Step([&] { Label4.set_caption("Tablewright " + tw_.duel.VersionText); });
+    rt::try_step([&] { tw_.FormA().hide(); });
+    rt::try_step([&] { tw_.LoadSet.unload(); });
+    rt::try_step([&] { Label4.set_caption("Tablewright " + tw_.duel.VersionText); });
 
     std::string first_time;
-    Step([&] { first_time = ReadSetting(tw_, std::string(setting_key::firsttime)); });
-    Step([&] {
+    rt::try_step([&] { first_time = ReadSetting(tw_, std::string(setting_key::firsttime)); });
+    rt::try_step([&] {
         if (tw_.prefs.JabberServer.empty())
             WriteSetting(tw_, std::string(setting_key::jabber), std::string(kDefaultJabberServer));
     });
-    Step([&] { tw_.prefs.JabberServer = ReadSetting(tw_, std::string(setting_key::jabber)); });
-    Step([&] { ReadUserName(tw_); });
-    Step([&] { InstallFont(tw_, std::string(kLcdFontFile)); });
+    rt::try_step([&] { tw_.prefs.JabberServer = ReadSetting(tw_, std::string(setting_key::jabber)); });
+    rt::try_step([&] { ReadUserName(tw_); });
+    rt::try_step([&] { InstallFont(tw_, std::string(kLcdFontFile)); });
     if (first_time.empty()) FirstRun();
 
-    Step([&] {
+    rt::try_step([&] {
         const std::string lang = ReadSetting(tw_, std::string(setting_key::logs_folder));
         if (ExistingFolder(tw_, lang)) tw_.log.LogFolder = lang;
     });
-    Step([&] {
+    rt::try_step([&] {
         if (auto decks = ExistingFolder(tw_, ReadSetting(tw_, std::string(setting_key::decks)))) File1.set_path(*decks);
     });
 
     for (platform::Label* l :
          {&Monsters, &Spells, &Traps, &Label1, &Label6, &Label5, &Label8, &Label16, &Label28, &Label29, &Label30,
           &Label31, &Label15, &Label23, &Label24, &Label26, &Label25, &Label27})
-        Step([&] { l->set_font_name("LCD"); });
+        rt::try_step([&] { l->set_font_name("LCD"); });
 
-    Step([&] {
+    rt::try_step([&] {
         FillSetCodes();
         for (const std::string& code : tw_.cards.SetCodes)
             if (!rt::trim(code).empty()) Combo1.add_item(code);
     });
     tw_.duel.AttentionShown = false;
-    Step([&] { set_caption("Deck Shop"); });
+    rt::try_step([&] { set_caption("Deck Shop"); });
 
-    Step([&] { tw_.editor.LastDeckPath = ReadSetting(tw_, std::string(setting_key::lastdeck)); });
-    Step([&] {
+    rt::try_step([&] { tw_.editor.LastDeckPath = ReadSetting(tw_, std::string(setting_key::lastdeck)); });
+    rt::try_step([&] {
         List1.clear();
         List1.add_item(std::string(kSideDeckMarker));
     });
-    Step([&] { LoadDeck(tw_.editor.LastDeckPath); });
-    Step([&] { MarkDeckSaved(); });
+    rt::try_step([&] { LoadDeck(tw_.editor.LastDeckPath); });
+    rt::try_step([&] { MarkDeckSaved(); });
 
     // Choosing "All" runs the first search.
-    Step([&] {
+    rt::try_step([&] {
         Combo1.add_item("All", 0);
         Combo1.set_list_index(0);
     });
-    Step([&] {
+    rt::try_step([&] {
         Grid.set_col_width(0, 75);
         Grid.set_col_width(1, 720);
         Grid.set_col_width(2, 1950);
@@ -338,24 +331,24 @@ void DeckMaker::Form_Load() {
         Grid.set_text_matrix(0, 2, "Card Name");
     });
     FillFilterLists();
-    Step([&] { Grid.set_text_matrix(0, 2, "Card Name (" + rt::cstr(Grid.rows() - 1) + ")"); });
+    rt::try_step([&] { Grid.set_text_matrix(0, 2, "Card Name (" + rt::cstr(Grid.rows() - 1) + ")"); });
 
-    Step([&] {
+    rt::try_step([&] {
         show();
         refresh();
     });
     // The default ban list; its page is awaited with the window already on screen.
-    Step([&] { Combo3.set_list_index(1); });
-    Step([&] { Command5.set_enabled(true); });
+    rt::try_step([&] { Combo3.set_list_index(1); });
+    rt::try_step([&] { Command5.set_enabled(true); });
 }
 
 void DeckMaker::FirstRun() {
-    Step([&] {
+    rt::try_step([&] {
         ShowMessageDirect(tw_,
                           "This seems to be your first time. Im going to open up a webpage that may "
                           "help you. Please read everything!");
     });
-    Step([&] { OpenUrl(tw_, SiteUrl(tw_, site::kFirstRun)); });
+    rt::try_step([&] { OpenUrl(tw_, SiteUrl(tw_, site::kFirstRun)); });
     // The folders are made as well as stored: later steps use them only when they are there.
     struct Folder {
         std::string_view key;
@@ -363,40 +356,40 @@ void DeckMaker::FirstRun() {
     };
     for (const Folder& f : {Folder{setting_key::logs_folder, DefaultLogFolder(tw_)},
                             Folder{setting_key::decks, DefaultDeckFolder(tw_)}}) {
-        Step([&] { WriteSetting(tw_, std::string(f.key), f.value); });
-        Step([&] { platform::make_folder_one_level(fs::path(f.value)); });
+        rt::try_step([&] { WriteSetting(tw_, std::string(f.key), f.value); });
+        rt::try_step([&] { platform::make_folder_one_level(fs::path(f.value)); });
     }
-    Step([&] { WriteSetting(tw_, std::string(setting_key::firsttime), std::string(kFirstTimeDone)); });
+    rt::try_step([&] { WriteSetting(tw_, std::string(setting_key::firsttime), std::string(kFirstTimeDone)); });
 }
 
 void DeckMaker::FillFilterLists() {
-    Step([&] {
+    rt::try_step([&] {
         Fill(Attrib, {"", "Dark", "Earth", "Fire", "Light", "Water", "Wind"});
         Attrib.set_list_index(0);
     });
-    Step([&] {
+    rt::try_step([&] {
         Fill(Combo2, {"<=", ">=", "="});
         Combo2.set_list_index(0);
     });
-    Step([&] {
+    rt::try_step([&] {
         Fill(SpellType, {"", "Normal", "Continuous", "Equip", "Field", "Quick-Play", "Ritual"});
         SpellType.set_list_index(0);
     });
-    Step([&] {
+    rt::try_step([&] {
         Fill(TrapType, {"", "Normal", "Continuous", "Counter"});
         TrapType.set_list_index(0);
     });
-    Step([&] {
+    rt::try_step([&] {
         Fill(TypeIcon,
              {"", "Normal", "Effect", "Fusion", "Synchro", "Gemini", "Tuner", "Ritual", "Spirit", "Toon", "Union"});
         TypeIcon.set_list_index(0);
     });
-    Step([&] { Fill(Combo3, {"No List", "Advanced", "Traditional"}); });
-    Step([&] { Fill(Combo4, {"<=", ">=", "="}); });
-    Step([&] { Fill(Combo5, {"<=", ">=", "="}); });
-    Step([&] { Combo4.set_list_index(0); });
-    Step([&] { Combo5.set_list_index(0); });
-    Step([&] {
+    rt::try_step([&] { Fill(Combo3, {"No List", "Advanced", "Traditional"}); });
+    rt::try_step([&] { Fill(Combo4, {"<=", ">=", "="}); });
+    rt::try_step([&] { Fill(Combo5, {"<=", ">=", "="}); });
+    rt::try_step([&] { Combo4.set_list_index(0); });
+    rt::try_step([&] { Combo5.set_list_index(0); });
+    rt::try_step([&] {
         Fill(typebox, {"",        "Aqua",    "Beast",        "Beast-Warrior", "Dinosaur",    "Dragon",
                        "Fairy",   "Fiend",   "Fish",         "Insect",        "Machine",     "Plant",
                        "Psychic", "Pyro",    "Rock",         "Reptile",       "Spellcaster", "Sea Serpent",

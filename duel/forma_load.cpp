@@ -19,48 +19,39 @@
 
 namespace tw::win {
 
-namespace {
-
 // Any step may fail; it is skipped without a word and the load goes on.
-template <class F>
-void Step(F&& fn, const rt::SourcePlace where = rt::SourcePlace::current()) {
-    rt::try_step(std::forward<F>(fn), where);
-}
-
-}  // namespace
-
 void FormA::Form_Load() {
     tw_.random.randomize(tw_.app.clock().time_of_day_s());
     tw_.editor.SearchResults.clear();
     tw_.cards.ClearSpareCards();
 
-    Step([&] { tw_.prefs.JabberServer = ReadSetting(tw_, std::string(setting_key::jabber)); });
-    Step([&] { tw_.prefs.ShowTimestamps = ReadSetting(tw_, std::string(setting_key::timestamp)) == "1"; });
-    Step(
+    rt::try_step([&] { tw_.prefs.JabberServer = ReadSetting(tw_, std::string(setting_key::jabber)); });
+    rt::try_step([&] { tw_.prefs.ShowTimestamps = ReadSetting(tw_, std::string(setting_key::timestamp)) == "1"; });
+    rt::try_step(
         [&] { ReadUserName(tw_, [&] { ShowMessage(tw_, "Make sure you goto Menu|Settings to set your username"); }); });
-    Step([&] {
+    rt::try_step([&] {
         const std::string wallpaper = ReadSetting(tw_, std::string(setting_key::wallpaper));
         // Without a picture of the player's own, the table shows where its piles lie.
         LoadPictureIfExists(playsurface, wallpaper.empty()
                                              ? tw_.path_of(kDefaultPlayfield)
                                              : platform::resolve(tw_.folder(), std::filesystem::path(wallpaper)));
     });
-    Step([&] { Connection.FillDuelModes(); });
-    Step([&] { tw_.net.Start(); });
-    Step([&] { tw_.prefs.ClearMacros(); });
-    Step([&] { Chat.Empty(); });
+    rt::try_step([&] { Connection.FillDuelModes(); });
+    rt::try_step([&] { tw_.net.Start(); });
+    rt::try_step([&] { tw_.prefs.ClearMacros(); });
+    rt::try_step([&] { Chat.Empty(); });
     tw_.duel.ChatInMainWindow = true;
-    Step([&] { Notes.StickyNoteMenu.set_visible(false); });
+    rt::try_step([&] { Notes.StickyNoteMenu.set_visible(false); });
     tw_.duel.VersionText = "Version 9.1";
     if (tw_.app.command == "-ocg") tw_.duel.VersionText += " [OCG Mode]";
 
-    Step([&] { SubmitLoss.set_visible(false); });
+    rt::try_step([&] { SubmitLoss.set_visible(false); });
     Connection.Load();
-    Step([&] { lblTitle.set_caption("Tablewright " + tw_.duel.VersionText); });
-    Step([&] { Bar.Place(lblTitle); });
-    Step([&] { set_border_style(platform::BorderStyle::None); });
+    rt::try_step([&] { lblTitle.set_caption("Tablewright " + tw_.duel.VersionText); });
+    rt::try_step([&] { Bar.Place(lblTitle); });
+    rt::try_step([&] { set_border_style(platform::BorderStyle::None); });
 
-    Step([&] {
+    rt::try_step([&] {
         tw_.log.LogFolder = ReadSetting(tw_, std::string(setting_key::logs_folder));
         tw_.log.LogFileName = NewLogFileName(tw_);
     });
@@ -68,57 +59,57 @@ void FormA::Form_Load() {
     // A second copy ends here without a word.
     if (tw_.app.prev_instance()) tw_.app.end();
 
-    Step([&] { HP.set_visible(false); });
+    rt::try_step([&] { HP.set_visible(false); });
     tw_.duel.MyLP = 8000;
     tw_.duel.OppLP = 8000;
     tw_.log.ClearCardLinks();
 
-    Step([&] { FillMacros(); });
-    Step([&] { FillTokenMenu(); });
-    Step([&] { Counts.LabelStats(); });
+    rt::try_step([&] { FillMacros(); });
+    rt::try_step([&] { FillTokenMenu(); });
+    rt::try_step([&] { Counts.LabelStats(); });
 
     tw_.duel.ChatForeColor = 0;
     tw_.duel.ChatBackColor = 16777215;
     Chat.ClearInColours();
     CardInfo.PrepareTextView();
-    Step([&] { SearchFusionDeck.set_enabled(false); });
+    rt::try_step([&] { SearchFusionDeck.set_enabled(false); });
 
-    Step([&] {
+    rt::try_step([&] {
         tw_.piles.Empty();
         tw_.field.EmptyGrid();
     });
 
-    Step([&] { Field.HideTemplateName(); });
-    Step([&] { gameplay.set_enabled(false); });
-    Step([&] { HP.set_enabled(false); });
+    rt::try_step([&] { Field.HideTemplateName(); });
+    rt::try_step([&] { gameplay.set_enabled(false); });
+    rt::try_step([&] { HP.set_enabled(false); });
     tw_.duel.Phase = 1;
 
-    Step([&] { Hand.HideCardMenu(); });
-    Step([&] { Field.HideCardMenu(); });
-    Step([&] { PlayField.set_visible(false); });
+    rt::try_step([&] { Hand.HideCardMenu(); });
+    rt::try_step([&] { Field.HideCardMenu(); });
+    rt::try_step([&] { PlayField.set_visible(false); });
 
-    Step([&] {
+    rt::try_step([&] {
         Player1GY.set_caption("Search...");
         Player1GY.set_enabled(false);
     });
-    Step([&] { Player2GY.set_enabled(false); });
-    Step([&] {
+    rt::try_step([&] { Player2GY.set_enabled(false); });
+    rt::try_step([&] {
         Player1RFG.set_caption("Search...");
         Player1RFG.set_enabled(false);
     });
-    Step([&] { Player2RFG.set_enabled(false); });
-    Step([&] { SearchOppGraveyard.set_enabled(false); });
-    Step([&] { SearchOppRFG.set_enabled(false); });
+    rt::try_step([&] { Player2RFG.set_enabled(false); });
+    rt::try_step([&] { SearchOppGraveyard.set_enabled(false); });
+    rt::try_step([&] { SearchOppRFG.set_enabled(false); });
 
-    Step([&] { show(); });
-    Step([&] { Turn.ShowPhase(); });
-    Step([&] { WelcomeLines(); });
-    Step([&] { File.set_visible(false); });
+    rt::try_step([&] { show(); });
+    rt::try_step([&] { Turn.ShowPhase(); });
+    rt::try_step([&] { WelcomeLines(); });
+    rt::try_step([&] { File.set_visible(false); });
 }
 
 void FormA::FillMacros() {
-    for (int k = 1; k <= 9; ++k) Step([&] { ReadMacro(tw_, k); });
-    for (int k = 1; k <= 9; ++k) Step([&] { macro_item(k)->set_caption(tw_.prefs.Macros[k]); });
+    for (int k = 1; k <= 9; ++k) rt::try_step([&] { ReadMacro(tw_, k); });
+    for (int k = 1; k <= 9; ++k) rt::try_step([&] { macro_item(k)->set_caption(tw_.prefs.Macros[k]); });
 }
 
 void FormA::FillTokenMenu() {

@@ -23,11 +23,6 @@ namespace {
 
 constexpr int kLastSlot = 24;
 
-template <class F>
-void Step(F&& fn, const rt::SourcePlace where = rt::SourcePlace::current()) {
-    rt::try_step(std::forward<F>(fn), where);
-}
-
 // The deck editor's controls that a soft reset locks: everything that searches, chooses a set
 // or a list, or opens and saves files. Taking the deck to the duel stays possible.
 std::vector<platform::Control*> SearchAndSetControls(DeckMaker& dm) {
@@ -78,35 +73,35 @@ void FormA::ResetGame_Click() {
     ResetFrameNumbers(tw_);
 
     for (int slot = 1; slot <= kLastSlot; ++slot) Field.UnloadSlot(slot);
-    Step([&] { tw_.field.EmptyGrid(); });
+    rt::try_step([&] { tw_.field.EmptyGrid(); });
     // The next opponent may never send counts: the last one's must not stand for theirs.
-    Step([&] { Counts.ClearOpponentCounts(); });
-    Step([&] { Connection.Close(); });
+    rt::try_step([&] { Counts.ClearOpponentCounts(); });
+    rt::try_step([&] { Connection.Close(); });
     Field.HideTemplateSlot();
     tw_.net.conn.LeaveSeat();
     rt::try_step([&] { SaveLogNow(tw_); });
     StopLogging(tw_);
     CardInfo.Clear();
-    Step([&] { gameplay.set_enabled(false); });
-    Step([&] { HP.set_enabled(false); });
-    Step([&] { Hand.Clear(); });
-    Step([&] { Chat.Empty(); });
-    Step([&] { AddChat(tw_, "Game Reset!", "Game", false); });
+    rt::try_step([&] { gameplay.set_enabled(false); });
+    rt::try_step([&] { HP.set_enabled(false); });
+    rt::try_step([&] { Hand.Clear(); });
+    rt::try_step([&] { Chat.Empty(); });
+    rt::try_step([&] { AddChat(tw_, "Game Reset!", "Game", false); });
 
-    Step([&] {
+    rt::try_step([&] {
         DeckMaker& dm = tw_.DeckMaker();
-        for (platform::Control* c : SearchAndSetControls(dm)) Step([&] { c->set_enabled(true); });
-        Step([&] { dm.Command5.set_enabled(true); });
-        Step([&] { dm.set_caption("Deck Shop"); });
-        Step([&] { dm.Label4.set_caption("Tablewright " + tw_.duel.VersionText); });
+        for (platform::Control* c : SearchAndSetControls(dm)) rt::try_step([&] { c->set_enabled(true); });
+        rt::try_step([&] { dm.Command5.set_enabled(true); });
+        rt::try_step([&] { dm.set_caption("Deck Shop"); });
+        rt::try_step([&] { dm.Label4.set_caption("Tablewright " + tw_.duel.VersionText); });
     });
-    Step([&] { Connection.EnableButtons(); });
-    Step([&] { hide(); });
-    Step([&] { tw_.DeckMaker().show(); });
+    rt::try_step([&] { Connection.EnableButtons(); });
+    rt::try_step([&] { hide(); });
+    rt::try_step([&] { tw_.DeckMaker().show(); });
 }
 
 void FormA::SoftReset_Click() {
-    Step([&] { tw_.hax().hide(); });
+    rt::try_step([&] { tw_.hax().hide(); });
     const auto answer = tw_.app.msg_box(
         "Do you want to soft reset?\r\n"
         "Your deck/hand/graveyard/RFG will all be put back into your deck.\r\n"
@@ -117,44 +112,46 @@ void FormA::SoftReset_Click() {
         platform::MsgButtons::YesNo, platform::MsgIcon::None, "Tablewright");
     if (answer != platform::MsgResult::Yes) return;
 
-    if (tw_.piles.PileViewerVisible()) Step([&] { tw_.piles.ClosePileViewer(); });
-    Step([&] { hide(); });
-    Step([&] {
+    if (tw_.piles.PileViewerVisible()) rt::try_step([&] { tw_.piles.ClosePileViewer(); });
+    rt::try_step([&] { hide(); });
+    rt::try_step([&] {
         ChatCommands.set_enabled(true);
         connect2.set_enabled(true);
         Listenwindow2.set_enabled(true);
     });
     tw_.log.ClearCardLinks();
     // The graveyard goes only after the life-point line below, whose counts still show it.
-    Step([&] { tw_.piles.EmptyDecksAndHand(); });
-    Step([&] { Chat.ClearMeter(); });
+    rt::try_step([&] { tw_.piles.EmptyDecksAndHand(); });
+    rt::try_step([&] { Chat.ClearMeter(); });
     // The running counts stay: the peer's table goes on counting this connection's commands,
     // and counts set back on one side only would show the honest player as tampering.
     tw_.net.counts.ClearMeter();
-    Step([&] { tw_.field.EmptyGrid(); });
+    rt::try_step([&] { tw_.field.EmptyGrid(); });
     tw_.duel.MyLP = 8000;
-    Step([&] { SendCommand(tw_, cmd::LifePoints(tw_.duel.MyLP)); });
-    Step([&] { AddChat(tw_, tw_.prefs.UserName + " is now at 8000 LP)", "Game", true); });
-    Step([&] { Life.ShowMine(); });
-    Step([&] { tw_.piles.EmptyTrash(); });
+    rt::try_step([&] { SendCommand(tw_, cmd::LifePoints(tw_.duel.MyLP)); });
+    rt::try_step([&] { AddChat(tw_, tw_.prefs.UserName + " is now at 8000 LP)", "Game", true); });
+    rt::try_step([&] { Life.ShowMine(); });
+    rt::try_step([&] { tw_.piles.EmptyTrash(); });
     Field.HideTemplateSlot();
     CardInfo.Clear();
-    Step([&] { Hand.Clear(); });
-    Step([&] { SaveLogNow(tw_); });
+    rt::try_step([&] { Hand.Clear(); });
+    rt::try_step([&] { SaveLogNow(tw_); });
     // The duel goes on, and so does its game log: what the box showed stays part of it.
-    Step([&] { Chat.CutStart(rt::len(Chat.Text()) + 1); });
-    Step([&] { AddChat(tw_, tw_.prefs.UserName + "`s Game was Soft Reset!", "Game", true); });
+    rt::try_step([&] { Chat.CutStart(rt::len(Chat.Text()) + 1); });
+    rt::try_step([&] { AddChat(tw_, tw_.prefs.UserName + "`s Game was Soft Reset!", "Game", true); });
 
-    Step([&] {
+    rt::try_step([&] {
         DeckMaker& dm = tw_.DeckMaker();
-        for (platform::Control* c : SearchAndSetControls(dm)) Step([&] { c->set_enabled(false); });
-        Step([&] { dm.set_caption("Deck Shop (Search/Set Options Locked)"); });
-        Step([&] { dm.Label4.set_caption("Tablewright " + tw_.duel.VersionText + " (Search/Set Options Locked)"); });
-        Step([&] { dm.show(); });
+        for (platform::Control* c : SearchAndSetControls(dm)) rt::try_step([&] { c->set_enabled(false); });
+        rt::try_step([&] { dm.set_caption("Deck Shop (Search/Set Options Locked)"); });
+        rt::try_step(
+            [&] { dm.Label4.set_caption("Tablewright " + tw_.duel.VersionText + " (Search/Set Options Locked)"); });
+        rt::try_step([&] { dm.show(); });
     });
-    for (int slot = 1; slot <= kLastSlot; ++slot) Step([&] { RemoveFieldCard(tw_, static_cast<std::int16_t>(slot)); });
-    Step([&] { ShuffleDeck(tw_); });
-    Step([&] { AddChat(tw_, tw_.prefs.UserName + " has shuffled their deck", "Game", true); });
+    for (int slot = 1; slot <= kLastSlot; ++slot)
+        rt::try_step([&] { RemoveFieldCard(tw_, static_cast<std::int16_t>(slot)); });
+    rt::try_step([&] { ShuffleDeck(tw_); });
+    rt::try_step([&] { AddChat(tw_, tw_.prefs.UserName + " has shuffled their deck", "Game", true); });
 }
 
 }  // namespace tw::win
