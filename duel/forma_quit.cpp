@@ -16,6 +16,7 @@
 #include "platform/rt/rt.hpp"
 #include "program/tablewright.hpp"
 #include "table/field_pictures.hpp"
+#include "table/pile_viewer.hpp"
 
 namespace tw::win {
 
@@ -60,7 +61,7 @@ void FormA::CloseOtherWindows() {
             CloseIfOpen(tw_.DeckMaker);
         },
         [&] {
-            if (tw_.piles.PileViewerVisible()) tw_.piles.ClosePileViewer();
+            if (PileViewerVisible(tw_)) tw_.view.unload();
         },
     };
     for (const auto& close : windows) rt::try_step(close);

@@ -15,6 +15,7 @@
 #include "platform/rt/rt.hpp"
 #include "program/tablewright.hpp"
 #include "table/field_pictures.hpp"
+#include "table/pile_viewer.hpp"
 #include "table/piles.hpp"
 
 namespace tw::win {
@@ -54,7 +55,7 @@ void FormA::ResetGame_Click() {
     // go into the new log file, and logging stops only further down.
     rt::try_step([&] { SaveLogNow(tw_); });
     tw_.log.LogFileName = NewLogFileName(tw_);
-    if (tw_.piles.PileViewerVisible()) tw_.piles.ClosePileViewer();
+    if (PileViewerVisible(tw_)) tw_.view.unload();
     ChatCommands.set_enabled(true);
     connect2.set_enabled(true);
     Listenwindow2.set_enabled(true);
@@ -112,7 +113,7 @@ void FormA::SoftReset_Click() {
         platform::MsgButtons::YesNo, platform::MsgIcon::None, "Tablewright");
     if (answer != platform::MsgResult::Yes) return;
 
-    if (tw_.piles.PileViewerVisible()) rt::try_step([&] { tw_.piles.ClosePileViewer(); });
+    if (PileViewerVisible(tw_)) rt::try_step([&] { tw_.view.unload(); });
     rt::try_step([&] { hide(); });
     rt::try_step([&] {
         ChatCommands.set_enabled(true);

@@ -94,7 +94,6 @@ Tablewright::Tablewright(platform::App& a)
     net.login.ShowAccountDialog = [this] { frmJabber().show(&FormA()); };
     net.login.AccountDialogVisible = [this] { return frmJabber.peek() && frmJabber.peek()->visible(); };
     net.login.SendServerLogin = [this] { tw::SendServerLogin(*this); };
-    UsePileViewerWindow(*this);
     PointHooksAtWindows(*this);
 }
 

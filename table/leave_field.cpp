@@ -94,7 +94,7 @@ void FieldSlots::putintrash_Click() {
     rt::try_step([&] { RemoveFieldCard(tw_, static_cast<std::int16_t>(s)); });
     rt::try_step([&] { UpdateStats(tw_); });
     rt::try_step([&] {
-        if (tw_.piles.PileViewMode == kViewGraveyard) tw_.piles.RefreshPileViewer();
+        if (tw_.piles.PileViewMode == kViewGraveyard) RefreshPileViewer(tw_);
     });
 }
 

@@ -182,7 +182,7 @@ namespace {
 void HandToTrash(win::FormA& form, Tablewright& tw, Pile to, const char* mode, const char* line) {
     form.Trapped(kHandMoves, [&] {
         MoveHandToTrash(tw, to);
-        if (tw.piles.PileViewerVisible() && tw.piles.PileViewMode == mode) tw.piles.RefreshPileViewer();
+        if (PileViewerVisible(tw) && tw.piles.PileViewMode == mode) RefreshPileViewer(tw);
         Say(tw, line);
         UpdateStats(tw);
         RefreshPileViewerIfVisible(tw);

@@ -1,7 +1,6 @@
 #pragma once
-// The player's piles and the drawing state, and the pile viewer as the pile moves see it.
+// The player's piles and the drawing state, and what the pile viewer shows.
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,13 +23,8 @@ struct PileState {
     Card LastDrawnCard;
     bool PlayedOffline = false;
 
-    // The pile viewer: what it shows ("" while no look is open), whether it is shown, and its
-    // refresh (its load run again; a viewer not yet loaded is loaded hidden). The program
-    // object points them at the viewer window; a test may stand in.
+    // What the pile viewer shows; "" while no look is open.
     std::string PileViewMode;
-    std::function<bool()> PileViewerVisible = [] { return false; };
-    std::function<void()> RefreshPileViewer = [] {};
-    std::function<void()> ClosePileViewer = [] {};  // unloads it, with its closing lines
 
     // Every pile empty and nothing drawn, the deck with its 60 blank places: as the duel
     // window's load leaves them.

@@ -50,27 +50,25 @@ RowCard SplitViewerRow(const std::string& row) {
     return {rt::replace_all(row.substr(0, blank), "*", ""), row.substr(blank + 1)};
 }
 
-void UsePileViewerWindow(Tablewright& tw) {
-    tw.piles.PileViewerVisible = [&tw] {
-        const auto* v = tw.view.peek();
-        return v && v->visible();
-    };
-    tw.piles.RefreshPileViewer = [&tw] {
-        if (auto* v = tw.view.peek())
-            v->Form_Load();
-        else
-            tw.view();  // the first touch loads it, and the load is the refresh
-    };
-    tw.piles.ClosePileViewer = [&tw] { tw.view.unload(); };
+bool PileViewerVisible(Tablewright& tw) {
+    const auto* v = tw.view.peek();
+    return v && v->visible();
+}
+
+void RefreshPileViewer(Tablewright& tw) {
+    if (auto* v = tw.view.peek())
+        v->Form_Load();
+    else
+        tw.view();  // the first touch loads it, and the load is the refresh
 }
 
 void RefreshPileViewerIfVisible(Tablewright& tw) {
-    if (tw.piles.PileViewerVisible()) tw.piles.RefreshPileViewer();
+    if (PileViewerVisible(tw)) RefreshPileViewer(tw);
 }
 
 void RefreshPileViewerForDeck(Tablewright& tw) {
-    if (tw.piles.PileViewMode == kViewDeck || (tw.piles.PileViewerVisible() && IsTopOfDeckMode(tw.piles.PileViewMode)))
-        tw.piles.RefreshPileViewer();
+    if (tw.piles.PileViewMode == kViewDeck || (PileViewerVisible(tw) && IsTopOfDeckMode(tw.piles.PileViewMode)))
+        RefreshPileViewer(tw);
 }
 
 void OpenOwnLook(Tablewright& tw, const std::string& mode, const std::string& text) {

@@ -48,9 +48,10 @@ struct RowCard {
 };
 RowCard SplitViewerRow(const std::string& row);
 
-// Points the program's viewer hooks (PileViewerVisible, RefreshPileViewer, ClosePileViewer) at
-// the window.
-void UsePileViewerWindow(Tablewright& tw);
+// Whether the viewer is loaded and shown.
+bool PileViewerVisible(Tablewright& tw);
+// The viewer's refresh: its load run again; a viewer not yet loaded is loaded hidden.
+void RefreshPileViewer(Tablewright& tw);
 
 // Runs the viewer's refresh when it is shown.
 void RefreshPileViewerIfVisible(Tablewright& tw);

@@ -4,6 +4,7 @@
 // doubling a card.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -14,6 +15,7 @@
 #include "program/tablewright.hpp"
 #include "table/field.hpp"
 #include "table/field_pictures.hpp"
+#include "table/pile_viewer.hpp"
 #include "table/piles.hpp"
 #include "tests/table/field_fixture.hpp"
 #include "tests/table/piles_fixture.hpp"
@@ -29,12 +31,26 @@ struct ByHandTable {
     FieldFixture fx;
     Tablewright& tw = fx.tw();
     win::FormA& duel = fx.duel();
-    int refreshes = 0;
-    bool viewer_visible = false;
 
-    ByHandTable() {
-        tw.piles.PileViewerVisible = [this] { return viewer_visible; };
-        tw.piles.RefreshPileViewer = [this] { ++refreshes; };
+    // A row that no pile holds: the pile viewer's refresh rebuilds its list, so the row goes
+    // with one.
+    static constexpr const char* kStaleRow = "(stale)";
+    // The real pile viewer, loaded on PileViewMode and shown or hidden, its rows marked stale.
+    void OpenViewer(bool shown) {
+        auto& v = tw.view();
+        if (shown)
+            v.show(&duel);
+        else
+            v.hide();
+        MarkViewerStale();
+    }
+    void MarkViewerStale() { tw.view().List2.add_item(kStaleRow); }
+    // Whether the viewer was refreshed since it was marked; one never opened, since its load.
+    bool ViewerRefreshed() {
+        const auto* v = tw.view.peek();
+        if (!v || !v->loaded()) return false;
+        const auto rows = v->List2.items();
+        return std::find(rows.begin(), rows.end(), kStaleRow) == rows.end();
     }
 
     // Puts the card on the table and forgets what the placement sent and wrote. owner 0 is the
@@ -49,7 +65,6 @@ struct ByHandTable {
     void Quiet() {
         tw.net.SentCommands.clear();
         duel.Chat.chat.set_text("");
-        refreshes = 0;
     }
 
     void GiveHand(const std::vector<std::string>& names) {

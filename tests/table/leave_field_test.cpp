@@ -237,22 +237,22 @@ TEST(LeaveTheField, RefreshesThePileViewerWhereItShowsThePile) {
         const Way& way;
         const char* mode;
         bool visible;
-        int refreshes;
+        bool refreshed;
     };
     const Case cases[] = {
-        {kWays[0], "deck", false, 1}, {kWays[0], "ViewTop 5", true, 1}, {kWays[0], "ViewTop 5", false, 0},
-        {kWays[0], "trash", true, 0}, {kWays[1], "trash", false, 1},    {kWays[1], "deck", true, 0},
-        {kWays[2], "deck", true, 0},  {kWays[3], "trash", true, 1},     {kWays[3], "rfg", false, 0},
+        {kWays[0], "deck", false, true},  {kWays[0], "ViewTop 5", true, true}, {kWays[0], "ViewTop 5", false, false},
+        {kWays[0], "trash", true, false}, {kWays[1], "trash", false, true},    {kWays[1], "deck", true, false},
+        {kWays[2], "deck", true, false},  {kWays[3], "trash", true, true},     {kWays[3], "rfg", false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.way.name) + " with the viewer on \"" + c.mode + "\"" +
                      (c.visible ? ", shown" : ", hidden"));
         Leave t;
         t.tw.piles.PileViewMode = c.mode;
-        t.viewer_visible = c.visible;
+        t.OpenViewer(c.visible);
         Answer(t, c.way);
         t.Click(c.way.handler);
-        EXPECT_EQ(t.refreshes, c.refreshes);
+        EXPECT_EQ(t.ViewerRefreshed(), c.refreshed);
     }
 }
 

@@ -15,7 +15,6 @@ namespace tw::test {
 
 struct LooksTable : ByHandTable {
     LooksTable() {
-        UsePileViewerWindow(tw);
         tw.piles.DeckLoaded = true;
         duel.gameplay.set_enabled(true);
     }

@@ -172,25 +172,32 @@ TEST(WholePileMoves, RefreshThePileViewerWhereItShowsThatPile) {
         void (PileMoves::*handler)();
         const char* mode;
         bool visible;
-        int refreshes;
+        bool refreshed;
     };
     const Case cases[] = {
         // The deck moved into the hand leaves a look at it with nothing to show: it is refreshed.
-        {&PileMoves::Deck2Hand_Click, "deck", true, 1},       {&PileMoves::Deck2GY_Click, "deck", true, 1},
-        {&PileMoves::Deck2RFG_Click, "deck", false, 0},       {&PileMoves::GY2Hand_Click, "", true, 1},
-        {&PileMoves::RFG2GY_Click, "rfg", false, 0},          {&PileMoves::Hand2Deck_Click, "ViewTop 3", true, 1},
-        {&PileMoves::Hand2Deck_Click, "ViewTop 3", false, 0}, {&PileMoves::Hand2Deck_Click, "deck", false, 1},
-        {&PileMoves::Hand2Deck_Click, "trash", true, 0},      {&PileMoves::Hand2GY_Click, "trash", true, 2},
-        {&PileMoves::Hand2GY_Click, "deck", true, 1},         {&PileMoves::Hand2GY_Click, "trash", false, 0},
-        {&PileMoves::Hand2RFG_Click, "rfg", true, 2},         {&PileMoves::Hand2RFG_Click, "trash", true, 1},
+        {&PileMoves::Deck2Hand_Click, "deck", true, true},
+        {&PileMoves::Deck2GY_Click, "deck", true, true},
+        {&PileMoves::Deck2RFG_Click, "deck", false, false},
+        {&PileMoves::GY2Hand_Click, "", true, true},
+        {&PileMoves::RFG2GY_Click, "rfg", false, false},
+        {&PileMoves::Hand2Deck_Click, "ViewTop 3", true, true},
+        {&PileMoves::Hand2Deck_Click, "ViewTop 3", false, false},
+        {&PileMoves::Hand2Deck_Click, "deck", false, true},
+        {&PileMoves::Hand2Deck_Click, "trash", true, false},
+        {&PileMoves::Hand2GY_Click, "trash", true, true},
+        {&PileMoves::Hand2GY_Click, "deck", true, true},
+        {&PileMoves::Hand2GY_Click, "trash", false, false},
+        {&PileMoves::Hand2RFG_Click, "rfg", true, true},
+        {&PileMoves::Hand2RFG_Click, "trash", true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("\"") + c.mode + "\"" + (c.visible ? ", shown" : ", hidden"));
         Piles t;
         t.tw.piles.PileViewMode = c.mode;
-        t.viewer_visible = c.visible;
+        t.OpenViewer(c.visible);
         t.Click(c.handler);
-        EXPECT_EQ(t.refreshes, c.refreshes);
+        EXPECT_EQ(t.ViewerRefreshed(), c.refreshed);
     }
 }
 
@@ -203,12 +210,12 @@ struct Deck : ByHand {
 };
 
 TEST_F(Deck, DiscardingTheTopCardCountsItInTheDeckUntilItIsMarkedTaken) {
-    viewer_visible = true;
+    OpenViewer(true);
     duel.Moves.DiscardTop_Click();
     EXPECT_EQ(Sent(), (Lines{"ch~<Game> Ann discarded {card='D1' set='S'} from the top of their deck.", "us~0:3:1:0:0",
                              "us~0:3:1:0:0", "us~0:2:1:0:0"}));
     EXPECT_EQ(NamesOf(tw.piles.DeckCards), (Lines{"D2", "D3", "DRAWN", "DRAWN"}));
-    EXPECT_EQ(refreshes, 1);
+    EXPECT_TRUE(ViewerRefreshed());
 
     // Face up, the deck names its next card; the face-up card inside it lands face up like any.
     tw.piles.DeckFaceUp = true;
@@ -223,10 +230,11 @@ TEST_F(Deck, DiscardingTheTopCardCountsItInTheDeckUntilItIsMarkedTaken) {
     EXPECT_EQ(Log(), Lines{"<Game> Ann discarded {card='D3' set='S'} from the top of their deck."});
     // From an empty deck: only the counts and the viewer.
     Quiet();
+    MarkViewerStale();
     duel.Moves.DiscardTop_Click();
     EXPECT_TRUE(Log().empty());
     EXPECT_EQ(Sent(), Lines{"us~0:0:3:0:0"});
-    EXPECT_EQ(refreshes, 1);
+    EXPECT_TRUE(ViewerRefreshed());
     EXPECT_EQ(Where()["D1"], Lines{"graveyard"});
 }
 
@@ -240,7 +248,7 @@ TEST_F(Deck, ShuffleNamesTheTopCardOfAFaceUpDeck) {
     duel.Moves.Shuffle_Click();
     const std::string top = tw.piles.DeckCards[1].Name;
     EXPECT_EQ(Log(), Lines{"<Game> Ann shuffled the deck. Ann`s next card is {card='" + top + "' set='S'}"});
-    EXPECT_EQ(refreshes, 0);
+    EXPECT_FALSE(ViewerRefreshed());
 
     // With no card left there is none to name, also when the deck has no place at all.
     for (int size : {3, 0}) {
@@ -279,7 +287,7 @@ TEST_F(Deck, FlipTurnsTheLiveCardsUpsideDown) {
     Quiet();
     duel.Moves.FlipDeck_Click();
     EXPECT_EQ(Log(), Lines{"<Game> Ann flips their deck over."});
-    EXPECT_EQ(refreshes, 0);
+    EXPECT_FALSE(ViewerRefreshed());
 }
 
 TEST_F(Deck, CtrlKeysShuffleDiscardAndFlip) {
