@@ -41,9 +41,13 @@ std::int64_t SystemClock::now_ms() const {
 std::tm SystemClock::local_time() const { return local_of(std::time(nullptr)); }
 
 int SystemClock::local_millis() const {
-    using namespace std::chrono;
-    auto ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    const std::int64_t ms = wall_ms();
     return static_cast<int>(((ms % 1000) + 1000) % 1000);
+}
+
+std::int64_t SystemClock::wall_ms() const {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
 FakeClock::FakeClock() {
@@ -55,28 +59,27 @@ FakeClock::FakeClock() {
     set_local_time(start);
 }
 
-// Wall-clock milliseconds since the epoch at the current monotonic time.
-static std::int64_t fake_wall_ms(std::time_t base_wall, int base_millis, std::int64_t base_mono, std::int64_t now) {
-    return static_cast<std::int64_t>(base_wall) * 1000 + base_millis + (now - base_mono);
+std::int64_t FakeClock::wall_ms() const {
+    return static_cast<std::int64_t>(base_wall_) * 1000 + base_millis_ + (now_ms_ - base_mono_);
 }
 
-std::tm FakeClock::local_time() const {
-    std::int64_t wall = fake_wall_ms(base_wall_, base_millis_, base_mono_, now_ms_);
-    return local_of(static_cast<std::time_t>(floor_div(wall, 1000)));
-}
+std::tm FakeClock::local_time() const { return local_of(static_cast<std::time_t>(floor_div(wall_ms(), 1000))); }
 
 int FakeClock::local_millis() const {
-    std::int64_t wall = fake_wall_ms(base_wall_, base_millis_, base_mono_, now_ms_);
+    const std::int64_t wall = wall_ms();
     return static_cast<int>(wall - floor_div(wall, 1000) * 1000);
 }
 
 void FakeClock::set_local_time(const std::tm& t, int millis) {
     std::tm copy = t;
     copy.tm_isdst = -1;  // let the zone decide, as a wall clock would
-    base_wall_ = std::mktime(&copy);
     // Millis outside 0..999 carry into the seconds rather than being lost.
-    base_wall_ += static_cast<std::time_t>(floor_div(millis, 1000));
-    base_millis_ = static_cast<int>(millis - floor_div(millis, 1000) * 1000);
+    set_wall_ms(static_cast<std::int64_t>(std::mktime(&copy)) * 1000 + millis);
+}
+
+void FakeClock::set_wall_ms(std::int64_t ms) {
+    base_wall_ = static_cast<std::time_t>(floor_div(ms, 1000));
+    base_millis_ = static_cast<int>(ms - floor_div(ms, 1000) * 1000);
     base_mono_ = now_ms_;
 }
 

@@ -15,6 +15,8 @@ public:
     virtual std::tm local_time() const = 0;
     // Milliseconds of the current wall-clock second (0..999), for a finer time of day.
     virtual int local_millis() const = 0;
+    // Wall-clock milliseconds since the epoch, the time files are stamped with.
+    virtual std::int64_t wall_ms() const = 0;
 
     // The 32-bit tick count that wraps, as the programs time searches with.
     std::uint32_t tick_count() const { return static_cast<std::uint32_t>(now_ms()); }
@@ -27,6 +29,7 @@ public:
     std::int64_t now_ms() const override;
     std::tm local_time() const override;
     int local_millis() const override;
+    std::int64_t wall_ms() const override;
 };
 
 // A clock that moves only when told. Its wall-clock time moves with its monotonic time.
@@ -37,10 +40,13 @@ public:
     std::int64_t now_ms() const override { return now_ms_; }
     std::tm local_time() const override;
     int local_millis() const override;
+    std::int64_t wall_ms() const override;
 
     void advance(std::int64_t ms) { now_ms_ += ms; }
     // Sets the local wall-clock time that corresponds to the current monotonic time.
     void set_local_time(const std::tm& t, int millis = 0);
+    // The same from milliseconds since the epoch.
+    void set_wall_ms(std::int64_t ms);
 
 private:
     std::int64_t now_ms_ = 0;

@@ -10,11 +10,13 @@
 #include <csignal>
 #include <unordered_map>
 
+#include "platform/core/clock.hpp"
 #include "platform/rt/rt_error.hpp"
 
 namespace platform {
 
 BeforeRenameHook before_rename_hook = nullptr;
+const Clock* file_times_clock = nullptr;
 
 namespace {
 
@@ -85,7 +87,7 @@ struct Listing {
 
 // A folder's identity and times. Creating, removing or renaming an entry changes the folder's
 // modification and change times, so a listing taken under the same stamp still holds, provided
-// the times tick finely enough to tell the change from the listing (see settled()).
+// the times tick finely enough to tell the change from the listing (see still_past_a_tick()).
 struct FolderStamp {
     std::uint64_t dev = 0, ino = 0, size = 0;
     std::int64_t mtime_ns = 0, ctime_ns = 0;
@@ -93,6 +95,15 @@ struct FolderStamp {
 };
 
 std::int64_t ns_of(const timespec& t) { return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; }
+
+// Whether what last changed at ctime_ns has stood still long enough that a further change must
+// show in its times: they tick coarsely (on some file systems by whole seconds), and a change
+// within the tick of the one before could leave them as they were.
+bool still_past_a_tick(std::int64_t ctime_ns) {
+    constexpr std::int64_t kTickNs = std::int64_t{2} * 1'000'000'000;
+    const std::int64_t now_ms = file_times_clock ? file_times_clock->wall_ms() : SystemClock().wall_ms();
+    return now_ms * 1'000'000 - ctime_ns > kTickNs;
+}
 
 FolderStamp stamp_of(const struct stat& st) {
     return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
@@ -148,7 +159,7 @@ public:
             append(folder, name, component);
             return false;
         }
-        if (!settled(stamp) || listing->names.size() > kMaxKeptNamesPerFolder)
+        if (!still_past_a_tick(stamp.ctime_ns) || listing->names.size() > kMaxKeptNamesPerFolder)
             return append(folder, listing->match(component), component);
         const Listing& kept = keep(folder, stamp, std::move(*listing));
         return append(folder, kept.match(component), component);
@@ -166,16 +177,6 @@ private:
     static bool append(std::string& folder, const std::string* name, std::string_view component) {
         append_name(folder, name ? std::string_view(*name) : component);
         return name == nullptr;
-    }
-
-    // Whether the folder last changed long enough ago that a further change must show in its
-    // times: they tick coarsely (on some file systems by whole seconds), and a change within the
-    // tick of the one before the listing could leave the stamp as it was.
-    static bool settled(const FolderStamp& stamp) {
-        constexpr std::int64_t kTickNs = std::int64_t{2} * 1'000'000'000;
-        timespec now{};
-        ::clock_gettime(CLOCK_REALTIME, &now);
-        return ns_of(now) - stamp.ctime_ns > kTickNs;
     }
 
     // The names looked up come from peers and files: past the bound everything kept is let go.
@@ -556,16 +557,9 @@ const std::optional<std::string>& FileCache::read(const fs::path& file) {
     const std::optional<Stamp> stamp = stamp_of(file);
     if (valid_ && sure_ && stamp && *stamp == stamp_ && file == path_) return bytes_;
     bool sure = stamp.has_value();
-    if (stamp && !stamp->missing) {
-        // File times tick coarsely (on some file systems by whole seconds): a change made within
-        // the tick of the one just read may leave every stamp as it was. The change time is the
-        // one no program can set back.
-        constexpr std::int64_t kTickNs = std::int64_t{2} * 1'000'000'000;
-        timespec now{};
-        ::clock_gettime(CLOCK_REALTIME, &now);
-        const std::int64_t now_ns = std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
-        sure = now_ns - stamp->ctime_ns > kTickNs;
-    }
+    // A change made within the tick of the one just read may leave every stamp as it was. The
+    // change time is the one no program can set back.
+    if (stamp && !stamp->missing) sure = still_past_a_tick(stamp->ctime_ns);
     // A path that cannot even be looked at is something that cannot be read.
     keep(file, read_file(file, max_bytes_), stamp.value_or(Stamp{.missing = false}), sure);
     return bytes_;

@@ -12,6 +12,7 @@
 namespace platform {
 
 namespace fs = std::filesystem;
+class Clock;
 
 // Resolves a program-relative path ("images\x.gif", "Decks/", "\settings.ini") below base, one
 // component at a time: an existing entry whose name equals the component ignoring ASCII case is
@@ -88,6 +89,11 @@ bool sync_folder(const fs::path& folder);
 // Returning false stands for a crash at that point: the write is abandoned as a failure.
 using BeforeRenameHook = bool (*)(const fs::path& temp_file, const fs::path& target);
 extern BeforeRenameHook before_rename_hook;
+
+// The clock that file and folder times are held against, to tell a file or folder that has stood
+// still for longer than its times tick (the kept listings above, FileCache below): the system's
+// while null. A test puts a FakeClock here rather than wait.
+extern const Clock* file_times_clock;
 
 // Removes from folder (not below it) every temporary file that an interrupted write_file_atomic
 // left, whatever its target: regular files named as its temporary files are, that no write in

@@ -10,11 +10,11 @@
 #include <chrono>
 #include <future>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/files/files.hpp"
 #include "platform/rt/rt_error.hpp"
+#include "tests/platform/files/file_times_clock.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace {
@@ -345,6 +345,7 @@ TEST(WriteFileAtomic, ItsTemporaryFileStaysLockedUntilTheRename) {
 
 TEST(FileCache, ReadsAFileAgainOnlyOnceItChanged) {
     TempDir dir;
+    tw::test::FileTimesClock times;
     const auto file = dir / "settings.ini";
     platform::FileCache cache(16);
     EXPECT_FALSE(cache.read(file).has_value());
@@ -366,7 +367,7 @@ TEST(FileCache, ReadsAFileAgainOnlyOnceItChanged) {
 
     // An old file is read once, however often it is asked for.
     dir.write("settings.ini", "USERNAME=Dee");
-    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    times.StillFor(2100);
     ASSERT_EQ(cache.read(file), "USERNAME=Dee");
     const auto once = cache.generation();
     for (int i = 0; i < 10; ++i) EXPECT_EQ(cache.read(file), "USERNAME=Dee");

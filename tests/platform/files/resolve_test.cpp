@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/files/files.hpp"
+#include "tests/platform/files/file_times_clock.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace {
@@ -104,8 +105,9 @@ TEST_F(ResolveTest, AbsolutePathIsResolvedOnlyBelowRoot) {
 }
 
 // Lookups keep a folder's listing once the folder has been still for a while; so that a test sees
-// kept listings at all, its folders are made, then left alone for longer than that.
-void LetFoldersSettle() { std::this_thread::sleep_for(std::chrono::milliseconds(2200)); }
+// kept listings at all, the clock that folder times are held against is put past that once its
+// folders are made.
+constexpr std::int64_t kSettledMs = 2200;
 
 void Touch(const platform::fs::path& file) {
     platform::fs::create_directories(file.parent_path());
@@ -118,6 +120,7 @@ void OnAFreshThread(const std::function<void()>& body) { std::thread(body).join(
 TEST(ResolveKeptListings, AChangeToAFolderIsSeenAtTheNextLookup) {
     namespace fs = platform::fs;
     TempDir dir;
+    tw::test::FileTimesClock times;
     const struct {
         const char* what;
         std::vector<const char*> files;
@@ -168,7 +171,7 @@ TEST(ResolveKeptListings, AChangeToAFolderIsSeenAtTheNextLookup) {
     };
     for (const auto& c : cases)
         for (const char* f : c.files) dir.write(f, "x");
-    LetFoldersSettle();
+    times.StillFor(kSettledMs);
     OnAFreshThread([&] {
         auto lookup = [&](const char* rel) { return platform::resolve(dir.path(), rel).string(); };
         for (const auto& c : cases) EXPECT_EQ(lookup(c.rel), (dir.path() / c.before).string()) << c.what;
@@ -192,10 +195,11 @@ TEST(ResolveKeptListings, StayWithinTheirBounds) {
     using platform::kMaxKeptFolders;
     using platform::kMaxKeptNamesPerFolder;
     TempDir dir;
+    tw::test::FileTimesClock times;
     for (std::size_t i = 0; i < 2 * kMaxKeptFolders; ++i) dir.write("f" + std::to_string(i) + "/Name", "x");
     for (std::size_t i = 0; i <= kMaxKeptNamesPerFolder; ++i) dir.write("big/n" + std::to_string(i), "x");
     dir.write("big/Wanted", "x");
-    LetFoldersSettle();
+    times.StillFor(kSettledMs);
     OnAFreshThread([&] {
         std::size_t most = 0;
         bool let_go = false;
