@@ -54,6 +54,7 @@ std::string ReadSetting(Tablewright& tw, const std::string& key) {
 
 bool WriteSettings(Tablewright& tw, const std::vector<platform::IniEntry>& entries) {
     bool written = false;
+    bool kept_aside = false;
     rt::try_step([&] {
         const auto file = SettingsFilePath(tw);
         // A file made by hand, copied or restored is made private first, even should this write
@@ -65,17 +66,29 @@ bool WriteSettings(Tablewright& tw, const std::vector<platform::IniEntry>& entri
             std::filesystem::permissions(file, kOwnerOnly, std::filesystem::perm_options::replace, ec);
 
         const auto& old = tw.prefs.SettingsCache.read(file);
+        const bool over_size = !old && OverSizeLimit(file);
         // A file that is there but cannot be read is never replaced; one refused for its size
-        // holds nothing the program takes, and is.
-        if (!old && !tw.prefs.SettingsCache.missing() && !OverSizeLimit(file)) return;
+        // holds nothing the program takes, and is, once it is kept aside.
+        if (!old && !tw.prefs.SettingsCache.missing() && !over_size) return;
         std::vector<platform::IniEntry> upper;
         for (const auto& [key, value] : entries) upper.emplace_back(rt::ucase(key), value);
         // ini_set turns line breaks into blanks, so a value can never add lines to the file.
         auto bytes = platform::ini_set(old ? *old : std::string(), kSettingsSection, upper);
-        if (!bytes || !platform::write_file_atomic(file, *bytes, kOwnerOnly)) return;
+        if (!bytes) return;
+        // The program never writes a file that large: it was made by hand or by another program,
+        // and what it holds (an account, macros) is the player's.
+        if (over_size) {
+            std::error_code moved;
+            std::filesystem::rename(file, file.parent_path() / kSettingsKeptName, moved);
+            if (moved) return;
+            kept_aside = true;
+        }
+        if (!platform::write_file_atomic(file, *bytes, kOwnerOnly)) return;
         tw.prefs.SettingsCache.wrote(file, std::move(*bytes));
         written = true;
     });
+    // Told even when the new file could not be written: the old one is no longer where it was.
+    if (kept_aside) ShowMessageDirect(tw, std::string(kSettingsTooLarge));
     return written;
 }
 

@@ -28,13 +28,20 @@ std::filesystem::path SettingsFilePath(const Tablewright& tw);
 // The settings file is read once and kept; it is read again when it changed on disk.
 std::string ReadSetting(Tablewright& tw, const std::string& key);
 // Stores the keys in one write of the settings file, which is left readable by its owner only:
-// it holds a password. False when nothing was written; the file is then as it was.
+// it holds a password. False when nothing was written; the file is then as it was, unless it was
+// too large to read and so was kept aside (kSettingsTooLarge).
 bool WriteSettings(Tablewright& tw, const std::vector<platform::IniEntry>& entries);
 // One key, for the writes that no one asked for as a save of their own (the last deck, a
 // default): the first failure of the run tells the player kSettingsNotSaved.
 bool WriteSetting(Tablewright& tw, const std::string& key, const std::string& value);
 
 inline constexpr std::string_view kSettingsNotSaved = "The settings could not be saved.";
+// A settings file too large to read is moved aside under this name, in its folder, by the first
+// save (an older copy of that name goes), and the player is told so.
+inline constexpr std::string_view kSettingsKeptName = "settings.ini.too-large";
+inline constexpr std::string_view kSettingsTooLarge =
+    "The settings file is too large to read; it was kept as settings.ini.too-large and the default settings are "
+    "used.";
 
 // The user-name rule: only ASCII letters, digits, blanks and # . - ' ` , and code 146.
 // An empty text passes.

@@ -12,7 +12,7 @@ namespace tw {
 struct TokenFileCache;
 
 // No real settings file comes near this, as with deck and token files; a larger one is refused
-// unread, as one that cannot be read, and the next save replaces it.
+// unread, as one that cannot be read, and the next save keeps it aside and writes a new one.
 inline constexpr std::size_t kMaxSettingsFileBytes = std::size_t{1} << 20;
 
 struct Preferences {

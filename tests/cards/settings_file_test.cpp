@@ -5,6 +5,7 @@
 
 #include "cards/settings.hpp"
 #include "cards/settings_window.hpp"
+#include "deckeditor/deckmaker.hpp"
 #include "platform/files/files.hpp"
 #include "program/tablewright.hpp"
 #include "tests/support/table_fixture.hpp"
@@ -185,9 +186,9 @@ TEST(SettingsFile, IsReadOnceKeptAndWrittenOncePerSave) {
 }
 
 // A settings file of many megabytes once cost seconds and hundreds of megabytes at every start.
-// Up to a mebibyte it is read; above, none of it is, and the first save puts a new one in its
-// place.
-TEST(SettingsFile, AboveOneMebibyteItIsUnreadAndTheFirstSaveReplacesIt) {
+// Up to a mebibyte it is read; above, none of it is, and the first save keeps it aside, says so
+// once, and puts a new one in its place.
+TEST(SettingsFile, AboveOneMebibyteItIsUnreadAndTheFirstSaveKeepsItAside) {
     const std::string head = "[settings]\r\nUSERNAME=Rook\r\n";
     for (const std::size_t size : {kMaxSettingsFileBytes, kMaxSettingsFileBytes + 1}) {
         const bool over = size > kMaxSettingsFileBytes;
@@ -195,16 +196,59 @@ TEST(SettingsFile, AboveOneMebibyteItIsUnreadAndTheFirstSaveReplacesIt) {
         test::TableFixture f;
         const std::string padding = "PAD=" + std::string(size - head.size() - 6, 'x') + "\r\n";
         const auto file = f.dir.write("settings.ini", head + padding);
+        // What an earlier over-size file left is replaced, never added to.
+        const auto kept = f.dir.write("settings.ini.too-large", "an older copy");
         ASSERT_EQ(fs::file_size(file), size);
         EXPECT_EQ(ReadSetting(f.tw(), "username"), over ? "" : "Rook");
         ASSERT_TRUE(WriteSetting(f.tw(), "decks", "/d/"));
-        EXPECT_TRUE(f.host.messages().empty());
+        ASSERT_TRUE(WriteSetting(f.tw(), "lastdeck", "/d/a.dek"));
+        const auto boxes = f.host.messages();
+        ASSERT_EQ(boxes.size(), over ? 1u : 0u);
+        if (over) {
+            EXPECT_EQ(boxes[0].text, kSettingsTooLarge);
+        }
         const std::string now = test::TempDir::read(file);
-        const std::string expected = over ? "[settings]\r\nDECKS=/d/\r\n" : head + padding + "DECKS=/d/\r\n";
+        const std::string added = "DECKS=/d/\r\nLASTDECK=/d/a.dek\r\n";
+        const std::string expected = over ? "[settings]\r\n" + added : head + padding + added;
         EXPECT_TRUE(now == expected) << now.size() << " bytes: " << now.substr(0, 60);
+        EXPECT_TRUE(test::TempDir::read(kept) == (over ? head + padding : "an older copy"));
         EXPECT_EQ(ReadSetting(f.tw(), "username"), over ? "" : "Rook");
         EXPECT_EQ(ReadSetting(f.tw(), "decks"), "/d/");
     }
+}
+
+// The program's own start on an over-size file that holds a name: the defaults, one box however
+// many keys the start stores back, and the player's bytes whole beside the new file.
+TEST(SettingsFile, AnOverSizeFileAtTheStartIsKeptAsideAndToldOnce) {
+    test::TableFixture f;
+    std::string old = "[settings]\r\nUSERNAME=Rook\r\nSLOT1=gg wp\r\nJUSER=rook\r\nJPASS=secret\r\n";
+    while (old.size() <= kMaxSettingsFileBytes) old += "NOTE=" + std::string(1000, 'n') + "\r\n";
+    f.dir.write("settings.ini", old);
+    f.tw().DeckMaker();
+    f.tw().FormA();
+    EXPECT_EQ(f.tw().prefs.UserName, kDefaultUserName);
+    EXPECT_EQ(f.tw().prefs.Macros[1], DefaultMacro(1));
+    int told = 0;
+    for (const auto& box : f.host.messages()) told += box.text == kSettingsTooLarge;
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(test::TempDir::read(f.dir / "settings.ini.too-large") == old);
+    const std::string now = test::TempDir::read(f.dir / "settings.ini");
+    EXPECT_LT(now.size(), 4096u);
+    EXPECT_NE(now.find("USERNAME=Newbie\r\n"), std::string::npos) << now;
+    EXPECT_EQ(now.find("secret"), std::string::npos) << now;
+}
+
+// Where the old file cannot be kept aside (a folder holds the name it would take), it stays
+// whole where it is: the save fails as any failed save does, and nothing says it was kept.
+TEST(SettingsFile, AnOverSizeFileThatCannotBeKeptAsideIsNotReplaced) {
+    test::TableFixture f;
+    const std::string old = "[settings]\r\nUSERNAME=Rook\r\n" + std::string(kMaxSettingsFileBytes, 'x');
+    const auto file = f.dir.write("settings.ini", old);
+    f.dir.write("settings.ini.too-large/inside", "taken");
+    EXPECT_FALSE(WriteSetting(f.tw(), "decks", "/d/"));
+    ASSERT_EQ(f.host.messages().size(), 1u);
+    EXPECT_EQ(f.host.messages()[0].text, kSettingsNotSaved);
+    EXPECT_TRUE(test::TempDir::read(file) == old);
 }
 
 TEST(IsValidName, AcceptsOnlyLettersDigitsBlanksAndSevenMarks) {
