@@ -124,6 +124,10 @@ void SaveLogNow(Tablewright& tw) {
     tw.log.GameLog.file.release();
 }
 
+void SaveWaitingLog(Tablewright& tw) {
+    if (tw.log.GameLog.Pending()) SaveLogNow(tw);
+}
+
 void SaveLog(Tablewright& tw, const std::string& /*note*/, std::int16_t /*flag*/) {
     if (tw.log.LogFileName.empty() || !tw.log.LoggingOn) return;
     const std::string* box = tw.hooks.chat.Text();

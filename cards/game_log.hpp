@@ -51,6 +51,9 @@ void SaveLog(Tablewright& tw, const std::string& note = {}, std::int16_t flag = 
 // end a stretch of the duel, so the writer's spare copy goes too.
 void SaveLogNow(Tablewright& tw);
 
+// The program ends: lines that wait for their second are saved now, or never.
+void SaveWaitingLog(Tablewright& tw);
+
 // Turns logging on or off from the duel window's "Log Duel" box, as a connection is made.
 void StartLogging(Tablewright& tw);
 // Logging stops (a failed or full log, a reset): nothing of the duel's log is kept for it any

@@ -38,10 +38,9 @@ void FormA::Shutdown() {
         rt::try_step([&] { RemoveFieldCard(tw_, static_cast<std::int16_t>(slot)); });
     CloseOtherWindows();
     if (tw_.log.LoggingOn) rt::try_step([&] { SaveLogNow(tw_); });
-    // Sent only while a connection is still open; the dialogs above have closed theirs.
+    // Sent only while a connection is still open; the dialogs above have closed theirs. The end
+    // saves the line, as it saves what any end would leave waiting.
     rt::try_step([&] { AddChat(tw_, tw_.prefs.UserName + " has quit", "Game", true); });
-    // The program ends here: a save that would wait for its second never comes.
-    if (tw_.log.LoggingOn) rt::try_step([&] { SaveLogNow(tw_); });
     tw_.app.end();
 }
 

@@ -10,6 +10,7 @@
 #include "frontend/qt_host.hpp"
 #include "platform/core/clock.hpp"
 #include "platform/core/reactor.hpp"
+#include "platform/core/termination_signals.hpp"
 #include "platform/desktop/desktop.hpp"
 #include "platform/forms/app.hpp"
 
@@ -38,6 +39,10 @@ int run_program(int argc, char** argv, const std::string& name,
         if (!another) another = !lock.acquire(name);
         return *another;
     };
+
+    // The desktop's request to end (its session closing) ends the program from its loop as its
+    // own End does, saving what that saves.
+    platform::TerminationSignals termination(reactor, [&app] { app.end(); });
 
     Mirror mirror(app, host);
     std::shared_ptr<void> program;

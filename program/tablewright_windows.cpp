@@ -95,8 +95,11 @@ Tablewright::Tablewright(platform::App& a)
     net.login.AccountDialogVisible = [this] { return frmJabber.peek() && frmJabber.peek()->visible(); };
     net.login.SendServerLogin = [this] { tw::SendServerLogin(*this); };
     PointHooksAtWindows(*this);
+    // Every way the program ends passes through End, and none may take the waiting log lines
+    // with it.
+    app.before_end = [this] { rt::try_step([&] { SaveWaitingLog(*this); }); };
 }
 
-Tablewright::~Tablewright() = default;
+Tablewright::~Tablewright() { app.before_end = nullptr; }
 
 }  // namespace tw

@@ -1,6 +1,7 @@
 #include "platform/forms/app.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/forms/form.hpp"
 
@@ -28,6 +29,12 @@ void App::set_command_line(int argc, const char* const* argv) {
 }
 
 void App::end() {
+    if (auto step = std::exchange(before_end, nullptr)) {
+        try {
+            step();
+        } catch (const ProgramEnd&) {
+        }
+    }
     ended_ = true;
     throw ProgramEnd{};
 }

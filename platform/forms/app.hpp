@@ -46,6 +46,10 @@ public:
 
     // Ends the program at once: no unload procedures, no questions.
     [[noreturn]] void end();
+    // What the program must still do when it ends by End, whichever of its paths (or a
+    // termination signal turned into End) comes first: run once, before the end, on the loop's
+    // thread. An End inside it ends as this one does. It is not to throw otherwise.
+    std::function<void()> before_end;
     bool ended() const { return ended_; }
 
     struct Screen {

@@ -11,7 +11,9 @@
 
 #include "cards/chat_input.hpp"
 #include "cards/duel_log.hpp"
+#include "cards/hax.hpp"
 #include "cards/log_coding.hpp"
+#include "cards/token_editor.hpp"
 #include "duel/forma.hpp"
 #include "platform/files/files.hpp"
 #include "tests/support/table_fixture.hpp"
@@ -384,6 +386,40 @@ TEST_F(GameLog, SavesWhileLinesArriveComeOncePerSecond) {
     fx.clock.advance(kGameLogSaveGapMs);
     fx.reactor.pump(0);
     EXPECT_EQ(Decode(LogFile()), fx.tw().FormA().Chat.chat.text());
+}
+
+// The program ends within the second a line waits for, by any of its ends: the line is in the
+// file all the same.
+TEST(GameLogAtTheEnd, EveryWayTheProgramEndsSavesTheLinesThatWait) {
+    struct Case {
+        const char* how;
+        std::function<void(LoggingTable&)> end;
+    };
+    const Case cases[] = {
+        {"the hidden window's unload", [](LoggingTable& t) { t.fx.tw().hax().unload(); }},
+        {"the token editor's restart",
+         [](LoggingTable& t) {
+             const auto program = t.fx.dir.write("Tablewright", "#!/bin/sh\n");
+             fs::permissions(program, fs::perms::owner_exec, fs::perm_options::add);
+             auto& editor = t.fx.tw().frmTokens();
+             editor.show();
+             editor.initialize();
+             editor.Command1.user_click();
+             t.fx.host.expect_yes_no("Would you like to restart ZQM now?", platform::MsgResult::Yes);
+             editor.Command3.user_click();
+         }},
+        {"End from anywhere", [](LoggingTable& t) { t.fx.app.end(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        LoggingTable t;
+        AddChat(t.fx.tw(), "Ann rolled a 4", "Game", false);
+        AddChat(t.fx.tw(), "good game", "Bob", false);
+        ASSERT_TRUE(t.fx.tw().log.GameLog.Pending());
+        EXPECT_THROW(c.end(t), platform::ProgramEnd);
+        EXPECT_EQ(Decode(t.LogFile()), t.fx.tw().FormA().Chat.chat.text());
+        EXPECT_FALSE(t.fx.tw().log.GameLog.Pending());
+    }
 }
 
 // A long duel's saves, one a second, each write about what the lines since the save before

@@ -2,7 +2,9 @@
 // what each keeps, what it sends before the connection goes, and the order of its steps.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cards/about.hpp"
@@ -274,6 +276,36 @@ TEST(SoftReset, KeepsTheConnectionAndTheCountsAndLocksTheEditor) {
     d.ResetGame.Click();
     EXPECT_EQ(editor.caption(), "Deck Shop");
     EXPECT_TRUE(editor.Command1.enabled());
+}
+
+// The soft reset's lines wait for the game log's next save, and the deck editor it brings up
+// can end the program within that second, by its close picture or by the window's own close:
+// the end saves them first.
+TEST(SoftReset, ClosingTheDeckEditorAtOnceLeavesTheResetsLinesInTheLog) {
+    const std::vector<std::pair<const char*, std::function<void(win::DeckMaker&)>>> closes = {
+        {"its close picture", [](win::DeckMaker& editor) { editor.Command16.user_click(); }},
+        {"the window's close", [](win::DeckMaker& editor) { editor.unload(); }},
+    };
+    for (const auto& [how, close] : closes) {
+        SCOPED_TRACE(how);
+        Duel duel;
+        auto& ann = duel.ann;
+        auto& tw = ann.tw();
+        tw.log.LoggingOn = true;
+        AddChat(tw, "Ann drew a card", "Game", false);
+        ann.host.expect_yes_no(kSoftReset, MsgResult::Yes);
+        ann.duel().SoftReset.Click();
+        ASSERT_TRUE(tw.log.GameLog.Pending());
+        auto& editor = tw.DeckMaker();
+        ASSERT_TRUE(editor.visible());
+        EXPECT_THROW(close(editor), platform::ProgramEnd);
+        EXPECT_TRUE(ann.app.ended());
+        const std::string saved = ReadGameLog(tw.log.LogFileName);
+        EXPECT_TRUE(
+            saved.ends_with("\r\n<Game> Ann drew a card\r\n<Game> Ann is now at 8000 LP)\r\n"
+                            "<Game> Ann`s Game was Soft Reset!\r\n<Game> Ann has shuffled their deck\r\n"))
+            << saved;
+    }
 }
 
 TEST(SoftReset, WithoutAConnectionWritesItsLinesOnly) {

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "cards/log_coding.hpp"
 #include "net/duel_frame.hpp"
 #include "net/xmpp_stream.hpp"
 #include "net/xmpp_texts.hpp"
@@ -195,6 +198,49 @@ TEST(TwoProcesses, FixedPortsAndAReconnectRightAfterAQuit) {
                         "ASK Are you sure you want to reset?", "LOG <Game> Game Reset!",
                         "LOG <Game> Ann loaded their deck", "PORT 7238", "PEER 127.0.0.1 ",
                         "LOG <Game> Handshake Accepted", "LOG <Bob> again", "LOG <Game> Ann has quit"});
+}
+
+// The game log a table wrote into its folder's logs, decoded: its only file there.
+std::string TheGameLog(const Player& p) {
+    std::vector<std::filesystem::path> logs;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(p.dir / "Logs", ec))
+        if (entry.path().extension() == ".qlra") logs.push_back(entry.path());
+    if (logs.size() != 1) return "(" + std::to_string(logs.size()) + " game logs)";
+    std::string body = TempDir::read(logs[0]);
+    if (!body.ends_with("\r\n")) return "(no line end)";
+    const auto plain = FromDottedDecimal(std::string_view(body).substr(0, body.size() - 2));
+    return plain ? LogScramble(*plain) : "(not a game log)";
+}
+
+// The desktop asks the program to end (SIGTERM, or SIGHUP as its session closes) while the game
+// log's last lines still wait for their second: the end saves them, as the program's own quit
+// does, and the program ends as by its own End.
+TEST(TwoProcesses, ATerminationSignalSavesTheLogLinesThatWaitForTheirSecond) {
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGHUP");
+        Player ann("Ann"), bob("Bob");
+        // The two lines come at one moment of the clock, and it then stands still: the second
+        // waits for a save that would come a second later.
+        ann.Start({"--port", "listen=0"}, {ann.Deck(), "logduel", "listen", "wait:Handshake Accepted",
+                                           "wait:Handshake Accepted", "chat:good game", "chat:the last words", "hold"});
+        const int port = ann.ListenPort();
+        ASSERT_GT(port, 0) << ann.Output();
+        bob.Start(
+            {"--port", "listen=" + std::to_string(port), "--port", "direct_local=0"},
+            Join(Join({bob.Deck()}, ConnectTo("127.0.0.1")), {"wait:<Ann> the last words", "wait:Disconnected!"}));
+        ASSERT_TRUE(ann.process->ReadUntil("HOLD", kStep)) << ann.Output();
+        ann.process->Signal(signal);
+        EXPECT_EQ(ann.Finish(), 0) << ann.Output();
+        EXPECT_EQ(bob.Finish(), 0) << bob.Output();
+        ExpectInOrder(ann, {"LOG <Ann> the last words", "HOLD", "END quit"});
+
+        // Every line the table showed, up to its end.
+        std::string shown;
+        for (const auto& line : ann.Of("LOG")) shown += line + "\r\n";
+        EXPECT_NE(shown.find("\r\n<Ann> good game\r\n<Ann> the last words\r\n"), std::string::npos) << shown;
+        EXPECT_EQ(TheGameLog(ann), shown);
+    }
 }
 
 // A client of the chat server outside the program: it registers accounts and plays a stranger.

@@ -94,6 +94,10 @@ std::optional<std::string> ChildProcess::ReadUntil(const std::string& prefix, st
     return std::nullopt;
 }
 
+void ChildProcess::Signal(int signal) const {
+    if (pid_ > 0 && !reaped_) ::kill(pid_, signal);
+}
+
 int ChildProcess::Wait(std::chrono::milliseconds limit) {
     const auto until = Clock::now() + limit;
     while (ReadLine(std::chrono::milliseconds(RemainingMs(until)))) {

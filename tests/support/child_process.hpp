@@ -24,6 +24,9 @@ public:
     // Every line read so far.
     const std::vector<std::string>& Lines() const { return lines_; }
 
+    // Sends the process a signal, as the desktop does when its session ends.
+    void Signal(int signal) const;
+
     // Reads the rest of the output and waits for the end; the exit status, or -1 when the
     // process had to be killed after the limit (or ended by a signal).
     int Wait(std::chrono::milliseconds limit);

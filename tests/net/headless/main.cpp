@@ -1,6 +1,7 @@
 // One Tablewright without a screen, driven by a short script of what a player does, printing what
 // happens as it happens: every duel-log line, every command it sends, every box it shows. Tests
-// run two or more of these as separate processes over real sockets.
+// run two or more of these as separate processes over real sockets. SIGTERM and SIGHUP end it as
+// they end the program on a desktop.
 //
 //   tw_headless --folder DIR [--user NAME] [--jabber HOST] [--port NAME=N]... [--timeout S] STEP...
 //
@@ -28,11 +29,13 @@
 //   reset           File, Reset Game
 //   quit            the close button (the question is answered Yes)
 //   sleep:MS        let MS milliseconds pass
+//   hold            run the loop with the clock standing still (no timer falls due) until the
+//                   program ends; prints "HOLD" first
 //   field           print the cards on the table and in the hand now
 // Output lines: "LOG <line>", "SENT <command>" (what went to the peer),
 // "PEER <address> <port>" (the other end, once connected), "BOX <text>", "ASK <text> -> Yes|No",
-// "PORT <n>", "ACCOUNT <result>", "FIELD <slot> <name> <controller>", "HAND <name>", "END <how>". Exit status 0 after
-// the script or a quit, 2 for a bad argument, 3 when a wait timed out, 4 for an error.
+// "PORT <n>", "ACCOUNT <result>", "FIELD <slot> <name> <controller>", "HAND <name>", "HOLD", "END <how>". Exit status 0
+// after the script or a quit, 2 for a bad argument, 3 when a wait timed out, 4 for an error.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -52,6 +55,7 @@
 #include "net/jabber_window.hpp"
 #include "platform/core/clock.hpp"
 #include "platform/core/reactor.hpp"
+#include "platform/core/termination_signals.hpp"
 #include "platform/forms/app.hpp"
 #include "platform/forms/scripted_host.hpp"
 #include "platform/rt/rt.hpp"
@@ -190,6 +194,16 @@ public:
         }
     }
 
+    // The loop goes on while the clock stands still: a save that waits for its second waits on.
+    bool Hold() {
+        const std::int64_t until = RealMs() + timeout_ms_;
+        while (RealMs() < until) {
+            Record();
+            reactor_.pump(5);
+        }
+        return false;
+    }
+
     bool WaitForLine(const std::string& part) {
         return Pump(
             [&] {
@@ -218,6 +232,7 @@ private:
     platform::Reactor reactor_{clock_.fake};
     PlayerHost host_;
     platform::App app_;
+    platform::TerminationSignals termination_{reactor_, [this] { app_.end(); }};
     std::unique_ptr<tw::Tablewright> tw_;
     std::int64_t timeout_ms_;
     std::vector<std::string> box_;     // the box's lines printed so far
@@ -334,6 +349,9 @@ bool RunStep(Headless& h, const std::string& step) {
         duel.Command16.user_click();
     } else if (verb == "field") {
         h.PrintField();
+    } else if (verb == "hold") {
+        Out("HOLD", "");
+        return h.Hold();
     } else if (verb == "sleep") {
         const std::int64_t until = RealMs() + ToInt(arg);
         h.Pump([&] { return RealMs() >= until; }, ToInt(arg) + 1000);

@@ -377,6 +377,24 @@ TEST_F(Forms, EndFromFormUnloadLeavesUnloadAtOnce) {
     EXPECT_EQ(log.back(), "f.unload");
 }
 
+// What the program must do before it ends runs once, before the end, whichever way End is
+// called; an End inside it is the same end.
+TEST_F(Forms, EndRunsTheProgramsLastStepOnceFirst) {
+    int runs = 0;
+    p.app.before_end = [&] {
+        ++runs;
+        EXPECT_FALSE(p.app.ended());
+        p.app.end();
+    };
+    setup = [this](LogForm& f) { f.on_unload = [this](bool&) { p.app.end(); }; };
+    slot().show();
+    EXPECT_THROW(slot.unload(), ProgramEnd);
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(p.app.ended());
+    EXPECT_THROW(p.app.end(), ProgramEnd);
+    EXPECT_EQ(runs, 1);
+}
+
 // --- several programs in one process -----------------------------------------------------------
 
 TEST(TwoApps, ShareOneLoopButNothingElse) {
