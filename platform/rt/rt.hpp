@@ -68,10 +68,30 @@ std::string string_of(int n, char ch);
 // one digit. No exponents, thousands separators or other bases: the programs read plain counts,
 // and a locale-free rule keeps what is accepted the same on every machine.
 
+namespace detail {
+// parse_digits for any base and any length, through std::from_chars.
+std::optional<std::uint64_t> parse_digits_any(std::string_view s, std::uint64_t max, int base);
+}  // namespace detail
+
 // Digits only, in base 10 or 16 (no sign, blank, prefix or point; at least one digit), as the
 // file and wire formats write their counts and codes: the value, or nullopt for any other text
 // and for a value above max.
-std::optional<std::uint64_t> parse_digits(std::string_view s, std::uint64_t max = UINT64_MAX, int base = 10);
+// Inline for decimal texts short enough that no value of them can overflow: the frame number and
+// the wire's counts are read in the receiver's loop, where a call per number cost a fifth of its
+// speed. Longer texts and other bases take the same answers from the out-of-line reader.
+inline std::optional<std::uint64_t> parse_digits(std::string_view s, std::uint64_t max = UINT64_MAX, int base = 10) {
+    constexpr std::size_t kSafeDigits = 19;  // 10^19 - 1 < 2^64
+    if (base != 10 || s.size() > kSafeDigits) return detail::parse_digits_any(s, max, base);
+    if (s.empty()) return std::nullopt;
+    std::uint64_t value = 0;
+    for (const char c : s) {
+        const auto digit = static_cast<unsigned char>(c - '0');
+        if (digit > 9) return std::nullopt;
+        value = value * 10 + digit;
+    }
+    if (value > max) return std::nullopt;
+    return value;
+}
 
 // True when the text converts to a 32-bit whole number (fraction rounded half to even).
 bool is_number(std::string_view s);
