@@ -11,16 +11,14 @@ namespace tw {
 
 namespace {
 
-bool InRange(std::string_view s, std::int32_t low, std::int32_t high) {
-    const auto n = ParseWhole(s);
-    return n && *n >= low && *n <= high;
-}
+bool InRange(std::string_view s, std::int32_t low, std::int32_t high) { return ParseWhole(s, low, high).has_value(); }
 
 bool IsSlot(std::string_view s) { return InRange(s, 1, 24); }
 bool IsNote(std::string_view s) { return InRange(s, 1, kLastNoteNumber); }
 
-// A note's position as the table reads a number from the user: not blank, and a number.
-bool IsPosition(std::string_view s) {
+// A number as the table reads one from the user (a note's place among them): not blank, and a
+// number by the general rule.
+bool IsGeneralNumber(std::string_view s) {
     try {
         return !rt::trim(s).empty() && rt::is_number(s);
     } catch (const std::exception&) {
@@ -39,13 +37,8 @@ std::vector<std::string_view> Fields(std::string_view s, char sep) {
     }
 }
 
-// Whether s is a whole number from 0 to the largest 32-bit one, as ParseWhole reads it (so "-0"
-// is one), looking at each byte once.
-bool IsCount(std::string_view s) {
-    const bool negative = !s.empty() && s[0] == '-';
-    const auto value = rt::parse_digits(s.substr(negative ? 1 : 0), std::numeric_limits<std::int32_t>::max());
-    return value && (!negative || *value == 0);
-}
+// A whole number from 0 up (so "-0" is one).
+bool IsCount(std::string_view s) { return InRange(s, 0, std::numeric_limits<std::int32_t>::max()); }
 
 bool SlotBefore(std::string_view args, char sep) {
     const std::size_t at = args.find(sep);
@@ -88,14 +81,11 @@ const CommandRow* FindCommand(std::string_view code) {
     return nullptr;
 }
 
-std::optional<std::int32_t> ParseWhole(std::string_view s) {
-    const bool negative = !s.empty() && s.front() == '-';
-    // The magnitude of the smallest 32-bit number is one more than that of the largest.
-    const std::uint64_t largest = std::numeric_limits<std::int32_t>::max();
-    const auto magnitude = rt::parse_digits(s.substr(negative ? 1 : 0), negative ? largest + 1 : largest);
-    if (!magnitude) return std::nullopt;
-    const auto value = static_cast<std::int64_t>(*magnitude);
-    return static_cast<std::int32_t>(negative ? -value : value);
+std::optional<std::int32_t> detail::RoundedWhole(std::string_view s, std::int32_t low, std::int32_t high) {
+    if (!IsGeneralNumber(s)) return std::nullopt;
+    const std::int32_t n = rt::to_long(s);
+    if (n < low || n > high) return std::nullopt;
+    return n;
 }
 
 bool ArgsFit(ArgShape shape, std::string_view args) {
@@ -116,7 +106,7 @@ bool ArgsFit(ArgShape shape, std::string_view args) {
         case ArgShape::NoteIndex: return IsNote(args);
         case ArgShape::NotePosition: {
             const auto f = SplitFields<3>(args, ':');
-            return f && IsNote((*f)[0]) && IsPosition((*f)[1]) && IsPosition((*f)[2]);
+            return f && IsNote((*f)[0]) && IsGeneralNumber((*f)[1]) && IsGeneralNumber((*f)[2]);
         }
         case ArgShape::NoteText: {
             const std::size_t at = args.rfind(':');

@@ -9,10 +9,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "platform/rt/rt.hpp"
 
 namespace tw {
 
@@ -99,8 +102,36 @@ const CommandRow* FindCommand(std::string_view code);  // code in any letter cas
 
 bool ArgsFit(ArgShape shape, std::string_view args);
 
-// A whole number as this program writes one: an optional "-" and decimal digits, within 32 bits.
-std::optional<std::int32_t> ParseWhole(std::string_view s);
+// How a whole number off the wire may be written.
+enum class WholeText {
+    Plain,    // an optional "-" and decimal digits, as this program writes a whole number
+    Rounded,  // also blanks, a "+" and a fraction rounded half to even, as a card's place, its
+              // seat and its grid place have always been read: a place off the whole twip goes
+              // out as "2070.5"
+};
+
+namespace detail {
+// The general number rule's reading, for a text that is not plain.
+std::optional<std::int32_t> RoundedWhole(std::string_view s, std::int32_t low, std::int32_t high);
+}  // namespace detail
+
+// The one reader of the wire's whole numbers: the value when it lies within low..high. Plain text
+// is read here without a call, as the receiver reads several numbers in every frame.
+inline std::optional<std::int32_t> ParseWhole(std::string_view s, std::int32_t low = INT32_MIN,
+                                              std::int32_t high = INT32_MAX, WholeText text = WholeText::Plain) {
+    const bool negative = !s.empty() && s.front() == '-';
+    // The magnitude of the smallest 32-bit number is one more than that of the largest.
+    constexpr std::uint64_t kLargest = std::numeric_limits<std::int32_t>::max();
+    if (const auto magnitude = rt::parse_digits(s.substr(negative ? 1 : 0), negative ? kLargest + 1 : kLargest)) {
+        const auto value = static_cast<std::int64_t>(*magnitude);
+        const std::int64_t n = negative ? -value : value;
+        if (n < low || n > high) return std::nullopt;
+        return static_cast<std::int32_t>(n);
+    }
+    // A plain text out of bounds is out of them by the general rule too.
+    if (text == WholeText::Rounded) return detail::RoundedWhole(s, low, high);
+    return std::nullopt;
+}
 
 // Exactly N fields of s split at sep, as views, without building a list. The fields are short,
 // so one loop over the bytes beats a search per field.

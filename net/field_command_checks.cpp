@@ -4,6 +4,7 @@
 #include "cards/duel_log.hpp"
 #include "cards/helpers.hpp"
 #include "duel/forma.hpp"
+#include "net/commands.hpp"
 #include "net/dispatcher.hpp"
 #include "platform/rt/rt.hpp"
 #include "program/tablewright.hpp"
@@ -18,14 +19,6 @@ constexpr std::int64_t kOutOfStepNoteGapMs = 1000;
 
 }  // namespace
 
-std::optional<std::int32_t> PeerNumber(std::string_view text, std::int32_t low, std::int32_t high) {
-    const std::string s(text);
-    if (!IsNumber(s)) return std::nullopt;
-    const std::int32_t n = rt::to_long(s);
-    if (n < low || n > high) return std::nullopt;
-    return n;
-}
-
 std::optional<std::pair<std::string_view, std::string_view>> SplitAtFirst(std::string_view text, char sep) {
     const std::size_t at = text.find(sep);
     if (at == std::string_view::npos) return std::nullopt;
@@ -39,7 +32,7 @@ std::optional<std::pair<std::string_view, std::string_view>> SplitAtLast(std::st
 }
 
 std::optional<int> SlotWithCard(Tablewright& tw, std::string_view slot_text) {
-    const auto slot = PeerNumber(slot_text, kFirstFieldSlot, kLastFieldSlot);
+    const auto slot = ParseWhole(slot_text, kFirstFieldSlot, kLastFieldSlot, WholeText::Rounded);
     if (!slot || !SlotInUse(tw, *slot)) return std::nullopt;
     if (!tw.FormA().Field.CompanionsLoaded(*slot)) return std::nullopt;
     return slot;

@@ -11,9 +11,6 @@
 namespace tw {
 class Tablewright;
 
-// A number as the peer writes one (decimal, a fraction rounded half to even) within low..high.
-std::optional<std::int32_t> PeerNumber(std::string_view text, std::int32_t low, std::int32_t high);
-
 // The text before the first (or last) sep and the text after it; nothing without a sep.
 std::optional<std::pair<std::string_view, std::string_view>> SplitAtFirst(std::string_view text, char sep);
 std::optional<std::pair<std::string_view, std::string_view>> SplitAtLast(std::string_view text, char sep);

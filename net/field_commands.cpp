@@ -33,7 +33,8 @@ bool DI_LC(Tablewright& tw, const std::string& args, std::int32_t& cls) {
     const auto parts = SplitAtFirst(args, '~');
     // A card name may hold ":", a set code never does.
     const auto identity = parts ? SplitAtLast(parts->second, ':') : std::nullopt;
-    const auto slot = parts ? PeerNumber(parts->first, kFirstFieldSlot, kLastFieldSlot) : std::nullopt;
+    const auto slot = parts ? ParseWhole(parts->first, kFirstFieldSlot, kLastFieldSlot, WholeText::Rounded)
+                            : std::nullopt;
     if (!identity || !slot) {
         NoteMalformedCommand(tw);
         return false;

@@ -141,8 +141,8 @@ bool DI_MV(Tablewright& tw, const std::string& args) {
     // A table that sends the place of every card released, ours included, is an honest one: our
     // card stays where we put it, and nothing about it is worth a line.
     if (IsOwnCard(tw, tw.field.FieldCards[command->slot])) return false;
-    const auto left = PeerNumber(command->first, -kFarthestTwips, kFarthestTwips);
-    const auto top = PeerNumber(command->second, -kFarthestTwips, kFarthestTwips);
+    const auto left = ParseWhole(command->first, -kFarthestTwips, kFarthestTwips, WholeText::Rounded);
+    const auto top = ParseWhole(command->second, -kFarthestTwips, kFarthestTwips, WholeText::Rounded);
     if (!left || !top) return Malformed(tw);
     const int s = command->slot;
 
@@ -214,7 +214,7 @@ bool DI_CO(Tablewright& tw, const std::string& args) {
     const auto s = OpponentsCardSlot(tw, parts->first);
     if (!s) return false;
     // A card goes to one of the two players; any other seat would make it nobody's.
-    const auto seat = PeerNumber(parts->second, 1, 2);
+    const auto seat = ParseWhole(parts->second, 1, 2, WholeText::Rounded);
     if (!seat) return Malformed(tw);
     tw.errors.LineMarker = "254C";
     Card& card = tw.field.FieldCards[*s];
@@ -237,8 +237,8 @@ bool DI_M2(Tablewright& tw, const std::string& args) {
     const auto command = OpponentsCardAndPair(tw, args);
     if (!command) return false;
     auto& grid = tw.field.FieldGrid;
-    const auto row = PeerNumber(command->first, 0, grid.ubound(1));
-    const auto column = PeerNumber(command->second, 0, grid.ubound(2));
+    const auto row = ParseWhole(command->first, 0, grid.ubound(1), WholeText::Rounded);
+    const auto column = ParseWhole(command->second, 0, grid.ubound(2), WholeText::Rounded);
     if (!row || !column) return Malformed(tw);
     const int s = command->slot;
     tw.errors.LineMarker = "334C";

@@ -6,38 +6,94 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace tw {
 namespace {
 
+// A whole number off the wire. Plain, as this program writes one: an optional minus and digits,
+// within 32 bits (the command table's shapes, the frame's count). Rounded, as a card's place, its
+// seat and grid place have always been read: also blanks, a plus and a fraction rounded half to
+// even, since a table writes a place off the whole twip as "2070.5".
+TEST(ParseWhole, TakesPlainDigitsAndWhenRoundedTheGeneralNumberRule) {
+    constexpr auto kNone = std::nullopt;
+    using namespace std::literals;
+    const struct Case {
+        std::string_view text;
+        std::optional<std::int32_t> plain, rounded;
+    } cases[] = {
+        {"0", 0, 0},
+        {"-0", 0, 0},
+        {"0042", 42, 42},
+        {"0000000000000000000000042", 42, 42},
+        {"2147483647", 2147483647, 2147483647},
+        {"-2147483648", INT32_MIN, INT32_MIN},
+        {"2147483648", kNone, kNone},
+        {"-2147483649", kNone, kNone},
+        {"99999999999999999999999", kNone, kNone},
+        {"", kNone, kNone},
+        {"-", kNone, kNone},
+        {" ", kNone, kNone},
+        {".", kNone, kNone},
+        {"--5", kNone, kNone},
+        {"+5", kNone, 5},
+        {" 5", kNone, 5},
+        {"5 ", kNone, 5},
+        {"  -5  ", kNone, -5},
+        {"5.0", kNone, 5},
+        {"5.", kNone, 5},
+        {".5", kNone, 0},
+        {"2070.5", kNone, 2070},
+        {"2071.5", kNone, 2072},
+        {"-2.5", kNone, -2},
+        {"2.51", kNone, 3},
+        {"2147483647.4", kNone, 2147483647},
+        {"2147483647.5", kNone, kNone},
+        {"\t5", kNone, kNone},
+        {"5\t", kNone, kNone},
+        {"5 5", kNone, kNone},
+        {"1e3", kNone, kNone},
+        {"0x10", kNone, kNone},
+        {"1,5", kNone, kNone},
+        {"5.5.5", kNone, kNone},
+        {"+-5", kNone, kNone},
+        {"\xB5", kNone, kNone},
+        {"5\0"sv, kNone, kNone},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ParseWhole(c.text), c.plain) << '"' << c.text << '"';
+        EXPECT_EQ(ParseWhole(c.text, INT32_MIN, INT32_MAX, WholeText::Rounded), c.rounded) << '"' << c.text << '"';
+    }
+}
+
+// The bounds hold after the rounding: a fraction that rounds out of them is refused.
+TEST(ParseWhole, KeepsWithinItsBounds) {
+    constexpr auto kNone = std::nullopt;
+    const struct Case {
+        const char* text;
+        std::int32_t low, high;
+        std::optional<std::int32_t> plain, rounded;
+    } cases[] = {
+        {"1", 1, 24, 1, 1},
+        {"24", 1, 24, 24, 24},
+        {"0", 1, 24, kNone, kNone},
+        {"25", 1, 24, kNone, kNone},
+        {"-0", 0, 0, 0, 0},
+        {"24.5", 1, 24, kNone, 24},
+        {"0.5", 1, 2, kNone, kNone},
+        {"2.5", 1, 2, kNone, 2},
+        {"-14401", -14400, 14400, kNone, kNone},
+        {"-14400.5", -14400, 14400, kNone, -14400},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ParseWhole(c.text, c.low, c.high), c.plain) << '"' << c.text << '"';
+        EXPECT_EQ(ParseWhole(c.text, c.low, c.high, WholeText::Rounded), c.rounded) << '"' << c.text << '"';
+    }
+}
+
 // Each builder writes the bytes the peer's tables read, and the receive table has a row for its
 // code whose shape lets those bytes through: a builder and a row that drift apart would have
 // every such command dropped as malformed on the other side.
-// A whole number on the wire: an optional minus and digits, within 32 bits.
-TEST(ParseWhole, TakesAMinusAndDigitsWithinThirtyTwoBits) {
-    const struct Case {
-        const char* text;
-        std::optional<std::int32_t> value;
-    } cases[] = {
-        {"0", 0},
-        {"-0", 0},
-        {"0042", 42},
-        {"2147483647", 2147483647},
-        {"-2147483648", INT32_MIN},
-        {"2147483648", std::nullopt},
-        {"-2147483649", std::nullopt},
-        {"99999999999999999999999", std::nullopt},
-        {"", std::nullopt},
-        {"-", std::nullopt},
-        {"+5", std::nullopt},
-        {"--5", std::nullopt},
-        {" 5", std::nullopt},
-        {"5 ", std::nullopt},
-        {"5.0", std::nullopt},
-    };
-    for (const Case& c : cases) EXPECT_EQ(ParseWhole(c.text), c.value) << '"' << c.text << '"';
-}
-
 TEST(CommandBuilders, WriteTheWireTextThatTheirRowAccepts) {
     using cmd::Pile;
     struct Case {
