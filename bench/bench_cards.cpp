@@ -142,9 +142,8 @@ void BM_StartUpRoad(benchmark::State& state) {
 }
 BENCHMARK(BM_StartUpRoad)->Unit(benchmark::kMillisecond);
 
-// The same road on a set file of one line copied many times: every entry has the same name.
-void BM_StartUpRoadOneLineCopied(benchmark::State& state) {
-    const auto& folder = tw::bench::one_line_folder();
+// The same road on a set file of other entries.
+void run_start_up_road(benchmark::State& state, const tw::bench::SetFolder& folder, int entries) {
     double held = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -154,15 +153,33 @@ void BM_StartUpRoadOneLineCopied(benchmark::State& state) {
         tw::Main(*t->tw);
         state.PauseTiming();
         held = heap_in_use() - before;
-        if (t->tw->cards.CardDatabase.size() != tw::bench::kCopiesOfOneLine + 1)
+        if (t->tw->cards.CardDatabase.size() != static_cast<std::size_t>(entries) + 1)
             state.SkipWithError("wrong entry count");
         t.reset();
         state.ResumeTiming();
     }
-    state.counters["entries"] = tw::bench::kCopiesOfOneLine;
-    state.counters["bytes_per_entry"] = held / (tw::bench::kCopiesOfOneLine + 1);
+    state.counters["entries"] = entries;
+    state.counters["bytes_per_entry"] = held / (entries + 1);
+}
+
+// One line copied many times: every entry has the same name.
+void BM_StartUpRoadOneLineCopied(benchmark::State& state) {
+    run_start_up_road(state, tw::bench::one_line_folder(), tw::bench::kCopiesOfOneLine);
 }
 BENCHMARK(BM_StartUpRoadOneLineCopied)->Unit(benchmark::kMillisecond);
+
+// Distinct names that all share one hash under the index's former hash, beside as many names
+// drawn at random: the two take about as long.
+void BM_StartUpRoadCollidingNames(benchmark::State& state) {
+    const auto& folder = tw::bench::colliding_names_folder();
+    run_start_up_road(state, folder, tw::bench::kHostileNames);
+}
+BENCHMARK(BM_StartUpRoadCollidingNames)->Unit(benchmark::kMillisecond);
+
+void BM_StartUpRoadRandomNames(benchmark::State& state) {
+    run_start_up_road(state, tw::bench::random_names_folder(), tw::bench::kHostileNames);
+}
+BENCHMARK(BM_StartUpRoadRandomNames)->Unit(benchmark::kMillisecond);
 
 // A reference's load and a first search listing every named entry.
 template <class Database, class Search, class Run>

@@ -1,12 +1,18 @@
 #pragma once
 // The generated 100,000-entry set files the card benchmarks read, in program folders of their
 // own (removed at the end).
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "bench/scratch_folder.hpp"
 #include "platform/files/files.hpp"
+#include "platform/rt/rt.hpp"
 
 namespace tw::bench {
 
@@ -102,6 +108,105 @@ inline std::string make_one_line_text() {
 
 inline SetFolder& one_line_folder() {
     static SetFolder f("tw-bench-one-line", make_one_line_text());
+    return f;
+}
+
+// Names of 16 bytes, all of one hash under the card index's former unkeyed hash, as someone who
+// read that hash could write them: for any first eight bytes the second eight are worked out
+// backwards from the one hash wanted, and the name is kept when they are bytes a name may hold.
+// Beside them, as many names of the same length and bytes drawn at random.
+inline constexpr int kHostileNames = 200'000;
+
+// The bytes a name may hold that lower-case to themselves: printable, and neither "|" nor a
+// capital.
+inline std::vector<unsigned char> name_bytes() {
+    std::vector<unsigned char> out;
+    for (int b = 0x20; b < 256; ++b) {
+        const std::string one(1, static_cast<char>(b));
+        if (b != '|' && b != 0x7F && rt::lcase(one) == one) out.push_back(static_cast<unsigned char>(b));
+    }
+    return out;
+}
+
+// The former hash's state after a name's first eight bytes, for a name of 16 bytes.
+inline std::uint64_t former_hash_head(std::uint64_t first_word) {
+    std::uint64_t h = (0x9E3779B97F4A7C15ull ^ 16) ^ first_word;
+    h *= 0xFF51AFD7ED558CCDull;
+    return h ^ (h >> 32);
+}
+
+// The former hash of a 16-byte name already in lower case.
+inline std::uint64_t former_hash(std::string_view name) {
+    std::uint64_t first = 0, second = 0;
+    std::memcpy(&first, name.data(), 8);
+    std::memcpy(&second, name.data() + 8, 8);
+    std::uint64_t h = (former_hash_head(first) ^ second) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 29);
+}
+
+// The names' lines, each of one printing, in a set file of its own.
+inline std::string names_set_text(const std::vector<std::string>& names) {
+    std::string text;
+    text.reserve(names.size() * 120);
+    int i = 0;
+    for (const std::string& name : names) {
+        text += std::to_string(i) + "|" + name + "|" + std::to_string(i % 900 + 1) +
+                "|BRV|Drake/Effect|EMBER|4||1800|1200|";
+        text += "When this card is put on the table, you may draw 1 card.|\r\n";
+        ++i;
+    }
+    return text;
+}
+
+inline std::vector<std::string> colliding_names() {
+    const std::vector<unsigned char> bytes = name_bytes();
+    std::array<bool, 256> allowed{};
+    for (unsigned char b : bytes) allowed[b] = true;
+    // The state every name's second word must bring the hash to, before the last mix.
+    constexpr std::uint64_t kMeet = 0x5EED5EED5EED5EEDull;
+    std::vector<std::string> names;
+    names.reserve(kHostileNames);
+    // The first words in turn, as numbers written in the allowed bytes: only a name that fits is
+    // ever made a string.
+    std::array<std::size_t, 8> digit{};
+    while (names.size() < kHostileNames) {
+        std::uint64_t first = 0;
+        for (std::size_t k = 0; k < 8; ++k) first |= std::uint64_t{bytes[digit[k]]} << (8 * k);
+        for (std::size_t k = 0; k < 8 && ++digit[k] == bytes.size(); ++k) digit[k] = 0;
+        const std::uint64_t second = former_hash_head(first) ^ kMeet;
+        bool fits = true;
+        for (std::size_t k = 0; k < 8 && fits; ++k) fits = allowed[(second >> (8 * k)) & 0xFF];
+        if (!fits) continue;
+        std::string name(16, ' ');
+        std::memcpy(name.data(), &first, 8);
+        std::memcpy(name.data() + 8, &second, 8);
+        names.push_back(std::move(name));
+    }
+    return names;
+}
+
+inline std::vector<std::string> random_names() {
+    const std::vector<unsigned char> bytes = name_bytes();
+    std::vector<std::string> names;
+    names.reserve(kHostileNames);
+    std::mt19937_64 gen(12);
+    while (names.size() < kHostileNames) {
+        std::string name(16, ' ');
+        for (char& c : name) c = static_cast<char>(bytes[gen() % bytes.size()]);
+        names.push_back(std::move(name));
+    }
+    return names;
+}
+
+inline SetFolder& colliding_names_folder() {
+    static SetFolder f("tw-bench-colliding", names_set_text(colliding_names()));
+    return f;
+}
+
+inline SetFolder& random_names_folder() {
+    static SetFolder f("tw-bench-random-names", names_set_text(random_names()));
     return f;
 }
 

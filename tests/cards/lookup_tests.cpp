@@ -120,6 +120,19 @@ TEST_F(Lookup, AnIndexNoticesADatabaseThatGrewOrWasReplaced) {
     EXPECT_EQ(LookupCard(tw(), "SET-001", "Ember Drake"), named("bad card"));
 }
 
+// A set file is anyone's text: names chosen to share a slot under a hash known in advance must
+// not be writable, so each index hashes under a key of its own.
+TEST_F(Lookup, EachIndexHashesUnderAKeyOfItsOwn) {
+    IndexCardDatabase(tw());
+    const CardLookupIndex first = *tw().cards.CardDatabaseIndex;
+    EXPECT_EQ(first.hash("EMBER DRAKE"), first.hash("ember drake"));
+    IndexCardDatabase(tw());
+    const CardLookupIndex& second = *tw().cards.CardDatabaseIndex;
+    EXPECT_NE(second.key, first.key);
+    EXPECT_NE(second.hash("Ember Drake"), first.hash("Ember Drake"));
+    EXPECT_EQ(LookupCard(tw(), "set-014", "EMBER drake"), tw().cards.CardDatabase[1]);
+}
+
 // A set file may hold thousands of entries of one name, in any letter case: the index keeps
 // each name once, and must still answer as the scan does, lowest position first, also among
 // many search hits.
