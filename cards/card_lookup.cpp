@@ -1,15 +1,13 @@
 #include "cards/card_lookup.hpp"
 
 #include <algorithm>
-#include <array>
-#include <chrono>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string_view>
 #include <vector>
 
 #include "cards/helpers.hpp"
+#include "cards/keyed_hash.hpp"
 #include "cards/token_files.hpp"
 #include "platform/rt/rt.hpp"
 #include "program/tablewright.hpp"
@@ -95,64 +93,8 @@ bool is_minus_one(const std::string& value) {
 
 }  // namespace
 
-namespace {
-
-std::uint64_t rotl(std::uint64_t x, int b) { return (x << b) | (x >> (64 - b)); }
-
-struct SipState {
-    std::uint64_t v0, v1, v2, v3;
-    void round() {
-        v0 += v1;
-        v1 = rotl(v1, 13) ^ v0;
-        v0 = rotl(v0, 32);
-        v2 += v3;
-        v3 = rotl(v3, 16) ^ v2;
-        v0 += v3;
-        v3 = rotl(v3, 21) ^ v0;
-        v2 += v1;
-        v1 = rotl(v1, 17) ^ v2;
-        v2 = rotl(v2, 32);
-    }
-    void absorb(std::uint64_t m) {
-        v3 ^= m;
-        round();
-        v0 ^= m;
-    }
-};
-
-// A key no set file can know: the system's entropy, or failing that the clocks.
-std::array<std::uint64_t, 2> fresh_key() {
-    std::array<std::uint64_t, 2> key{};
-    try {
-        std::random_device dev;
-        for (auto& k : key) k = (static_cast<std::uint64_t>(dev()) << 32) ^ dev();
-    } catch (...) {
-        key[0] = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-        key[1] = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-    }
-    return key;
-}
-
-}  // namespace
-
-// Eight lower-cased bytes at a time, as SipHash reads them.
 std::uint64_t CardLookupIndex::hash(std::string_view name) const {
-    SipState s{key[0] ^ 0x736f6d6570736575ull, key[1] ^ 0x646f72616e646f6dull, key[0] ^ 0x6c7967656e657261ull,
-               key[1] ^ 0x7465646279746573ull};
-    auto word = [&](std::size_t from, std::size_t count) {
-        std::uint64_t w = 0;
-        for (std::size_t k = 0; k < count; ++k)
-            w |= std::uint64_t{lower[static_cast<unsigned char>(name[from + k])]} << (8 * k);
-        return w;
-    };
-    std::size_t i = 0;
-    for (; i + 8 <= name.size(); i += 8) s.absorb(word(i, 8));
-    s.absorb(word(i, name.size() - i) | std::uint64_t{name.size()} << 56);
-    s.v2 ^= 0xFF;
-    s.round();
-    s.round();
-    s.round();
-    return s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
+    return KeyedHash(key, name, [this](unsigned char b) { return lower[b]; });
 }
 
 void IndexCardDatabase(Tablewright& tw) {
@@ -162,7 +104,7 @@ void IndexCardDatabase(Tablewright& tw) {
     const std::string lowered = rt::lcase(bytes);
     for (int b = 0; b < 256; ++b)
         ix->lower[static_cast<std::size_t>(b)] = static_cast<unsigned char>(lowered[static_cast<std::size_t>(b)]);
-    ix->key = fresh_key();
+    ix->key = FreshHashKey();
     const auto& db = tw.cards.CardDatabase;
     ix->data = &db;
     ix->generation = db.generation();

@@ -11,6 +11,7 @@
 
 #include "cards/card.hpp"
 #include "cards/card_store.hpp"
+#include "cards/keyed_hash.hpp"
 
 namespace tw {
 
@@ -46,9 +47,8 @@ Card LookupShownCard(Tablewright& tw, const std::string& set, const std::string&
 // neither the load nor a look-up of another name walks past its copies. It remembers the
 // database and the state it was built for; a database changed since is searched entry by entry,
 // as is one never indexed.
-// A set file is anyone's text, so the hash is keyed with a key drawn afresh for each index: names
-// chosen to share a slot under a hash known in advance would have every entry probe past all
-// those before it, and the start would grow with the square of the names.
+// A set file is anyone's text, so the names are hashed under a key drawn for each index
+// (cards/keyed_hash.hpp).
 struct CardLookupIndex {
     static constexpr std::uint32_t kNoMore = UINT32_MAX;
     const CardStore* data = nullptr;
@@ -61,8 +61,8 @@ struct CardLookupIndex {
     std::vector<std::uint32_t> slots;
     // Per position: the next position of the same name, kNoMore after the last.
     std::vector<std::uint32_t> next;
-    std::array<std::uint64_t, 2> key{};  // the hash's key, drawn when the index is built
-    // SipHash-1-3 of the lower-cased name under key.
+    HashKey key{};  // drawn when the index is built
+    // The lower-cased name's keyed hash.
     std::uint64_t hash(std::string_view name) const;
     // As rt::equals_ci, through the table.
     bool equals_ci(std::string_view a, std::string_view b) const {

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <functional>
 #include <limits>
 #include <stdexcept>
+
+#include "cards/keyed_hash.hpp"
 
 namespace tw {
 
@@ -271,10 +272,12 @@ void CardStore::rank() const {
     ranked_names_.reserve(bytes);
     ranked_at_.resize(n + 1);
     ranked_set_.resize(n);
-    // Set codes are few: each gets a number, through a small table by hash.
+    // Set codes are few: each gets a number, through a small table by a keyed hash, since a file
+    // may also hold many codes chosen to share a slot.
     std::vector<std::uint32_t> table(64, UINT32_MAX);
+    const HashKey key = FreshHashKey();
     auto code_number = [&](std::string_view code) {
-        std::size_t h = std::hash<std::string_view>{}(code);
+        std::size_t h = KeyedHash(key, code);
         for (;; ++h) {
             std::uint32_t& slot = table[h & (table.size() - 1)];
             if (slot == UINT32_MAX) {
@@ -283,7 +286,7 @@ void CardStore::rank() const {
                 if (set_codes_.size() * 2 > table.size()) {  // keep it at most half full
                     std::vector<std::uint32_t> bigger(table.size() * 2, UINT32_MAX);
                     for (std::uint32_t id = 0; id < set_codes_.size(); ++id)
-                        for (std::size_t g = std::hash<std::string_view>{}(set_codes_[id]);; ++g)
+                        for (std::size_t g = KeyedHash(key, set_codes_[id]);; ++g)
                             if (std::uint32_t& b = bigger[g & (bigger.size() - 1)]; b == UINT32_MAX) {
                                 b = id;
                                 break;
