@@ -194,12 +194,11 @@ std::string string_of(int n, char ch) {
 
 // ---- Numbers ----
 
-std::optional<std::uint64_t> detail::parse_digits_any(std::string_view s, std::uint64_t max, int base) {
-    std::uint64_t value = 0;
+bool detail::parse_digits_any(std::string_view s, std::uint64_t max, int base, std::uint64_t& value) {
+    value = 0;
     // For an unsigned type from_chars takes no sign; it takes no blank or prefix either.
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, base);
-    if (s.empty() || ec != std::errc() || end != s.data() + s.size() || value > max) return std::nullopt;
-    return value;
+    return !s.empty() && ec == std::errc() && end == s.data() + s.size() && value <= max;
 }
 
 namespace {

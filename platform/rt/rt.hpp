@@ -69,8 +69,10 @@ std::string string_of(int n, char ch);
 // and a locale-free rule keeps what is accepted the same on every machine.
 
 namespace detail {
-// parse_digits for any base and any length, through std::from_chars.
-std::optional<std::uint64_t> parse_digits_any(std::string_view s, std::uint64_t max, int base);
+// parse_digits for any base and any length, through std::from_chars: whether the text is one,
+// with its value in value. Not an optional, which the inline path's callers would have to take
+// apart through memory.
+bool parse_digits_any(std::string_view s, std::uint64_t max, int base, std::uint64_t& value);
 }  // namespace detail
 
 // Digits only, in base 10 or 16 (no sign, blank, prefix or point; at least one digit), as the
@@ -81,7 +83,11 @@ std::optional<std::uint64_t> parse_digits_any(std::string_view s, std::uint64_t 
 // speed. Longer texts and other bases take the same answers from the out-of-line reader.
 inline std::optional<std::uint64_t> parse_digits(std::string_view s, std::uint64_t max = UINT64_MAX, int base = 10) {
     constexpr std::size_t kSafeDigits = 19;  // 10^19 - 1 < 2^64
-    if (base != 10 || s.size() > kSafeDigits) return detail::parse_digits_any(s, max, base);
+    if (base != 10 || s.size() > kSafeDigits) {
+        std::uint64_t value = 0;
+        if (!detail::parse_digits_any(s, max, base, value)) return std::nullopt;
+        return value;
+    }
     if (s.empty()) return std::nullopt;
     std::uint64_t value = 0;
     for (const char c : s) {
