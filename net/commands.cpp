@@ -37,8 +37,11 @@ std::vector<std::string_view> Fields(std::string_view s, char sep) {
     }
 }
 
-// A whole number from 0 up (so "-0" is one).
-bool IsCount(std::string_view s) { return InRange(s, 0, std::numeric_limits<std::int32_t>::max()); }
+// A whole number from 0 up as ParseWhole reads it: digits, or a minus before nothing but zeros.
+// The digits alone first, as five of them are read in every frame of pile counts.
+bool IsCount(std::string_view s) {
+    return rt::parse_digits(s, std::numeric_limits<std::int32_t>::max()).has_value() || InRange(s, 0, 0);
+}
 
 bool SlotBefore(std::string_view args, char sep) {
     const std::size_t at = args.find(sep);
