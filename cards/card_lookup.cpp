@@ -94,7 +94,13 @@ bool is_minus_one(const std::string& value) {
 }  // namespace
 
 std::uint64_t CardLookupIndex::hash(std::string_view name) const {
-    return KeyedHash(key, name, [this](unsigned char b) { return lower[b]; });
+    return KeyedHash(key, name, [this](std::uint64_t w) {
+        // Names are nearly all ASCII: eight bytes lower-cased at once; any other byte by the table.
+        if ((w & 0x8080808080808080ull) == 0) return LowerAsciiWord(w);
+        std::uint64_t out = 0;
+        for (int k = 0; k < 64; k += 8) out |= std::uint64_t{lower[(w >> k) & 0xFF]} << k;
+        return out;
+    });
 }
 
 void IndexCardDatabase(Tablewright& tw) {

@@ -299,10 +299,19 @@ void CardStore::rank() const {
         }
     };
     std::vector<std::uint32_t> code_of(n);
-    std::uint32_t last = UINT32_MAX;
-    for (std::size_t i = 0; i < n; ++i) {  // in text order, where codes repeat in runs
+    // In text order codes come again soon (in runs, or a few taking turns): the last code of each
+    // of a few pigeonholes, chosen by its length and ends, is tried before the keyed hash.
+    std::array<std::uint32_t, 64> recent;
+    recent.fill(UINT32_MAX);
+    for (std::size_t i = 0; i < n; ++i) {
         const std::string_view code = set_code(i);
-        code_of[i] = last != UINT32_MAX && set_codes_[last] == code ? last : (last = code_number(code));
+        const std::size_t hole = code.empty() ? 0
+                                              : (code.size() + 31 * static_cast<unsigned char>(code.front()) +
+                                                 7 * static_cast<unsigned char>(code.back())) %
+                                                    recent.size();
+        std::uint32_t& r = recent[hole];
+        if (r == UINT32_MAX || set_codes_[r] != code) r = code_number(code);
+        code_of[i] = r;
     }
     for (std::size_t k = 0; k < n; ++k) {
         ranked_at_[k] = static_cast<std::uint32_t>(ranked_names_.size());

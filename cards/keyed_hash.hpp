@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string_view>
 
@@ -28,9 +29,10 @@ inline HashKey FreshHashKey() {
     return key;
 }
 
-// SipHash-1-3 of the text under key, each byte read as byte(b) (as it is, or lower-cased).
-template <class Byte>
-std::uint64_t KeyedHash(const HashKey& key, std::string_view text, Byte byte) {
+// SipHash-1-3 of the text under key, read eight bytes at a time (the first the lowest, a short
+// last word padded with zeros) and each word as word(w): as it is, or lower-cased.
+template <class Word>
+std::uint64_t KeyedHash(const HashKey& key, std::string_view text, Word word) {
     auto rotl = [](std::uint64_t x, int b) { return (x << b) | (x >> (64 - b)); };
     std::uint64_t v0 = key[0] ^ 0x736f6d6570736575ull, v1 = key[1] ^ 0x646f72616e646f6dull,
                   v2 = key[0] ^ 0x6c7967656e657261ull, v3 = key[1] ^ 0x7465646279746573ull;
@@ -51,16 +53,16 @@ std::uint64_t KeyedHash(const HashKey& key, std::string_view text, Byte byte) {
         round();
         v0 ^= m;
     };
-    // Eight bytes at a time, the first the lowest.
-    auto word = [&](std::size_t from, std::size_t count) {
-        std::uint64_t w = 0;
-        for (std::size_t k = 0; k < count; ++k)
-            w |= std::uint64_t{byte(static_cast<unsigned char>(text[from + k]))} << (8 * k);
-        return w;
-    };
     std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) absorb(word(i, 8));
-    absorb(word(i, text.size() - i) | std::uint64_t{text.size()} << 56);
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, text.data() + i, 8);
+        absorb(word(w));
+    }
+    std::uint64_t last = 0;
+    for (std::size_t k = 0; i + k < text.size(); ++k)
+        last |= std::uint64_t{static_cast<unsigned char>(text[i + k])} << (8 * k);
+    absorb(word(last) | std::uint64_t{text.size()} << 56);
     v2 ^= 0xFF;
     round();
     round();
@@ -70,7 +72,16 @@ std::uint64_t KeyedHash(const HashKey& key, std::string_view text, Byte byte) {
 
 // The text's own bytes.
 inline std::uint64_t KeyedHash(const HashKey& key, std::string_view text) {
-    return KeyedHash(key, text, [](unsigned char b) { return b; });
+    return KeyedHash(key, text, [](std::uint64_t w) { return w; });
+}
+
+// Eight bytes with their ASCII capitals lower-cased, all at once; the other bytes as they are.
+// Only for bytes below 0x80 (the additions carry into the next byte otherwise).
+inline std::uint64_t LowerAsciiWord(std::uint64_t w) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    const std::uint64_t from_a = w + (0x80 - 'A') * kOnes;      // top bit: at least 'A'
+    const std::uint64_t past_z = w + (0x80 - 'Z' - 1) * kOnes;  // top bit: past 'Z'
+    return w | ((from_a & ~past_z & 0x80 * kOnes) >> 2);        // 0x80 >> 2 is the case bit
 }
 
 }  // namespace tw

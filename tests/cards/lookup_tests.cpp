@@ -9,6 +9,7 @@
 #include "cards/card_lookup.hpp"
 #include "cards/token_files.hpp"
 #include "platform/files/files.hpp"
+#include "platform/rt/rt.hpp"
 #include "tests/support/table_fixture.hpp"
 
 namespace tw {
@@ -131,6 +132,21 @@ TEST_F(Lookup, EachIndexHashesUnderAKeyOfItsOwn) {
     EXPECT_NE(second.key, first.key);
     EXPECT_NE(second.hash("Ember Drake"), first.hash("Ember Drake"));
     EXPECT_EQ(LookupCard(tw(), "set-014", "EMBER drake"), tw().cards.CardDatabase[1]);
+
+    // Two bytes hash alike exactly when they lower-case alike, whether eight of them are read
+    // at once (ASCII) or through the table, and in a short last word.
+    std::vector<std::uint64_t> words, shorts;
+    for (int b = 0; b < 256; ++b) {
+        words.push_back(second.hash(std::string(8, static_cast<char>(b))));
+        shorts.push_back(second.hash(std::string(3, static_cast<char>(b))));
+    }
+    for (int a = 0; a < 256; ++a)
+        for (int b = a + 1; b < 256; ++b) {
+            const bool alike = rt::lcase(std::string(1, static_cast<char>(a))) ==
+                               rt::lcase(std::string(1, static_cast<char>(b)));
+            EXPECT_EQ(words[a] == words[b], alike) << a << " " << b;
+            EXPECT_EQ(shorts[a] == shorts[b], alike) << a << " " << b;
+        }
 }
 
 // A set file may hold thousands of entries of one name, in any letter case: the index keeps
