@@ -87,7 +87,7 @@ void ConnectionPanel::Winsock1_ConnectionRequest(long requestID) {
     Step([&] { Candidates.admit(Winsock1, requestID); });
 }
 
-void ConnectionPanel::Candidates_Shown() { TakeGreetedCandidate(tw_); }
+void ConnectionPanel::Candidates_Shown() { SeatAnsweredCandidate(tw_); }
 
 void ConnectionPanel::ConnectionTaken() {
     tw_.net.conn.AttentionSent = false;
@@ -95,7 +95,6 @@ void ConnectionPanel::ConnectionTaken() {
     Step([&] { AddChat(tw_, "Connected!", "Game", false); });
     Step([&] { Timer2.set_enabled(true); });
     if (tw_.net.conn.PlayerNumber == 1) {
-        Step([&] { SendChallenge(tw_); });
         IdleListenPanel(tw_);
         Step([&] {
             Command2.set_enabled(false);
@@ -119,10 +118,6 @@ void ConnectionPanel::ConnectionTaken() {
 
 // The buttons stay disabled until a reset; the socket lets its descriptor go at once.
 void ConnectionPanel::Winsock1_Close() {
-    if (OnProbation(tw_)) {
-        ProbationFailed(tw_);
-        return;
-    }
     if (Winsock1.send_overflowed()) Step([&] { AddChat(tw_, std::string(kPeerStoppedReading), "Game", false); });
     Step([&] { AddChat(tw_, "Disconnected!", "Game", true); });
     // The buttons stay out of reach, so the idle text would mislead as much as "Connected.".
@@ -134,10 +129,6 @@ void ConnectionPanel::Winsock1_Close() {
 }
 
 void ConnectionPanel::Winsock1_Error(int, const std::string& Description) {
-    if (OnProbation(tw_)) {
-        ProbationFailed(tw_);
-        return;
-    }
     // An error that ends a connect attempt gives the panel back, so the player can try again.
     auto* dialog = tw_.connect3.peek();
     const bool attempt = dialog && dialog->Timer1.enabled();

@@ -62,6 +62,7 @@ ConnectionPanel::ConnectionPanel(win::FormA& window, Tablewright& tw)
     Winsock1.Connect = [this] { Winsock1_Connect(); };
     Winsock1.ConnectionRequest = [this](long id) { Winsock1_ConnectionRequest(id); };
     Candidates.make_judge = TableGreetingJudge;
+    Candidates.make_exam = [&tw] { return TableExam(tw); };
     Candidates.Shown = [this] { Candidates_Shown(); };
     Winsock1.Close = [this] { Winsock1_Close(); };
     Winsock1.Error = [this](int number, std::string description) { Winsock1_Error(number, description); };

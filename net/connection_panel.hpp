@@ -70,7 +70,8 @@ public:
     void Winsock1_Close();
     void Winsock1_Error(int Number, const std::string& Description);
     void Candidates_Shown();
-    // The connection request's steps, once a candidate greeted and was taken as the connection.
+    // The connection request's steps, once a candidate answered our challenge right and was taken
+    // as the connection; the challenge went ahead of them.
     void ConnectionTaken();
     void Timer2_Timer();  // the 60-second online-users tick
 

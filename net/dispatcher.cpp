@@ -271,6 +271,19 @@ void DetermineInfo(Tablewright& tw, std::string& message, std::int32_t& cls) {
     Run(tw, *row, c);
 }
 
+std::optional<PeerCommandView> ReadPeerCommand(std::string_view message) {
+    if (message.find('~') == std::string_view::npos) return std::nullopt;
+    const std::size_t mark = CountMark(message);
+    if (mark == std::string_view::npos || !ParseWhole(message.substr(mark + kCountMark.size()))) return std::nullopt;
+    message = message.substr(0, mark);
+    const std::size_t x = message.find('~');
+    if (x == std::string_view::npos) return std::nullopt;
+    const std::string_view args = message.substr(x + 1);
+    const CommandRow* row = FindCommand(message.substr(0, x));
+    if (!row || row->sender != Sender::Peer || !ArgsFit(row->shape, args)) return std::nullopt;
+    return PeerCommandView{row, args};
+}
+
 void RunOwnCommand(Tablewright& tw, const std::string& command) {
     tw.errors.LineMarker = "600A";
     const std::size_t x = command.find('~');

@@ -2,7 +2,9 @@
 // The dispatcher of received commands: each row of the command table (net/commands.hpp) with
 // what carries it out.
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "net/commands.hpp"
 
@@ -26,6 +28,15 @@ using CommandHandler = bool (*)(Tablewright& tw, ReceivedCommand& c);
 // malformed command is dropped with one line in the duel log. Afterwards message holds the
 // command without its count.
 void DetermineInfo(Tablewright& tw, std::string& message, std::int32_t& cls);
+
+// The row and the arguments that DetermineInfo would carry out for a message (a command with its
+// count), found the way it finds them and without carrying anything out; nullopt when it would
+// carry out nothing. The arguments view the message.
+struct PeerCommandView {
+    const CommandRow* row;
+    std::string_view args;
+};
+std::optional<PeerCommandView> ReadPeerCommand(std::string_view message);
 
 // Runs one of the table's own commands ("ok~searchdeck", "ok~viewxcards", ...) through its row,
 // uncounted. Only rows the table itself sends are run; anything else is ignored.

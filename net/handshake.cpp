@@ -20,6 +20,12 @@ namespace {
 using platform::kWhite;
 constexpr platform::Color kBlack = 0;
 
+void ChallengeOpens(Tablewright& tw, const std::string& challenge) {
+    tw.net.handshake.ExpectedHandshake = HandshakeAnswer(challenge);
+    tw.net.handshake.ChallengeOpen = true;
+    tw.net.handshake.ProbeAnswerWaits = false;
+}
+
 }  // namespace
 
 std::string HandshakeAnswer(const std::string& challenge) {
@@ -41,10 +47,21 @@ std::string MakeChallenge(Tablewright& tw) {
 
 void SendChallenge(Tablewright& tw) {
     const std::string challenge = MakeChallenge(tw);
-    tw.net.handshake.ExpectedHandshake = HandshakeAnswer(challenge);
-    tw.net.handshake.ChallengeOpen = true;
-    tw.net.handshake.ProbeAnswerWaits = false;
+    ChallengeOpens(tw, challenge);
     SendCommand(tw, cmd::Challenge(challenge));
+}
+
+void ChallengeWentAhead(Tablewright& tw, const std::string& challenge) {
+    ChallengeOpens(tw, challenge);
+    CountAsSent(tw, cmd::Challenge(challenge));
+}
+
+bool ClaimsOlderProtocol(const Tablewright& tw, const std::string& info) {
+    const auto fields = rt::split(info, ":");
+    const int n = fields.ubound() + 1;
+    if (n < 4) return false;
+    const std::string& version = fields[n - 4];
+    return IsNumber(version) && rt::to_long(version) < tw.net.handshake.ProtocolVersion;
 }
 
 std::string PlayerInfo(const Tablewright& tw, bool with_online) {
@@ -67,11 +84,10 @@ void DI_MI(Tablewright& tw, const std::string& info) {
         // A name may hold ":"; the four fields after it never do.
         std::string name;
         for (int i = 0; i <= n - 5; ++i) name += (i > 0 ? ":" : "") + fields[i];
-        const std::string& version = fields[n - 4];
         const std::int32_t seat = rt::to_long(fields[n - 3]);
 
-        if (IsNumber(version) && rt::to_long(version) < tw.net.handshake.ProtocolVersion) {
-            AddChat(tw, "Opponents`s version is too old! Disconnecting.", "Game", true);
+        if (ClaimsOlderProtocol(tw, info)) {
+            AddChat(tw, std::string(kVersionTooOld), "Game", true);
             ShowMessage(tw, "Opponent is using a version that is too old. Im disconnecting");
             duel.Connection.Winsock1.close();
         }

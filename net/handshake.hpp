@@ -4,6 +4,7 @@
 // ours. None of this keeps a determined peer out; it catches tables that fall out of step.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tw {
 class Tablewright;
@@ -16,6 +17,14 @@ std::string HandshakeAnswer(const std::string& challenge);
 std::string MakeChallenge(Tablewright& tw);
 // Sends "hs~" with a new challenge and remembers the answer the peer must give.
 void SendChallenge(Tablewright& tw);
+// What SendChallenge leaves behind, for a challenge whose frame went out before its connection
+// became the duel socket's: the answer remembered, the command counted as sent, nothing written.
+void ChallengeWentAhead(Tablewright& tw, const std::string& challenge);
+
+inline constexpr std::string_view kVersionTooOld = "Opponents`s version is too old! Disconnecting.";
+// Whether player information (the arguments of an "mi~" that fit its shape) claims a protocol
+// older than ours.
+bool ClaimsOlderProtocol(const Tablewright& tw, const std::string& info);
 
 // The argument of "mi~": user name (without ":" and "~"), protocol version, seat, online flag
 // and an empty field. The online flag is "1" or "0", or empty when with_online is false.

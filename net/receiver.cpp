@@ -90,11 +90,7 @@ void ReceiveDuelData(Tablewright& tw) {
             return;
         }
         if (socket.state() != platform::TcpSocket::StateConnected) {
-            // A connection on probation goes without a box, as it would on its own.
-            if (OnProbation(tw))
-                ProbationFailed(tw);
-            else
-                Disconnected(tw, socket);
+            Disconnected(tw, socket);
             return;
         }
         tw.errors.LineMarker = "2661B";

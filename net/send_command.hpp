@@ -16,4 +16,12 @@ void SendCommand(Tablewright& tw, const std::string& command, std::int32_t& cls)
 // at a player's pile and their answers.
 void SendCommand(Tablewright& tw, const std::string& command);
 
+// The TCP frame that SendCommand would write now for command (class 0) on a connected duel
+// socket; nothing is counted or recorded. Blank for a command SendCommand sends nothing for.
+std::string FrameToSend(const Tablewright& tw, const std::string& command);
+// What SendCommand leaves behind for command on a connected duel socket, for one whose frame
+// (FrameToSend) went out before its connection became the duel socket's: recorded, counted and
+// numbered as if it had been sent now, and nothing written.
+void CountAsSent(Tablewright& tw, const std::string& command);
+
 }  // namespace tw

@@ -9,8 +9,10 @@ namespace platform {
 struct TcpLobby::Candidate {
     std::unique_ptr<TcpSocket> socket;
     Judge judge;
-    std::size_t looked = 0;   // bytes the judge has seen
-    std::uint64_t shown = 0;  // 0 until it showed itself, then its turn
+    std::size_t looked = 0;      // bytes the judge has seen
+    std::uint64_t shown = 0;     // 0 until it showed itself, then its turn
+    std::uint64_t waiting = 0;   // 0 until it waits to be taken, then its turn
+    std::shared_ptr<Exam> exam;  // once asked
     Reactor::TimerId timer = 0;
 };
 
@@ -27,7 +29,7 @@ TcpLobby::~TcpLobby() {
 void TcpLobby::admit(TcpSocket& listener, long request_id) {
     if (candidates_.size() >= kMaxCandidates) {
         auto oldest = std::find_if(candidates_.begin(), candidates_.end(), [](const auto& c) { return !c->shown; });
-        drop(oldest != candidates_.end() ? **oldest : *candidates_.front());
+        fail(oldest != candidates_.end() ? **oldest : *candidates_.front());
     }
     auto c = std::make_unique<Candidate>();
     c->socket = std::make_unique<TcpSocket>(reactor_, name_);
@@ -42,8 +44,8 @@ void TcpLobby::admit(TcpSocket& listener, long request_id) {
     candidates_.push_back(std::move(c));
     auto& s = *held.socket;
     s.DataArrival = [this, &held](long) { on_arrival(held); };
-    s.Close = [this, &held] { drop(held); };
-    s.Error = [this, &held](int, const std::string&) { drop(held); };
+    s.Close = [this, &held] { fail(held); };
+    s.Error = [this, &held](int, const std::string&) { fail(held); };
     held.timer = reactor_.add_timer(kLimitMs, [this, &held] {
         held.timer = 0;
         if (!held.shown) drop(held);
@@ -56,7 +58,11 @@ void TcpLobby::on_arrival(Candidate& c) {
     const std::string_view more = bytes.substr(c.looked);
     c.looked = bytes.size();
     bytes_seen_ += more.size();
-    if (c.shown) return;
+    if (c.waiting) return;
+    if (c.exam) {
+        judge_answer(c, more);
+        return;
+    }
     switch (c.judge(more)) {
         case Verdict::Wait: return;
         case Verdict::Refused: drop(c); return;
@@ -65,6 +71,41 @@ void TcpLobby::on_arrival(Candidate& c) {
     c.shown = ++next_shown_;
     if (c.timer) reactor_.cancel_timer(c.timer);
     c.timer = 0;
+    if (make_exam)
+        ask(c);
+    else
+        waits(c);
+}
+
+void TcpLobby::ask(Candidate& c) {
+    c.exam = make_exam();
+    try {
+        c.socket->send_data(c.exam->question());
+    } catch (const rt::RuntimeError&) {
+        fail(c);
+        return;
+    }
+    c.timer = reactor_.add_timer(kLimitMs, [this, &c] {
+        c.timer = 0;
+        if (!c.waiting) fail(c);
+    });
+    // The answer may have come with the greeting; the exam sees everything from the start.
+    judge_answer(c, c.socket->peek_view());
+}
+
+void TcpLobby::judge_answer(Candidate& c, std::string_view more) {
+    switch (c.exam->answer(more)) {
+        case Verdict::Wait: return;
+        case Verdict::Refused: fail(c); return;
+        case Verdict::Shown: break;
+    }
+    if (c.timer) reactor_.cancel_timer(c.timer);
+    c.timer = 0;
+    waits(c);
+}
+
+void TcpLobby::waits(Candidate& c) {
+    c.waiting = ++next_waiting_;
     std::weak_ptr<bool> alive = alive_;
     reactor_.post([this, alive] {
         auto a = alive.lock();
@@ -73,22 +114,23 @@ void TcpLobby::on_arrival(Candidate& c) {
 }
 
 bool TcpLobby::has_shown() const {
-    return std::any_of(candidates_.begin(), candidates_.end(), [](const auto& c) { return c->shown != 0; });
+    return std::any_of(candidates_.begin(), candidates_.end(), [](const auto& c) { return c->waiting != 0; });
 }
 
-bool TcpLobby::take(TcpSocket& into) {
+bool TcpLobby::take(TcpSocket& into, std::shared_ptr<Exam>* exam) {
     for (;;) {
         Candidate* first = nullptr;
         for (const auto& c : candidates_)
-            if (c->shown && (!first || c->shown < first->shown)) first = c.get();
+            if (c->waiting && (!first || c->waiting < first->waiting)) first = c.get();
         if (!first) return false;
         try {
             into.take_over(*first->socket);
         } catch (const rt::RuntimeError&) {
             // It ended meanwhile and its own event has not come yet: it goes, the next is asked.
-            drop(*first);
+            fail(*first);
             continue;
         }
+        if (exam) *exam = first->exam;
         drop(*first);
         return true;
     }
@@ -113,6 +155,18 @@ void TcpLobby::clear() {
 
 TcpLobby::Place TcpLobby::find(const Candidate& c) {
     return std::find_if(candidates_.begin(), candidates_.end(), [&](const auto& p) { return p.get() == &c; });
+}
+
+void TcpLobby::fail(Candidate& c) {
+    if (find(c) == candidates_.end()) return;
+    std::shared_ptr<Exam> exam = std::move(c.exam);
+    drop(c);
+    if (!exam) return;
+    std::weak_ptr<bool> alive = alive_;
+    reactor_.post([alive, exam] {
+        auto a = alive.lock();
+        if (a && *a) exam->failed();
+    });
 }
 
 void TcpLobby::drop(Candidate& c) {

@@ -6,7 +6,9 @@
 // peer the owner wants, at most max_candidates are held, each for limit_ms at most, and one
 // that closes, fails, runs out of time or sends what can never show it is closed without an
 // event. Candidates that have shown themselves wait, in the order they did, until the owner
-// takes one; the bytes they sent go with them.
+// takes one; the bytes they sent go with them. An owner that must hear more before it trusts a
+// candidate sets an exam: each candidate that shows itself is asked at once, side by side with
+// the others, and only one that answered right waits to be taken.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -41,16 +43,36 @@ public:
     TcpLobby& operator=(const TcpLobby&) = delete;
 
     std::function<Judge()> make_judge;
-    // A candidate has shown itself; raised from the loop, never inside a socket's own event.
+
+    // What a candidate that has shown itself is asked, and how its answer is judged; made anew
+    // for each one as it shows itself, so that each is asked its own question.
+    class Exam {
+    public:
+        virtual ~Exam() = default;
+        // Written to the candidate as it shows itself.
+        virtual std::string question() const = 0;
+        // Looks at everything the candidate sends, from its first byte, a piece at a time in the
+        // order it came: Shown once it has answered right, Refused when it never can. Not asked
+        // again once it has said either.
+        virtual Verdict answer(std::string_view more) = 0;
+        // The candidate went without being taken: it closed, failed, answered wrongly, ran out of
+        // time or made room for a newer one. Raised from the loop; never for clear().
+        virtual void failed() {}
+    };
+    // Unset, a candidate that showed itself waits to be taken as it is. Set, it is asked and has
+    // kLimitMs anew to answer right, and only then waits to be taken.
+    std::function<std::unique_ptr<Exam>()> make_exam;
+
+    // A candidate waits to be taken; raised from the loop, never inside a socket's own event.
     Event<> Shown;
 
     // Takes the request that listener's ConnectionRequest offers as a new candidate. With
     // kMaxCandidates held already, the oldest that has not shown itself goes first (the oldest of
     // all when every one has), so that silent connections cannot crowd out one that greeted.
     void admit(TcpSocket& listener, long request_id);
-    // Moves the candidate that showed itself first, with what it sent, into `into` (closed);
-    // false when none waits.
-    bool take(TcpSocket& into);
+    // Moves the candidate that began to wait first, with what it sent, into `into` (closed), and
+    // its exam into `exam` when asked for; false when none waits.
+    bool take(TcpSocket& into, std::shared_ptr<Exam>* exam = nullptr);
     bool has_shown() const;
 
     // Holds the listening port of `from` while that socket serves a connection: requests there
@@ -71,6 +93,11 @@ private:
     using Place = std::list<std::unique_ptr<Candidate>>::iterator;
 
     void on_arrival(Candidate& c);
+    void ask(Candidate& c);
+    void judge_answer(Candidate& c, std::string_view more);
+    void waits(Candidate& c);
+    // Drops an asked candidate and tells its exam.
+    void fail(Candidate& c);
     void drop(Candidate& c);
     void retire(std::unique_ptr<TcpSocket> socket);
     Place find(const Candidate& c);
@@ -82,6 +109,7 @@ private:
     // Sockets let go while one of their own events may be on the stack; freed from the loop.
     std::vector<std::unique_ptr<TcpSocket>> retired_;
     std::uint64_t next_shown_ = 0;
+    std::uint64_t next_waiting_ = 0;
     std::uint64_t bytes_seen_ = 0;
     std::shared_ptr<bool> alive_;
 };

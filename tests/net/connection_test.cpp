@@ -24,6 +24,7 @@
 #include "duel/forma.hpp"
 #include "net/connect3.hpp"
 #include "net/connection.hpp"
+#include "net/handshake.hpp"
 #include "net/listenwindow.hpp"
 #include "net/probation.hpp"
 #include "net/xmpp_texts.hpp"
@@ -501,26 +502,56 @@ TEST(ConnectionPanel, StrangersWhileListeningWriteNothingAndKeepNoOpponentOut) {
     }
 }
 
-// A connection that sends a table's challenge is taken, but it is the opponent only once it has
-// answered ours right. One that stays silent after its challenge, closes, or answers wrongly is
-// let go (said once a minute at most, without a box), the panel is as Listen left it, and the
-// opponent who greeted meanwhile is taken at once; its duel starts as if nobody had come before.
-TEST(ConnectionPanel, AConnectionThatOnlyChallengesIsLetGoAndTheWaitingOpponentTaken) {
+// The commands of the TCP duel frames in bytes, without counts.
+std::vector<std::string> CommandsHeard(const std::string& bytes) {
+    std::vector<std::string> out;
+    for (const auto& c : test::CommandsIn(bytes)) out.push_back(test::WithoutCount(c));
+    return out;
+}
+
+// A stranger that greets as a table and then behaves as no table does.
+struct Greeter {
+    Greeter(platform::Reactor& reactor, int port, const std::string& says) : peer(reactor) {
+        peer.connect(port);
+        peer.write(says);
+    }
+    // Everything the table sent it so far; `ended` once the table let it go.
+    const std::string& Heard() {
+        bool gone = false;
+        heard += peer.read(&gone);
+        ended = ended || gone;
+        return heard;
+    }
+    bool Challenged() { return Heard().find("hs~") != std::string::npos; }
+    test::RawPeer peer;
+    std::string heard;
+    bool ended = false;
+};
+
+const std::string kStrangersChallenge = test::WireFrame("hs~1111111111111119|$|1~0");
+
+// A connection that greets as a table is sent our challenge at once, side by side with every
+// other that greeted, and nothing else; it is the opponent only once it has answered right. One
+// that stays silent, closes or answers wrongly writes nothing but one line a minute when it is
+// let go, the panel stays as Listen left it, and the opponent who comes meanwhile is seated at
+// once, its duel starting as if nobody had come before; the others go then.
+TEST(ConnectionPanel, StrangersThatGreetAreChallengedSideBySideAndTheFirstRightAnswerSeated) {
     const std::string came = "<Game> " + std::string(kCameAndWent);
-    const std::string challenge = test::WireFrame("hs~1111111111111119|$|1~0");
     struct Case {
         const char* what;
-        int count;  // such connections, one after the other
-        std::string says;
-        bool leaves;            // closes once it was taken
-        bool bob_waits = true;  // Bob has greeted before they are let go
+        int count;  // such connections, all at once
+        std::string then;
+        bool leaves;            // closes once challenged
+        bool fails;             // is let go before Bob is seated: the line is written
+        bool bob_waits = true;  // Bob comes before they are let go
     };
     const std::vector<Case> cases = {
-        {"only a challenge", 1, challenge, false},
-        {"a challenge and a wrong answer", 1, challenge + test::WireFrame("dh~1|$|2~1"), false},
-        {"a challenge, then gone once taken", 1, challenge, true},
-        {"two that only challenge", 2, challenge, false},
-        {"only a challenge, nobody waiting", 1, challenge, false, false},
+        {"only a challenge", 1, "", false, false},
+        {"a challenge and a wrong answer", 1, test::WireFrame("dh~1|$|2~1"), false, true},
+        {"a challenge, then gone once challenged", 1, "", true, true},
+        {"eight that only challenge; Bob's arrival lets the oldest go", 8, "", false, true},
+        {"only a challenge, nobody waiting", 1, "", false, true, false},
+        {"a wrong answer, nobody waiting", 3, test::WireFrame("dh~1|$|2~1"), false, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -530,45 +561,164 @@ TEST(ConnectionPanel, AConnectionThatOnlyChallengesIsLetGoAndTheWaitingOpponentT
         PressListen(ann);
         const int port = ann.socket().bound_port();
         const ListenLook look(ann);
-        std::vector<std::unique_ptr<test::RawPeer>> strangers;
-        for (int i = 0; i < c.count; ++i) {
-            strangers.push_back(std::make_unique<test::RawPeer>(pair.reactor));
-            strangers.back()->connect(port);
-            strangers.back()->write(c.says);
+        const std::string log = ann.duel().Chat.chat.text();
+        std::vector<std::unique_ptr<Greeter>> strangers;
+        for (int i = 0; i < c.count; ++i)
+            strangers.push_back(std::make_unique<Greeter>(pair.reactor, port, kStrangersChallenge));
+        ASSERT_TRUE(pair.PumpUntil([&] {
+            for (auto& s : strangers)
+                if (!s->Challenged()) return false;
+            return true;
+        }));
+        for (auto& s : strangers) {
+            EXPECT_EQ(CommandsHeard(s->Heard()).size(), 1u) << "our challenge only";
+            if (c.leaves) s->peer.close();
+            if (!c.then.empty()) s->peer.write(c.then);
         }
-        ASSERT_TRUE(pair.PumpUntil([&] { return ann.Logged("<Game> Connected!"); }));
-        if (c.leaves) strangers.front()->close();
+        EXPECT_EQ(ann.duel().Chat.chat.text(), log);
+        look.Expect(ann);
         if (!c.bob_waits) {
             ASSERT_TRUE(pair.reactor.run_until([&] { return ann.Logged(came); }, 60000));
+            ASSERT_TRUE(pair.PumpUntil([&] { return ann.duel().Connection.Candidates.size() == 0; }));
+            EXPECT_EQ(ann.CountLogged(came), 1) << "once a minute at most";
             look.Expect(ann);
-            EXPECT_FALSE(ann.Logged("<Game> Disconnected!"));
+            EXPECT_FALSE(ann.Logged("<Game> Connected!"));
             EXPECT_TRUE(Messages(ann).empty());
         }
 
-        bob.tw().net_config.listen_port = port;
-        const std::int64_t start = pair.clock.now_ms();
-        ConnectFrom(bob, 0, "127.0.0.1");
-        ASSERT_TRUE(pair.reactor.run_until(
-            [&] {
-                return ann.CountLogged("<Game> Handshake Accepted") == 2 &&
-                       bob.CountLogged("<Game> Handshake Accepted") == 2;
-            },
-            60000));
-        EXPECT_LE(pair.clock.now_ms() - start, c.bob_waits ? c.count * kProbationMs + 2000 : 2000);
-        EXPECT_EQ(ann.CountLogged(came), 1) << "once a minute at most";
+        const std::int64_t before = pair.clock.now_ms();
+        const long long took = BobDuels(pair, port, [] {});
+        ASSERT_GE(took, 0);
+        EXPECT_LT(pair.clock.now_ms() - before, 2000) << "no time limit had to pass";
+        EXPECT_EQ(ann.CountLogged(came), c.fails ? 1 : 0) << "once a minute at most";
+        EXPECT_EQ(ann.CountLogged("<Game> Connected!"), 1);
         EXPECT_FALSE(ann.Logged("<Game> Disconnected!"));
-        EXPECT_TRUE(ann.Logged("<Game> Your Opponent is Bob"));
-        EXPECT_EQ(ann.tw().net.conn.PlayerNames[2], "Bob");
+        EXPECT_FALSE(ann.Logged("<Game> Invalid Handshake, Disconnecting"));
+        EXPECT_FALSE(bob.Logged("<Game> Invalid Handshake, Disconnecting"));
         for (const auto& name : ann.tw().net.conn.PlayerNames) EXPECT_EQ(name.find("111"), std::string::npos);
-        // Between the stranger and Bob the panel was as Listen left it; with Bob it is a duel's.
-        EXPECT_FALSE(ann.duel().Connection.Command2.enabled());
-        for (int i = 0; i < 10; ++i) AddChat(ann.tw(), "move " + std::to_string(i), "Ann", true);
-        ASSERT_TRUE(pair.PumpUntil([&] { return bob.Logged("<Ann> move 9"); }));
-        for (const auto& sent : bob.Sent()) EXPECT_NE(sent.rfind("rp~", 0), 0u) << sent;
-        EXPECT_EQ(bob.tw().net.counts.HackLevel, 0);
-        EXPECT_TRUE(Messages(ann).empty());
-        EXPECT_TRUE(Messages(bob).empty());
+        // The others went with the seat, and heard nothing more.
+        for (auto& s : strangers) {
+            EXPECT_TRUE(pair.PumpUntil([&] { return s->Heard(), s->ended || !s->peer.open(); }));
+            EXPECT_EQ(CommandsHeard(s->Heard()).size(), 1u);
+        }
+        EXPECT_EQ(ann.duel().Connection.Candidates.size(), 0u);
     }
+}
+
+// Strangers that greet twice a second and never answer keep the pool of candidates full, each
+// asked and waiting out its time; the opponent who comes meanwhile is still seated at once.
+TEST(ConnectionPanel, StrangersGreetingTwiceASecondKeepNoOpponentOut) {
+    PanelPair pair;
+    auto& ann = pair.ann;
+    auto& bob = pair.bob;
+    PressListen(ann);
+    const int port = ann.socket().bound_port();
+    std::vector<std::unique_ptr<Greeter>> strangers;
+    const auto greet = [&] {
+        strangers.push_back(std::make_unique<Greeter>(pair.reactor, port, kStrangersChallenge));
+        const std::uint64_t seen = ann.duel().Connection.Candidates.bytes_seen();
+        return pair.PumpUntil([&] { return ann.duel().Connection.Candidates.bytes_seen() > seen; });
+    };
+    // Ten seconds of them: the pool is full, every place taken by one that greeted.
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(greet());
+        pair.clock.advance(500);
+    }
+    EXPECT_EQ(ann.duel().Connection.Candidates.size(), platform::TcpLobby::kMaxCandidates);
+
+    bob.tw().net_config.listen_port = port;
+    const std::int64_t start = pair.clock.now_ms();
+    const std::uint64_t seen = ann.duel().Connection.Candidates.bytes_seen();
+    ConnectFrom(bob, 0, "127.0.0.1");
+    // Bob greets within a round trip, long before the next stranger.
+    ASSERT_TRUE(pair.PumpUntil([&] { return ann.duel().Connection.Candidates.bytes_seen() > seen; }));
+    const auto seated = [&] {
+        return ann.CountLogged("<Game> Handshake Accepted") == 2 && bob.CountLogged("<Game> Handshake Accepted") == 2;
+    };
+    // They go on greeting while Bob's opening crosses; each half second waits for what came.
+    while (!seated() && pair.clock.now_ms() - start < 2000) {
+        ASSERT_TRUE(greet());
+        pair.PumpUntil([&] { return seated(); }, 2000);
+        pair.clock.advance(500);
+    }
+    ASSERT_TRUE(seated()) << "Bob was not seated within 2 s";
+    EXPECT_TRUE(ann.Logged("<Game> Your Opponent is Bob"));
+    EXPECT_EQ(ann.CountLogged("<Game> Connected!"), 1);
+    EXPECT_EQ(bob.CountLogged("<Game> Connected!"), 1);
+    EXPECT_FALSE(bob.Logged("<Game> Disconnected"));
+    EXPECT_TRUE(Messages(ann).empty());
+    EXPECT_TRUE(Messages(bob).empty());
+}
+
+// Strangers that greet as "Wrong", answer our challenge wrongly and close, again and again, with
+// "Log Duel" ticked: the duel log gets one line at most, no game log is begun, and no name of
+// theirs is written anywhere; the opponent's duel afterwards logs only its own.
+TEST(ConnectionPanel, WrongAnswersAgainAndAgainWriteNoLogAndNoName) {
+    PanelPair pair;
+    auto& ann = pair.ann;
+    auto& bob = pair.bob;
+    ann.duel().Connection.Check1.user_click();  // "Log Duel"
+    PressListen(ann);
+    const int port = ann.socket().bound_port();
+    const ListenLook look(ann);
+    const std::size_t lines = ann.Log().size();
+    const std::string greeting = kStrangersChallenge + test::WireFrame("mi~Wrong:20:2:0:|$|2~1");
+    for (int i = 0; i < 40; ++i) {
+        Greeter s(pair.reactor, port, greeting);
+        ASSERT_TRUE(pair.PumpUntil([&] { return s.Challenged(); }));
+        s.peer.write(test::WireFrame("dh~1|$|3~2"));
+        s.peer.close();
+        ASSERT_TRUE(pair.PumpUntil([&] { return ann.duel().Connection.Candidates.size() == 0; }));
+        pair.clock.advance(250);
+    }
+    pair.PumpUntil([&] { return false; }, 50);
+    const auto log = ann.Log();
+    ASSERT_LE(log.size(), lines + 1);
+    if (log.size() == lines + 1) {
+        EXPECT_EQ(log.back(), "<Game> " + std::string(kCameAndWent));
+    }
+    EXPECT_EQ(ann.duel().Chat.chat.text().find("Wrong"), std::string::npos);
+    EXPECT_FALSE(ann.tw().log.LoggingOn);
+    EXPECT_EQ(GameLogs(ann), std::vector<std::string>{});
+    EXPECT_TRUE(Messages(ann).empty());
+    look.Expect(ann);
+
+    ASSERT_GE(BobDuels(pair, port, [] {}), 0);
+    bob.socket().close();
+    ASSERT_TRUE(pair.PumpUntil([&] { return ann.Logged("<Game> Disconnected!"); }));
+    const auto files = GameLogs(ann);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_NE(files[0].find("_Bob."), std::string::npos) << files[0];
+    EXPECT_EQ(test::TempDir::read(ann.tw().log.LogFileName).find("Wrong"), std::string::npos);
+    EXPECT_EQ(ann.duel().Chat.chat.text().find("Wrong"), std::string::npos);
+    for (const auto& name : ann.tw().net.conn.PlayerNames) EXPECT_EQ(name.find("Wrong"), std::string::npos);
+}
+
+// Strangers that greet claiming an older version are let go with one line a minute, the one a
+// table of an older version gets, and no box.
+TEST(ConnectionPanel, StrangersOfAnOlderVersionOpenNoBox) {
+    const std::string too_old = "<Game> " + std::string(kVersionTooOld);
+    PanelPair pair;
+    auto& ann = pair.ann;
+    PressListen(ann);
+    const int port = ann.socket().bound_port();
+    const ListenLook look(ann);
+    std::vector<std::unique_ptr<Greeter>> strangers;
+    for (int i = 0; i < 4; ++i)
+        strangers.push_back(std::make_unique<Greeter>(pair.reactor, port, test::WireFrame("mi~Old:0:2:0:|$|1~0")));
+    ASSERT_TRUE(pair.reactor.run_until(
+        [&] {
+            for (auto& s : strangers)
+                if (s->Heard(), !s->ended) return false;
+            return true;
+        },
+        60000));
+    ASSERT_TRUE(pair.PumpUntil([&] { return ann.Logged(too_old); }));
+    EXPECT_TRUE(Messages(ann).empty());
+    EXPECT_EQ(ann.CountLogged(too_old), 1) << "once a minute at most";
+    EXPECT_FALSE(ann.Logged("<Game> " + std::string(kCameAndWent)));
+    EXPECT_FALSE(ann.Logged("<Game> Connected!"));
+    look.Expect(ann);
 }
 
 // Stopping to listen lets the connections not yet taken go at once: none of them waits on.

@@ -146,8 +146,9 @@ TEST(TwoProcesses, DuelFromTheirPanelsToTheQuit) {
     EXPECT_EQ(bob.Finish(), 0) << bob.Output();
     EXPECT_EQ(ann.Finish(), 0) << ann.Output();
 
-    // The listening side: accepted, challenged and introduced itself before its own lines.
-    ExpectInOrder(ann, {"LOG <Game> Ann is waiting for a connection...", "LOG <Game> Connected!", "SENT hs~",
+    // The listening side: challenged the connection, and once it answered right accepted it and
+    // introduced itself before its own lines.
+    ExpectInOrder(ann, {"LOG <Game> Ann is waiting for a connection...", "SENT hs~", "LOG <Game> Connected!",
                         "SENT mi~Ann:20:1:0:", "LOG <Game> Ann loaded their deck (42 in Deck, 2 in extra)",
                         "LOG <Game> Ann shuffled the deck", "LOG <Game> Your Opponent is Bob",
                         "LOG <Game> Handshake Accepted", "LOG <Game> Bob has put down a ", "LOG <Bob> hello Ann",
