@@ -1,7 +1,7 @@
 #pragma once
 // The network side of a duel, in its parts: the connection with who plays and the frame markers
 // and numbers, the counts the tamper meter compares, the handshake, the chat-server login and the
-// probation of a connection taken while listening.
+// line said for the candidates that fail while listening.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -95,7 +95,7 @@ struct NetState {
     CommandCounts counts;
     HandshakeState handshake;
     ChatServerLogin login;
-    ListenProbation probation;           // of the connection taken while listening
+    ListenProbation probation;           // the line for candidates that fail while listening
     bool DeckLookAsked = false;          // the opponent's wish to see the deck is being put to the player
     std::int64_t MalformedNotedMs = -1;  // when a malformed command was last noted in the log
     std::int64_t OutOfStepNotedMs = -1;  // when the tables' disagreement about a slot was last noted

@@ -21,7 +21,7 @@ parallel=${TW_FUZZ_PARALLEL:-1}
 # The targets whose input comes from the other end of a socket, and the dictionary each gets.
 declare -A dictionary=(
   [receive]=commands [relay_receive]=commands [netcore_dispatcher]=commands [handlers]=commands
-  [looks]=commands [netcore_receiver]=commands [relay_frames]=commands
+  [looks]=commands [netcore_receiver]=commands [relay_frames]=commands [listen_exam]=commands
   [server_duel]=xmpp [account]=xmpp [xmpp_stream]=xmpp [connect]=xmpp
 )
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -115,7 +115,7 @@ TEST(HonestDuel, ReadsAndSendsAsItAlwaysHas) {
     auto& bob = pair.bob;
     ann.GiveDeck(kDeck);
     bob.GiveDeck(kDeck);
-    ann.duel().Connection.Check1.user_click();  // "Log Duel"
+    ann.duel().Connection.Check1.user_click();    // "Log Duel"
     ann.duel().Connection.Command2.user_click();  // Listen
     ASSERT_EQ(ann.socket().state(), TcpSocket::StateListening);
     Tap tap(pair.reactor, ann.socket().bound_port());
@@ -142,20 +142,20 @@ TEST(HonestDuel, ReadsAndSendsAsItAlwaysHas) {
     ASSERT_TRUE(ann.tw().log.LoggingOn);
 
     const std::string game_log = test::TempDir::read(ann.tw().log.LogFileName);
-    const std::string record =
-        "== Ann's duel log\n" + Lines(ann.duel().Chat.chat.text(), ann) + "\n== Bob's duel log\n" +
-        Lines(bob.duel().Chat.chat.text(), bob) + "\n== Ann's game log " +
-        Lines(std::filesystem::path(ann.tw().log.LogFileName).filename().string(), ann) + "\n" +
-        (game_log == GameLogFileText(WholeDuelLog(ann.tw(), ann.duel().Chat.chat.text())) ? "the duel log, whole"
-                                                                                            : "not the duel log") +
-        "\n== Ann sent\n" + Frames(tap.to_bob) +
-        "\n== Bob sent\n" + Frames(tap.to_ann) + "\n";
+    const std::string record = "== Ann's duel log\n" + Lines(ann.duel().Chat.chat.text(), ann) +
+                               "\n== Bob's duel log\n" + Lines(bob.duel().Chat.chat.text(), bob) +
+                               "\n== Ann's game log " +
+                               Lines(std::filesystem::path(ann.tw().log.LogFileName).filename().string(), ann) + "\n" +
+                               (game_log == GameLogFileText(WholeDuelLog(ann.tw(), ann.duel().Chat.chat.text()))
+                                    ? "the duel log, whole"
+                                    : "not the duel log") +
+                               "\n== Ann sent\n" + Frames(tap.to_bob) + "\n== Bob sent\n" + Frames(tap.to_ann) + "\n";
     if (const char* out = std::getenv("TW_WRITE_HONEST_DUEL")) {
         std::ofstream(out, std::ios::binary) << record;
         return;
     }
-    const std::string once =
-        test::TempDir::read(std::filesystem::path(TW_SOURCE_DIR) / "tests" / "net" / "honest_duel.txt");
+    const std::string once = test::TempDir::read(std::filesystem::path(TW_SOURCE_DIR) / "tests" / "net" /
+                                                 "honest_duel.txt");
     const std::string ann_sent = "\n== Ann sent\n";
     const std::size_t at = record.find(ann_sent) + ann_sent.size();
     const std::size_t end = record.find("\n== Bob sent\n");

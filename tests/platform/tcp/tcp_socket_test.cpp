@@ -769,5 +769,85 @@ TEST(TcpLobby, HoldsAFewLetsTheSilentGoAndHandsOverTheOneThatShowedItself) {
     EXPECT_EQ(rig.lobby.size(), 0u);
 }
 
+// The bytes a raw client has received so far, without waiting.
+std::string Received(int fd) {
+    std::string out;
+    char buf[256];
+    for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+    return out;
+}
+
+// With an exam, every candidate that shows itself is asked its own question at once, side by side
+// with the others, and only one that answered right waits to be taken, with all it sent. One that
+// answers wrongly, closes or runs out of time goes and its exam hears of it; clear() tells none.
+TEST(TcpLobby, AnExamAsksEachThatShowedItselfAndOnlyTheRightAnswerWaits) {
+    LobbyRig rig;
+    struct Asked : TcpLobby::Exam {
+        Asked(int n, std::vector<int>& failures) : n(n), failures(failures) {}
+        std::string question() const override { return "q" + std::to_string(n) + ";"; }
+        TcpLobby::Verdict answer(std::string_view more) override {
+            said += more;
+            const std::string right = "a" + std::to_string(n) + ";";
+            if (said.find(right) != std::string::npos) return TcpLobby::Verdict::Shown;
+            return said.find("wrong") != std::string::npos ? TcpLobby::Verdict::Refused : TcpLobby::Verdict::Wait;
+        }
+        void failed() override { failures.push_back(n); }
+        int n;
+        std::vector<int>& failures;
+        std::string said;
+    };
+    std::vector<int> failures;
+    int asked = 0;
+    rig.lobby.make_exam = [&] { return std::make_unique<Asked>(asked++, failures); };
+
+    std::vector<int> fds;
+    for (int i = 0; i < 5; ++i) fds.push_back(rig.arrive());
+    for (int fd : fds) rig.say(fd, "hello");
+    std::vector<std::string> heard(fds.size());
+    ASSERT_TRUE(rig.reactor.wait_until(
+        [&] {
+            for (std::size_t i = 0; i < fds.size(); ++i) heard[i] += Received(fds[i]);
+            for (const auto& h : heard)
+                if (h.empty()) return false;
+            return true;
+        },
+        30000));
+    EXPECT_EQ(asked, 5);
+    EXPECT_FALSE(rig.lobby.has_shown()) << "a greeting alone is no answer";
+    // Each was asked its own question, and which it was tells its right answer.
+    std::vector<std::string> answers;
+    for (const auto& h : heard) {
+        ASSERT_EQ(h.front(), 'q');
+        answers.push_back("a" + h.substr(1));
+    }
+
+    rig.say(fds[0], "wrong");
+    ::shutdown(fds[1], SHUT_WR);
+    rig.say(fds[2], answers[3]);  // another's answer is no answer
+    rig.say(fds[3], "and " + answers[3]);
+    ASSERT_TRUE(rig.reactor.wait_until([&] { return rig.shown_events == 1 && failures.size() == 2; }, 30000));
+    EXPECT_TRUE(ended(fds[0]));
+    TcpSocket into(rig.reactor);
+    std::string got;
+    into.DataArrival = [&](long) { got += into.get_data(); };
+    ASSERT_TRUE(rig.lobby.take(into));
+    ASSERT_TRUE(rig.reactor.wait_until([&] { return got == "helloand " + answers[3]; }, 30000));
+
+    // The rest are let go at the time limit, counted from when they were asked.
+    ASSERT_TRUE(rig.reactor.run_until([&] { return rig.lobby.size() == 0 && failures.size() == 4; }, 30000));
+    EXPECT_GE(rig.clock.now_ms(), TcpLobby::kLimitMs);
+    std::sort(failures.begin(), failures.end());
+    const std::vector<int> expected = {0, 1, 2, 4};
+    EXPECT_EQ(failures, expected);
+
+    // clear() lets an asked candidate go without telling its exam.
+    const int last = rig.arrive();
+    rig.say(last, "hello");
+    ASSERT_TRUE(rig.reactor.wait_until([&] { return !Received(last).empty(); }, 30000));
+    rig.lobby.clear();
+    rig.reactor.pump(5);
+    EXPECT_EQ(failures.size(), 4u);
+}
+
 }  // namespace
 }  // namespace platform
