@@ -73,6 +73,7 @@ public:
     // Moves the candidate that began to wait first, with what it sent, into `into` (closed), and
     // its exam into `exam` when asked for; false when none waits.
     bool take(TcpSocket& into, std::shared_ptr<Exam>* exam = nullptr);
+    // Whether a candidate waits to be taken.
     bool has_shown() const;
 
     // Holds the listening port of `from` while that socket serves a connection: requests there

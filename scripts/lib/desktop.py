@@ -273,6 +273,20 @@ def prepare_copy(folder, copy, deck=True):
         sample_deck(os.path.join(copy, "zqm.set"), os.path.join(copy, "decks", "sample.dek"))
 
 
+def player_desktop(folder, work, desks, name):
+    """A scratch copy of the program folder for a player of that name, started on a virtual X
+    server of its own that is added to desks; the Desktop."""
+    os.makedirs(os.path.join(work, name))
+    copy = os.path.join(work, name, "Tablewright")
+    prepare_copy(folder, copy)
+    with open(os.path.join(copy, "settings.ini"), "wb") as f:
+        f.write(b"[settings]\r\nUSERNAME=" + name.encode() + b"\r\n")
+    desk = Desktop(os.path.join(work, name))
+    desks.append(desk)
+    desk.start(os.path.join(copy, "Tablewright"))
+    return desk
+
+
 def run_on_desktops(out_name, run):
     """Runs run(folder, work, out, desks) with the program folder of argument 2 (or the built one),
     a scratch folder and the pictures' folder of argument 1 (or build/OUT_NAME); every Desktop that

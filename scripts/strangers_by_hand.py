@@ -1,0 +1,97 @@
+#!/usr/bin/env python3
+"""A listening table while strangers greet it, then its opponent seated, each table on a virtual X
+server of its own: Bob listens; twice a second a stranger connects, greets as a table with a
+challenge of its own and never answers ours (every third answers it wrongly and leaves); the
+picture shows what Bob's table says meanwhile. Then Ann connects while they go on, and the
+pictures show both tables once she is seated.
+
+Usage: scripts/strangers_by_hand.py [output-folder] [program-folder]
+  output-folder:  where the PNG files go (default build/strangers)
+  program-folder: a built program folder (default build/release/Tablewright, built first)
+The direct duel uses the program's own ports, 7238 to listen and 7237 to connect from. It needs
+Xvfb, xdotool and ImageMagick's import (scripts/setup.sh installs them). Look at the
+pictures.
+"""
+import os
+import socket
+import sys
+import threading
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
+from desktop import (ADDRESS, ADDRESS_BOX, CONNECT, LISTEN, middle, player_desktop, run_on_desktops,  # noqa: E402
+                     to_duel_window)
+
+PORT = 7238
+
+
+def frame(body):
+    return b"^~\n" + body + b"~^"
+
+
+class Strangers(threading.Thread):
+    """Connects a stranger twice a second until stopped; keeps those that stay open."""
+
+    def __init__(self):
+        super().__init__(daemon=True)
+        self.stop = threading.Event()
+        self.made = 0
+        self.kept = []
+
+    def run(self):
+        while not self.stop.is_set():
+            try:
+                s = socket.create_connection(("127.0.0.1", PORT), timeout=1)
+                s.sendall(frame(b"hs~1111111111111119|$|1~0") + frame(b"mi~Stranger:20:2:0:|$|2~1"))
+                self.made += 1
+                if self.made % 3 == 0:
+                    s.settimeout(1)
+                    try:
+                        s.recv(256)
+                        s.sendall(frame(b"dh~1|$|3~2"))
+                    except OSError:
+                        pass
+                    s.close()
+                else:
+                    self.kept.append(s)
+            except OSError:
+                pass
+            self.stop.wait(0.5)
+        for s in self.kept:
+            s.close()
+
+
+def main():
+    run_on_desktops("strangers", play)
+
+
+def play(folder, work, out, desks):
+    ann = player_desktop(folder, work, desks, "Ann")
+    bob = player_desktop(folder, work, desks, "Bob")
+    ann_win, bob_win = to_duel_window(ann), to_duel_window(bob)
+    shot = lambda name: os.path.join(out, name + ".png")
+
+    bob.click(*bob.at(bob_win, *middle(LISTEN)))
+    time.sleep(1.5)
+    strangers = Strangers()
+    strangers.start()
+    time.sleep(12)
+    print("strangers so far:", strangers.made)
+    bob.snap(bob_win, shot("01-bob-listening-while-strangers-greet"))
+
+    ann.click(*ann.at(ann_win, *middle(CONNECT)))
+    ann.click(*ann.at(ann_win, *middle(ADDRESS_BOX)))
+    ann.type(ADDRESS)
+    ann.click(*ann.at(ann_win, *middle(CONNECT)))
+    time.sleep(3)
+    strangers.stop.set()
+    strangers.join()
+    print("strangers in all:", strangers.made)
+    for desk in (ann, bob):
+        desk.answer_boxes({desk.title(ann_win if desk is ann else bob_win), "Deck Shop"})
+    bob.snap(bob_win, shot("02-bob-with-ann-seated"))
+    ann.snap(ann_win, shot("03-ann-seated-at-bobs-table"))
+
+
+if __name__ == "__main__":
+    main()
