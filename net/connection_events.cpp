@@ -68,15 +68,15 @@ void ConnectionPanel::Winsock1_Connect() {
     if (SiteIsWebHost(tw_)) Step([&] { browser.navigate(WhosOnlineUrl(tw_, tw_.prefs.UserName)); });
     Step([&] { Timer2.set_enabled(true); });
     Step([&] {
-        window_.gameplay.set_enabled(true);
-        window_.HP.set_enabled(true);
+        window_.EnableGameplay(true);
+        window_.EnableLifePoints(true);
     });
     Step([&] { ShuffleDeck(tw_); });
     Step([&] { ShuffleDeck(tw_); });
     Step([&] { AddChat(tw_, tw_.prefs.UserName + " shuffled the deck", "Game", true); });
     if (tw_.net.conn.ServerDuel) Step([&] { AddChat(tw_, "Waiting for opponent...", "Game", false); });
     DialogsDone(tw_);
-    Step([&] { window_.Settings2.set_enabled(false); });
+    Step([&] { window_.EnableSettings(false); });
     if (auto* window = tw_.settings.peek()) Step([&] { window->hide(); });
 }
 
@@ -113,7 +113,7 @@ void ConnectionPanel::ConnectionTaken() {
     for (int i = 0; i < 3; ++i) Step([&] { ShuffleDeck(tw_); });
     Step([&] { AddChat(tw_, tw_.prefs.UserName + " shuffled the deck", "Game", true); });
     DialogsDone(tw_);
-    Step([&] { window_.gameplay.set_enabled(true); });
+    Step([&] { window_.EnableGameplay(true); });
 }
 
 // The buttons stay disabled until a reset; the socket lets its descriptor go at once.
@@ -123,8 +123,8 @@ void ConnectionPanel::Winsock1_Close() {
     // The buttons stay out of reach, so the idle text would mislead as much as "Connected.".
     Step([&] { Label3.set_caption(kDisconnectedStatus); });
     if (tw_.log.LoggingOn) Step([&] { SaveLogNow(tw_); });
-    Step([&] { window_.Settings2.set_enabled(true); });
-    Step([&] { window_.gameplay.set_enabled(false); });
+    Step([&] { window_.EnableSettings(true); });
+    Step([&] { window_.EnableGameplay(false); });
     Winsock1.close();
 }
 

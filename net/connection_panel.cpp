@@ -215,7 +215,7 @@ void ConnectionPanel::Command2_Click() {
         tw_.net.conn.PlayerNumber = 0;
         Winsock1.close();
         EndProbation(tw_);
-        window_.gameplay.set_enabled(true);
+        window_.EnableGameplay(true);
         IdleListenPanel(tw_);
         AddChat(tw_, tw_.prefs.UserName + " stopped waiting for a connection", "Game", true);
         return;
@@ -247,8 +247,7 @@ void ConnectionPanel::Text3_DblClick() { tw_.app.host().set_clipboard_text(Text3
 
 void ConnectionPanel::game_Click() {
     const bool idle = Winsock1.state() != platform::TcpSocket::StateConnected;
-    window_.connect2.set_enabled(idle);
-    window_.Listenwindow2.set_enabled(idle);
+    window_.EnableConnecting(idle);
 }
 
 void ConnectionPanel::connect2_Click() {
@@ -257,7 +256,7 @@ void ConnectionPanel::connect2_Click() {
     if (tw_.piles.PlayedOffline) {
         ShowMessage(tw_, kPlayedOffline);
     } else if (tw_.piles.DeckLoaded) {
-        window_.gameplay.set_enabled(false);
+        window_.EnableGameplay(false);
         if (auto* other = tw_.listenwindow.peek(); other && other->visible()) other->unload();
         tw_.connect3().show();
     } else {
@@ -275,7 +274,7 @@ void ConnectionPanel::Listenwindow2_Click() {
     window_.Hand.Clear();
     Winsock1.close();
     if (tw_.piles.DeckLoaded) {
-        window_.gameplay.set_enabled(false);
+        window_.EnableGameplay(false);
         if (auto* other = tw_.connect3.peek(); other && other->visible()) other->unload();
         tw_.listenwindow().show();
     } else {

@@ -6,7 +6,9 @@ behaviour (cards/, table/, net/, duel/), holding its controls. Code elsewhere ch
 through the panel's functions. This finds the places that name a panel's control from another
 folder: through the member the duel window composes the panel as (`...FormA().Hand.hand`),
 through a reference or pointer bound to the panel (`auto& h = ...Hand;` `HandPanel& h`), and for
-the duel window's own controls through the window (`FormA().gameplay`, `win::FormA& fa` ...).
+the duel window's own controls through the window (`FormA().gameplay`, `win::FormA& fa` ...). A
+reference or pointer member that an included header declares (a panel's `win::FormA& window_;`)
+is such a way too, in the sources that use it.
 tests/, fuzz/ and bench/ may reach anything.
     scripts/check_panels.py [root]   prints each touch; exit status 1 when there is one
 """
@@ -91,6 +93,20 @@ for cls in panels:
         members[m.group(1)] = cls
 own = controls(fa_body)
 
+
+def included(text):
+    """The project headers that a file's text includes by name."""
+    for m in re.finditer(r'#include\s+"([^"]+)"', text):
+        if os.path.isfile(m.group(1)):
+            yield m.group(1)
+
+
+def member_refs(header):
+    """The reference and pointer members a header declares (`FormA& window_;`), one a line."""
+    found = re.finditer(r'\b\w+\s*[&*]\s*\w+\s*;', read(header))
+    return ''.join(m.group(0) + '\n' for m in found)
+
+
 bad = []
 for folder in PRODUCT:
     for dp, _, fn in os.walk(folder):
@@ -99,6 +115,10 @@ for folder in PRODUCT:
                 continue
             path = os.path.join(dp, f)
             text = read(path)
+            # A class's members are declared in its header and used in its sources: the
+            # references and pointers that the project headers this file includes declare as
+            # members are ways this file reaches a panel or the window too.
+            declared = ''.join(member_refs(h) for h in included(text))
             # Names under which this file reaches each panel class, and the duel window.
             reach = {cls: set() for cls in panels}
             for member, cls in members.items():
@@ -106,10 +126,10 @@ for folder in PRODUCT:
                 for b in re.finditer(r'(\w+)\s*=\s*[^;=]*\.' + member + r'\s*;', text):
                     reach[cls].add(r'\b' + b.group(1))
             for cls in panels:
-                for b in re.finditer(r'\b' + cls + r'\s*[&*]\s*(\w+)', text):
+                for b in re.finditer(r'\b' + cls + r'\s*[&*]\s*(\w+)', text + declared):
                     reach[cls].add(r'\b' + b.group(1))
             window = [r'\bFormA\(\)', r'\bFormA\.peek\(\)\s*->']
-            for b in re.finditer(r'\bFormA\s*[&*]\s*(\w+)', text):
+            for b in re.finditer(r'\bFormA\s*[&*]\s*(\w+)', text + declared):
                 window.append(r'\b' + b.group(1))
             for b in re.finditer(r'(\w+)\s*=\s*[^;=]*\bFormA(?:\(\)|\.peek\(\))\s*;', text):
                 window.append(r'\b' + b.group(1))

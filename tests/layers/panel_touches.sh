@@ -18,6 +18,8 @@ cases=(
   'net/receiver.cpp|void Planted(HandPanel& h) { h.hand.clear(); }'                                    # through a reference to the panel
   'net/handshake.cpp|void Planted(Tablewright& tw) { auto& c = tw.FormA().CardInfo; c.selectedcard.set_text(""); }' # through a bound panel
   'table/piles.cpp|void Planted(Tablewright& tw) { tw.FormA().gameplay.set_enabled(false); }'          # the window's own menu
+  'table/hand.cpp|void HandPanel::Planted() { window_.HP.set_enabled(false); }'                       # through the member its header declares
+  'net/connection_events.cpp|void ConnectionPanel::Planted() { window_.Settings2.set_enabled(false); }' # the same, from another source of the class
 )
 failed=0
 for c in "${cases[@]}"; do
