@@ -10,6 +10,7 @@
 #include "duel/forma.hpp"
 #include "net/connect3.hpp"
 #include "net/connection.hpp"
+#include "net/jabber_window.hpp"
 #include "net/listenwindow.hpp"
 #include "net/probation.hpp"
 #include "platform/rt/rt.hpp"
@@ -127,7 +128,7 @@ void ConnectionPanel::Load() {
 
 void ConnectionPanel::Combo2_Click() {
     const int mode = Combo2.list_index();
-    if (IsServerMode(mode) && tw_.net.login.JabberUser.empty()) tw_.net.login.ShowAccountDialog();
+    if (IsServerMode(mode) && tw_.net.login.JabberUser.empty()) ShowAccountDialog(tw_);
     // A grey text is the placeholder; what the player typed is left alone.
     if (Text4.fore_color() != kTyped) {
         Text4.set_fore_color(kPlaceholderGrey);
@@ -184,9 +185,9 @@ void ConnectionPanel::Command3_Click() {
     Combo2.set_visible(false);
     // A server duel logs in with the verified account; without one there is nothing to send.
     if (IsServerMode(mode) && tw_.net.login.JabberUser.empty()) {
-        tw_.net.login.ShowAccountDialog();
+        ShowAccountDialog(tw_);
         while (tw_.net.login.JabberUser.empty()) {
-            if (!tw_.net.login.AccountDialogVisible()) {
+            if (!AccountDialogVisible(tw_)) {
                 AddChat(tw_, "Connection Failed", "Game", true);
                 return;
             }

@@ -4,10 +4,22 @@
 
 #include "cards/errors.hpp"
 #include "cards/settings.hpp"
+#include "duel/forma.hpp"
 #include "net/xmpp_texts.hpp"
 #include "platform/rt/rt.hpp"
 #include "platform/rt/rt_error.hpp"
 #include "program/tablewright.hpp"
+
+namespace tw {
+
+void ShowAccountDialog(Tablewright& tw) { tw.frmJabber().show(&tw.FormA()); }
+
+bool AccountDialogVisible(Tablewright& tw) {
+    const auto* dialog = tw.frmJabber.peek();
+    return dialog && dialog->visible();
+}
+
+}  // namespace tw
 
 namespace tw::win {
 

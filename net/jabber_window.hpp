@@ -28,6 +28,11 @@ inline constexpr std::string_view kAccountHelp =
 // How long the server may take to answer before the attempt is given up.
 inline constexpr int kAccountAnswerMs = 10000;
 
+// Shows the account dialog, owned by the duel window.
+void ShowAccountDialog(Tablewright& tw);
+// Whether the account dialog is loaded and shown.
+bool AccountDialogVisible(Tablewright& tw);
+
 namespace win {
 
 class FrmJabber : public platform::Form {

@@ -81,10 +81,6 @@ struct ChatServerLogin {
     // The own XMPP account as verified by the account dialog; empty at every start.
     std::string JabberUser;
     std::string JabberPassword;
-    // The account dialog: shown owned by the duel window, and whether it is still shown. Until
-    // the dialog is built there is none to show.
-    std::function<void()> ShowAccountDialog = [] {};
-    std::function<bool()> AccountDialogVisible = [] { return false; };
     // What a server duel writes first on its new connection: the chat server's login.
     std::function<void()> SendServerLogin = [] {};
     XmppStreamScanner XmppReceive;  // the chat server's stream on the duel window's socket

@@ -91,8 +91,6 @@ Tablewright::Tablewright(platform::App& a)
       view(make<win::View>(*this)),
       MacroWindow(make<win::MacroWindow>(*this)) {
     if (app.title.empty()) app.title = "Tablewright";
-    net.login.ShowAccountDialog = [this] { frmJabber().show(&FormA()); };
-    net.login.AccountDialogVisible = [this] { return frmJabber.peek() && frmJabber.peek()->visible(); };
     net.login.SendServerLogin = [this] { tw::SendServerLogin(*this); };
     PointHooksAtWindows(*this);
     // Every way the program ends passes through End, and none may take the waiting log lines

@@ -25,6 +25,7 @@
 #include "net/connect3.hpp"
 #include "net/connection.hpp"
 #include "net/handshake.hpp"
+#include "net/jabber_window.hpp"
 #include "net/listenwindow.hpp"
 #include "net/probation.hpp"
 #include "net/xmpp_texts.hpp"
@@ -921,24 +922,34 @@ TEST(ConnectionPanel, AServerDuelWithoutAnAccountDoesNotConnect) {
     Catcher server(pair.reactor);
     bob.tw().prefs.JabberServer = "127.0.0.1";
     bob.tw().net_config.xmpp_port = server.port();
-    int shown = 0;
-    bob.tw().net.login.ShowAccountDialog = [&] { ++shown; };
-    ConnectFrom(bob, 2, "alice");
-    EXPECT_EQ(shown, 2);  // on choosing the mode, and again on Connect
+    auto& panel = bob.duel().Connection;
+    if (!panel.Text4.visible()) PressConnect(bob);
+    panel.Combo2.user_select(2);
+    EXPECT_TRUE(AccountDialogVisible(bob.tw())) << "the account is asked for on choosing the mode";
+    bob.tw().frmJabber().unload();
+    TypeAddress(bob, "alice");
+    // Asked for again on Connect, and closed again without one.
+    bool asked_again = false;
+    pair.reactor.post([&] {
+        asked_again = AccountDialogVisible(bob.tw());
+        bob.tw().frmJabber().unload();
+    });
+    PressConnect(bob);
+    EXPECT_TRUE(asked_again);
     EXPECT_TRUE(bob.Logged("<Game> Connection Failed"));
     EXPECT_EQ(bob.socket().state(), TcpSocket::StateClosed);
     EXPECT_FALSE(pair.PumpUntil([&] { return server.socket.state() == TcpSocket::StateConnected; }, 200));
 
-    // With the account given while the dialog is open, the attempt goes on.
-    bool open = true;
-    bob.tw().net.login.AccountDialogVisible = [&] { return open; };
-    bob.tw().net.login.ShowAccountDialog = [&] {
-        pair.reactor.post([&] {
-            bob.tw().net.login.JabberUser = "bobby";
-            open = false;
-        });
-    };
+    // With the account saved while the dialog is open, the attempt goes on.
+    pair.reactor.post([&] {
+        auto& dialog = bob.tw().frmJabber();
+        dialog.Text1.set_text("bobby");
+        dialog.Text2.set_text("pw");
+        dialog.Command1_Click();
+    });
     ConnectFrom(bob, 2, "alice");
+    EXPECT_EQ(bob.tw().net.login.JabberUser, "bobby");
+    EXPECT_FALSE(AccountDialogVisible(bob.tw()));
     EXPECT_TRUE(pair.PumpUntil([&] { return server.socket.state() == TcpSocket::StateConnected; }));
 }
 

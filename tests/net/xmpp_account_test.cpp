@@ -68,7 +68,7 @@ TEST_F(AccountDialog, ANewNameIsRegisteredAndAKnownOneVerifiedOnlyWithItsPasswor
     UseServer(server.port());
     WriteSetting(side.tw(), "juser", "saved");
     WriteSetting(side.tw(), "jpass", "savedpw");
-    side.tw().net.login.ShowAccountDialog();
+    ShowAccountDialog(side.tw());
     EXPECT_EQ(dialog().caption(), "Account Verification");
     EXPECT_EQ(dialog().Text1.text(), "saved");
     EXPECT_EQ(dialog().Text2.text(), "savedpw");
@@ -98,7 +98,7 @@ TEST_F(AccountDialog, ANewNameIsRegisteredAndAKnownOneVerifiedOnlyWithItsPasswor
 TEST_F(AccountDialog, SavingHandsTheVerifiedLoginOnAndAnEditTakesTheVerificationBack) {
     ProsodyServer server;
     UseServer(server.port());
-    side.tw().net.login.ShowAccountDialog();
+    ShowAccountDialog(side.tw());
     ASSERT_EQ(Verify("carol", "pw & <more>"), kAccountVerified) << server.log();
     // Edited after the verification: saving is no longer offered, and the new text is to be
     // verified in its turn.
@@ -115,12 +115,12 @@ TEST_F(AccountDialog, SavingHandsTheVerifiedLoginOnAndAnEditTakesTheVerification
     EXPECT_EQ(side.tw().net.login.JabberPassword, "pw & <more>");
     EXPECT_EQ(ReadSetting(side.tw(), "juser"), "carol");
     EXPECT_EQ(ReadSetting(side.tw(), "jpass"), "pw & <more>");
-    EXPECT_FALSE(side.tw().net.login.AccountDialogVisible());
+    EXPECT_FALSE(AccountDialogVisible(side.tw()));
 }
 
 TEST_F(AccountDialog, NamesThatCannotBeAnAddressAreRefusedBeforeAnythingIsSent) {
     // No server: a name refused here never reaches a socket.
-    side.tw().net.login.ShowAccountDialog();
+    ShowAccountDialog(side.tw());
     for (const char* name : {"a b", "x@evil", "x/y", "it's", ""}) {
         dialog().Text1.set_text(name);
         dialog().Command2_Click();
@@ -145,7 +145,7 @@ TEST_F(AccountDialog, AServerThatCannotBeReachedSaysWhy) {
         const test::RefusingPort nobody;
         UseServer(nobody.port());
         side.tw().prefs.JabberServer = c.server;
-        side.tw().net.login.ShowAccountDialog();
+        ShowAccountDialog(side.tw());
         EXPECT_EQ(Verify("dave", "pw"), c.said);
         EXPECT_FALSE(dialog().Command1.enabled());
         dialog().unload();
@@ -195,7 +195,7 @@ TEST_F(AccountDialog, AServerThatSaysNothingIsGivenUpAfterTenSeconds) {
     auto& heard = server.heard;
     auto listen_once = [&] { return server.HeardLogin(); };
     UseServer(server.port);
-    side.tw().net.login.ShowAccountDialog();
+    ShowAccountDialog(side.tw());
     dialog().Text1.set_text("erin");
     dialog().Text2.set_text("pw");
     const auto start = clock.now_ms();
@@ -215,7 +215,7 @@ TEST_F(AccountDialog, AServerThatSaysNothingIsGivenUpAfterTenSeconds) {
 TEST_F(AccountDialog, AServerStreamThatCannotBeReadIsAConnectionError) {
     RawServer server;
     UseServer(server.port);
-    side.tw().net.login.ShowAccountDialog();
+    ShowAccountDialog(side.tw());
 
     std::string deep;
     for (int i = 0; i < 100000; ++i) deep += "<x>";

@@ -305,7 +305,7 @@ bool RunStep(Headless& h, const std::string& step) {
             tw.net.login.JabberUser = arg.substr(0, eq);
             tw.net.login.JabberPassword = arg.substr(eq + 1);
         } else {
-            tw.net.login.ShowAccountDialog();
+            ShowAccountDialog(tw);
             auto& dialog = tw.frmJabber();
             dialog.Text1.user_edit(arg.substr(0, eq));
             dialog.Text2.user_edit(arg.substr(eq + 1));
