@@ -16,6 +16,7 @@
 #include "net/handshake.hpp"
 #include "net/probation.hpp"
 #include "net/receiver.hpp"
+#include "net/xmpp_route.hpp"
 #include "platform/rt/rt.hpp"
 #include "platform/tcp/tcp.hpp"
 #include "program/tablewright.hpp"
@@ -43,7 +44,7 @@ int LiveCards(const rt::Array<Card>& pile) {
 }  // namespace
 
 void ConnectionPanel::Winsock1_Connect() {
-    if (tw_.net.conn.ServerDuel) Step([&] { tw_.net.login.SendServerLogin(); });
+    if (tw_.net.conn.ServerDuel) Step([&] { SendServerLogin(tw_); });
     Step([&] {
         Command3.set_enabled(false);
         Command2.set_enabled(false);

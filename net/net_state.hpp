@@ -3,7 +3,6 @@
 // and numbers, the counts the tamper meter compares, the handshake, the chat-server login and the
 // line said for the candidates that fail while listening.
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -81,8 +80,6 @@ struct ChatServerLogin {
     // The own XMPP account as verified by the account dialog; empty at every start.
     std::string JabberUser;
     std::string JabberPassword;
-    // What a server duel writes first on its new connection: the chat server's login.
-    std::function<void()> SendServerLogin = [] {};
     XmppStreamScanner XmppReceive;  // the chat server's stream on the duel window's socket
 };
 

@@ -19,7 +19,6 @@
 #include "net/listenwindow.hpp"
 #include "net/macro_window.hpp"
 #include "net/send_command.hpp"
-#include "net/xmpp_route.hpp"
 #include "platform/rt/rt.hpp"
 #include "table/pile_viewer.hpp"
 #include "table/piles.hpp"
@@ -91,7 +90,6 @@ Tablewright::Tablewright(platform::App& a)
       view(make<win::View>(*this)),
       MacroWindow(make<win::MacroWindow>(*this)) {
     if (app.title.empty()) app.title = "Tablewright";
-    net.login.SendServerLogin = [this] { tw::SendServerLogin(*this); };
     PointHooksAtWindows(*this);
     // Every way the program ends passes through End, and none may take the waiting log lines
     // with it.
