@@ -49,7 +49,9 @@ TEST(TerminationSignals, AnIgnoredSignalStaysIgnoredAndTheOldHandlingComesBack) 
     Reactor reactor(clock);
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
-    struct sigaction hup_before {}, term_before {}, now {};
+    struct sigaction hup_before {};
+    struct sigaction term_before {};
+    struct sigaction now {};
     ASSERT_EQ(sigaction(SIGHUP, &ignore, &hup_before), 0);
     ASSERT_EQ(sigaction(SIGTERM, nullptr, &term_before), 0);
     int runs = 0;
