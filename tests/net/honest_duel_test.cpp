@@ -146,7 +146,7 @@ TEST(HonestDuel, ReadsAndSendsAsItAlwaysHas) {
                                "\n== Bob's duel log\n" + Lines(bob.duel().Chat.chat.text(), bob) +
                                "\n== Ann's game log " +
                                Lines(std::filesystem::path(ann.tw().log.LogFileName).filename().string(), ann) + "\n" +
-                               (game_log == GameLogFileText(WholeDuelLog(ann.tw(), ann.duel().Chat.chat.text()))
+                               (game_log == GameLogFileText(ann.tw().log.DuelLogCut + ann.duel().Chat.chat.text())
                                     ? "the duel log, whole"
                                     : "not the duel log") +
                                "\n== Ann sent\n" + Frames(tap.to_bob) + "\n== Bob sent\n" + Frames(tap.to_ann) + "\n";
