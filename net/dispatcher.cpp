@@ -231,57 +231,74 @@ void NoteMalformedCommand(Tablewright& tw) {
     AddChat(tw, "Ignored a malformed command from the opponent.", "Game", false);
 }
 
-void DetermineInfo(Tablewright& tw, std::string& message, std::int32_t& cls) {
-    tw.errors.LineMarker = "600A";
-    if (message.find('~') == std::string::npos) return;
+namespace {
 
+// Inline so that DetermineInfo, which reads every frame, pays no call for it.
+inline PeerCommandView Read(std::string_view message) {
+    PeerCommandView read;
+    if (message.find('~') == std::string_view::npos) return read;
     // The sender appends exactly one count, so a chat line holding the mark keeps it.
     const std::size_t mark = CountMark(message);
-    const auto count = mark == std::string::npos
-                           ? std::nullopt
-                           : ParseWhole(std::string_view(message).substr(mark + kCountMark.size()));
+    const auto count = mark == std::string_view::npos ? std::nullopt
+                                                      : ParseWhole(message.substr(mark + kCountMark.size()));
     if (!count) {
+        read.reading = PeerReading::NoCount;
+        return read;
+    }
+    read.count = *count;
+    read.body = message.substr(0, mark);
+    const std::size_t x = read.body.find('~');
+    if (x == std::string_view::npos) {
+        read.reading = PeerReading::NoCode;
+        return read;
+    }
+    read.row = FindCommand(read.body.substr(0, x));
+    if (!read.row) {
+        read.reading = PeerReading::UnknownCode;
+        return read;
+    }
+    read.args = read.body.substr(x + 1);
+    read.reading = read.row->sender == Sender::Peer && ArgsFit(read.row->shape, read.args) ? PeerReading::Command
+                                                                                           : PeerReading::Malformed;
+    return read;
+}
+
+}  // namespace
+
+PeerCommandView ReadPeerCommand(std::string_view message) { return Read(message); }
+
+void DetermineInfo(Tablewright& tw, std::string& message, std::int32_t& cls) {
+    tw.errors.LineMarker = "600A";
+    const PeerCommandView read = Read(message);
+    if (read.reading == PeerReading::NotACommand) return;
+    if (read.reading == PeerReading::NoCount) {
         NoteMalformedCommand(tw);
         return;
     }
     // -1 marks the relay's own messages: they are not the peer's commands to count.
-    const bool counted = *count != -1;
+    const bool counted = read.count != -1;
     // Only a connection's commands are counted.
     if (counted && tw.FormA().Connection.Winsock1.state() == platform::TcpSocket::StateConnected)
         tw.net.counts.ReceivedCount = tw.net.counts.ReceivedCount == std::numeric_limits<std::int32_t>::max()
                                           ? 0
                                           : tw.net.counts.ReceivedCount + 1;
-    message.resize(mark);
-    if (counted) ReadMeter(tw, message, *count);
-    const std::size_t x = message.find('~');
-    if (x == std::string::npos) return;
-    const std::string_view args = std::string_view(message).substr(x + 1);
+    if (counted) ReadMeter(tw, read.body, read.count);
+    // The arguments end where the body does, which stays when the count is cut off.
+    const std::size_t args_at = static_cast<std::size_t>(read.args.data() - message.data());
+    message.resize(read.body.size());
+    if (read.reading == PeerReading::NoCode) return;
 
     tw.errors.LineMarker = "610";
-    const CommandRow* row = FindCommand(std::string_view(message).substr(0, x));
-    if (!row) {
+    if (read.reading == PeerReading::UnknownCode) {
         DispatchClosingStep(tw);
         return;
     }
-    if (row->sender != Sender::Peer || !ArgsFit(row->shape, args)) {
+    if (read.reading == PeerReading::Malformed) {
         NoteMalformedCommand(tw);
         return;
     }
-    ReceivedCommand c{std::string(row->code), std::string(args), message, cls, false};
-    Run(tw, *row, c);
-}
-
-std::optional<PeerCommandView> ReadPeerCommand(std::string_view message) {
-    if (message.find('~') == std::string_view::npos) return std::nullopt;
-    const std::size_t mark = CountMark(message);
-    if (mark == std::string_view::npos || !ParseWhole(message.substr(mark + kCountMark.size()))) return std::nullopt;
-    message = message.substr(0, mark);
-    const std::size_t x = message.find('~');
-    if (x == std::string_view::npos) return std::nullopt;
-    const std::string_view args = message.substr(x + 1);
-    const CommandRow* row = FindCommand(message.substr(0, x));
-    if (!row || row->sender != Sender::Peer || !ArgsFit(row->shape, args)) return std::nullopt;
-    return PeerCommandView{row, args};
+    ReceivedCommand c{std::string(read.row->code), message.substr(args_at), message, cls, false};
+    Run(tw, *read.row, c);
 }
 
 void RunOwnCommand(Tablewright& tw, const std::string& command) {

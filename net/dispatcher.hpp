@@ -2,7 +2,6 @@
 // The dispatcher of received commands: each row of the command table (net/commands.hpp) with
 // what carries it out.
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,14 +28,25 @@ using CommandHandler = bool (*)(Tablewright& tw, ReceivedCommand& c);
 // command without its count.
 void DetermineInfo(Tablewright& tw, std::string& message, std::int32_t& cls);
 
-// The row and the arguments that DetermineInfo would carry out for a message (a command with its
-// count), found the way it finds them and without carrying anything out; nullopt when it would
-// carry out nothing. The arguments view the message.
-struct PeerCommandView {
-    const CommandRow* row;
-    std::string_view args;
+// How a received message (a command with its count) reads, before anything of it is carried
+// out: DetermineInfo acts on this, and a listening table reads a candidate's frames with it
+// without acting on them. The views view the message.
+enum class PeerReading {
+    NotACommand,  // no "~" at all: nothing is done with it
+    NoCount,      // no count after the mark: malformed
+    NoCode,       // counted, with no "~" before the count
+    UnknownCode,  // counted, with a code no row has
+    Malformed,    // counted, a row the peer does not send or whose arguments do not fit
+    Command,      // counted, a row to carry out
 };
-std::optional<PeerCommandView> ReadPeerCommand(std::string_view message);
+struct PeerCommandView {
+    PeerReading reading = PeerReading::NotACommand;
+    std::int32_t count = 0;           // from NoCode on
+    std::string_view body;            // the message before its count, from NoCode on
+    const CommandRow* row = nullptr;  // Malformed and Command
+    std::string_view args;            // Malformed and Command
+};
+PeerCommandView ReadPeerCommand(std::string_view message);
 
 // Runs one of the table's own commands ("ok~searchdeck", "ok~viewxcards", ...) through its row,
 // uncounted. Only rows the table itself sends are run; anything else is ignored.

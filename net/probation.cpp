@@ -45,10 +45,10 @@ public:
             if (piece->kind != DuelFrameReader::Piece::Frame) continue;
             const auto frame = OpenFrameView(piece->text, false, scratch);
             if (!frame) continue;
-            const auto command = ReadPeerCommand(frame->text);
-            if (!command) continue;
-            if (command->row->code == "dh") return command->args == answer_ ? Verdict::Shown : Verdict::Refused;
-            if (command->row->code == "mi" && ClaimsOlderProtocol(tw_, std::string(command->args))) older_ = true;
+            const PeerCommandView command = ReadPeerCommand(frame->text);
+            if (command.reading != PeerReading::Command) continue;
+            if (command.row->code == "dh") return command.args == answer_ ? Verdict::Shown : Verdict::Refused;
+            if (command.row->code == "mi" && ClaimsOlderProtocol(tw_, std::string(command.args))) older_ = true;
         }
         return Verdict::Wait;
     }
