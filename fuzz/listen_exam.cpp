@@ -1,7 +1,7 @@
 // What a connection to a listening table sends, as the greeting's judge and then our challenge's
 // exam read it, in pieces of the sizes the first byte picks. Whatever it sends, nothing is
-// written, shown or sent for it; the exam passes it only when it carries the right answer, and a
-// failure writes one line at most.
+// shown or sent for it; the exam passes it only when it carries the right answer, and a failure
+// writes its one line and nothing more.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -18,11 +18,15 @@ namespace {
 
 using Verdict = platform::TcpLobby::Verdict;
 
+// A table that listens, as one does while candidates come: only then does a candidate that
+// fails write its line.
 struct Program : tw::fuzz::ProgramFixture {
     std::unique_ptr<tw::Tablewright> table;
     Program() {
         table = std::make_unique<tw::Tablewright>(app);
-        table->FormA();
+        auto& socket = table->FormA().Connection.Winsock1;
+        socket.set_local_port(0);
+        socket.listen();
         table->net.conn.PlayerNumber = 1;
     }
 };
@@ -69,13 +73,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (exam) {
         const std::string answer = tw::HandshakeAnswer(Challenge(exam->question()));
-        if (verdict == Verdict::Shown) tw::fuzz::Require(bytes.find(answer) != std::string_view::npos);
-        if (verdict != Verdict::Shown) exam->failed();
+        if (verdict == Verdict::Passed) tw::fuzz::Require(bytes.find(answer) != std::string_view::npos);
+        if (verdict != Verdict::Passed) exam->failed();
     }
-    tw::fuzz::Require(tw.net.SentCommands.empty());
+    // Nothing is said to it: what the line hands on is only the pile counts every line is followed by.
+    for (const auto& c : tw.net.SentCommands) tw::fuzz::Require(c.command.rfind("us~", 0) == 0);
     tw::fuzz::RequireNoBox(program.host, boxes);
+    // One that failed our challenge gets its one line; nothing else writes one.
     const std::string log = tw.FormA().Chat.chat.text();
-    tw::fuzz::Require(log.empty() || log == "<Game> " + std::string(tw::kCameAndWent) + "\r\n" ||
-                      log == "<Game> " + std::string(tw::kVersionTooOld) + "\r\n");
+    if (exam && verdict != Verdict::Passed)
+        tw::fuzz::Require(log == "<Game> " + std::string(tw::kCameAndWent) + "\r\n" ||
+                          log == "<Game> " + std::string(tw::kVersionTooOld) + "\r\n");
+    else
+        tw::fuzz::Require(log.empty());
     return 0;
 }

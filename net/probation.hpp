@@ -8,6 +8,7 @@
 // answer right takes the seat: only then does the duel begin for it as it always has, its held
 // commands read, and the other candidates go. One that answers wrongly, goes, or is silent for
 // kProbationMs is let go without a box, and the panel stays as Listen left it.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -19,6 +20,10 @@ namespace tw {
 class Tablewright;
 
 inline constexpr int kProbationMs = platform::TcpLobby::kLimitMs;
+// The candidates' places one remote address may hold: a stranger that connects again as soon as it
+// is let go then only pushes out its own, however fast it loops, and the opponent's place is safe
+// from it. Two, so that an opponent whose first try is still held can try again.
+inline constexpr std::size_t kCandidatesPerAddress = 2;
 inline constexpr std::string_view kCameAndWent = "A connection came and went without a duel; still listening.";
 // However often candidates fail, a line for them is written this seldom at most, so that nothing
 // a visitor does can fill the duel log or the game log.

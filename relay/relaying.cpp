@@ -114,10 +114,10 @@ platform::TcpLobby::Judge ClientJudge() {
             while (auto piece = link.reader.next_view()) {
                 if (piece->kind != tw::DuelFrameReader::Piece::Frame) continue;
                 if (link.kind == FrameKind::Relay) {
-                    if (!OpenRelayFrame(piece->text).empty()) return Verdict::Shown;
+                    if (!OpenRelayFrame(piece->text).empty()) return Verdict::Passed;
                 } else if (auto frame = tw::OpenFrameView(piece->text, false, scratch);
                            frame && !WithoutCount(frame->text).empty()) {
-                    return Verdict::Shown;
+                    return Verdict::Passed;
                 }
             }
             return Verdict::Wait;

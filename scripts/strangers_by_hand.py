@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """A listening table while strangers greet it, then its opponent seated, each table on a virtual X
-server of its own: Bob listens; twice a second a stranger connects, greets as a table with a
-challenge of its own and never answers ours (every third answers it wrongly and leaves); the
-picture shows what Bob's table says meanwhile. Then Ann connects while they go on, and the
-pictures show both tables once she is seated.
+server of its own: Bob listens; twice a second a stranger connects from one of four loopback
+addresses, greets as a table with a challenge of its own and never answers ours (every third
+answers it wrongly and leaves), while eight more from one other address greet and connect again
+the moment they are let go; the picture shows what Bob's table says meanwhile. Then Ann connects
+while they go on, and the pictures show both tables once she is seated.
 
 Usage: scripts/strangers_by_hand.py [output-folder] [program-folder]
   output-folder:  where the PNG files go (default build/strangers)
@@ -29,6 +30,24 @@ def frame(body):
     return b"^~\n" + body + b"~^"
 
 
+GREETING = frame(b"hs~1111111111111119|$|1~0") + frame(b"mi~Stranger:20:2:0:|$|2~1")
+IP_BIND_ADDRESS_NO_PORT = 24
+
+
+def connect_from(address):
+    """A connection to the listening table from another loopback address."""
+    s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    s.setsockopt(socket.IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, 1)
+    s.bind((address, 0))
+    s.settimeout(1)
+    try:
+        s.connect(("127.0.0.1", PORT))
+    except OSError:
+        s.close()
+        raise
+    return s
+
+
 class Strangers(threading.Thread):
     """Connects a stranger twice a second until stopped; keeps those that stay open."""
 
@@ -41,8 +60,8 @@ class Strangers(threading.Thread):
     def run(self):
         while not self.stop.is_set():
             try:
-                s = socket.create_connection(("127.0.0.1", PORT), timeout=1)
-                s.sendall(frame(b"hs~1111111111111119|$|1~0") + frame(b"mi~Stranger:20:2:0:|$|2~1"))
+                s = connect_from("127.0.0.%d" % (2 + self.made % 4))
+                s.sendall(GREETING)
                 self.made += 1
                 if self.made % 3 == 0:
                     s.settimeout(1)
@@ -61,6 +80,49 @@ class Strangers(threading.Thread):
             s.close()
 
 
+class Reconnectors(threading.Thread):
+    """Eight strangers on one address that greet, never answer, and connect again the moment the
+    table lets them go."""
+
+    def __init__(self, address="127.0.0.20", count=8):
+        super().__init__(daemon=True)
+        self.stop = threading.Event()
+        self.address = address
+        self.count = count
+        self.made = 0
+
+    def arrive(self):
+        try:
+            s = connect_from(self.address)
+            s.sendall(GREETING)
+            s.setblocking(False)
+            self.made += 1
+            return s
+        except OSError:
+            return None
+
+    def run(self):
+        held = [self.arrive() for _ in range(self.count)]
+        while not self.stop.is_set():
+            for i, s in enumerate(held):
+                gone = s is None
+                if not gone:
+                    try:
+                        gone = s.recv(4096) == b""
+                    except BlockingIOError:
+                        pass
+                    except OSError:
+                        gone = True
+                if gone:
+                    if s is not None:
+                        s.close()
+                    held[i] = self.arrive()
+            time.sleep(0.005)
+        for s in held:
+            if s is not None:
+                s.close()
+
+
 def main():
     run_on_desktops("strangers", play)
 
@@ -73,10 +135,11 @@ def play(folder, work, out, desks):
 
     bob.click(*bob.at(bob_win, *middle(LISTEN)))
     time.sleep(1.5)
-    strangers = Strangers()
+    strangers, loops = Strangers(), Reconnectors()
     strangers.start()
+    loops.start()
     time.sleep(12)
-    print("strangers so far:", strangers.made)
+    print("strangers so far:", strangers.made, "and connections of the loops:", loops.made)
     bob.snap(bob_win, shot("01-bob-listening-while-strangers-greet"))
 
     ann.click(*ann.at(ann_win, *middle(CONNECT)))
@@ -84,9 +147,10 @@ def play(folder, work, out, desks):
     ann.type(ADDRESS)
     ann.click(*ann.at(ann_win, *middle(CONNECT)))
     time.sleep(3)
-    strangers.stop.set()
-    strangers.join()
-    print("strangers in all:", strangers.made)
+    for t in (strangers, loops):
+        t.stop.set()
+        t.join()
+    print("strangers in all:", strangers.made, "and connections of the loops:", loops.made)
     for desk in (ann, bob):
         desk.answer_boxes({desk.title(ann_win if desk is ann else bob_win), "Deck Shop"})
     bob.snap(bob_win, shot("02-bob-with-ann-seated"))

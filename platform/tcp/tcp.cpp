@@ -599,6 +599,10 @@ void TcpSocket::take_over(TcpSocket& from) {
 
 void TcpSocket::announce_held() {
     arrival_pending_ = true;
+    settle_later();
+}
+
+void TcpSocket::settle_later() {
     std::weak_ptr<bool> alive = alive_;
     const std::uint64_t gen = gen_;
     reactor_.post([this, alive, gen] {
@@ -713,48 +717,76 @@ void TcpSocket::overflow() {
 
 void TcpSocket::on_writable() { flush(); }
 
-void TcpSocket::on_readable(unsigned ready) {
+struct TcpSocket::Reading {
     bool got = false;
     bool eof = false;
+    bool overflow = false;  // bytes came while the buffer was full
     int err = 0;
+};
+
+// Reads up to the cap, so that the handler can take what it holds; only a buffer that is still
+// full when more comes is an overflow, and only `probe_full` looks for that.
+TcpSocket::Reading TcpSocket::read_system(bool probe_full) {
+    Reading r;
     char buf[kReadChunk];
-    // Reads up to the cap, so that the handler can take what it holds; only a buffer that is
-    // still full when more comes is an overflow.
-    const bool full = in_.size() >= cap_;
+    const bool full = probe_full && in_.size() >= cap_;
     for (int i = 0; i < kReadsPerWake; ++i) {
         const std::size_t room = cap_ > in_.size() ? cap_ - in_.size() : 0;
-        if (room == 0 && (got || !full)) break;
+        if (room == 0 && (r.got || !full)) break;
         const ssize_t n = ::recv(fd_, buf, std::max<std::size_t>(1, std::min(sizeof buf, room)), 0);
         if (n > 0) {
             if (room == 0) {
-                raise_error(rt::ErrReceiveBufferFull, rt::error_description(rt::ErrReceiveBufferFull));
-                return;
+                r.overflow = true;
+                return r;
             }
             in_.append(buf, static_cast<std::size_t>(n));
-            got = true;
+            r.got = true;
             continue;
         }
         if (n == 0) {
-            eof = true;
+            r.eof = true;
             break;
         }
         if (errno == EINTR) continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK) err = errno;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) r.err = errno;
         break;
     }
-    if (!got && !eof && !err && (ready & IoError)) {
-        int so = 0;
-        socklen_t len = sizeof so;
-        if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &so, &len) == 0 && so != 0) err = so;
-    }
-    if (got) arrival_pending_ = true;
-    if (eof || err) {
+    return r;
+}
+
+void TcpSocket::note_reading(const Reading& r) {
+    if (r.got) arrival_pending_ = true;
+    if (r.eof || r.err) {
         // Nothing more will come; keep the descriptor for our own queue until the report.
         reactor_.modify(read_watch_, 0);
-        if (eof) eof_pending_ = true;
-        if (err) error_pending_ = err;
+        if (r.eof) eof_pending_ = true;
+        if (r.err) error_pending_ = r.err;
     }
+}
+
+void TcpSocket::on_readable(unsigned ready) {
+    Reading r = read_system(true);
+    if (r.overflow) {
+        raise_error(rt::ErrReceiveBufferFull, rt::error_description(rt::ErrReceiveBufferFull));
+        return;
+    }
+    if (!r.got && !r.eof && !r.err && (ready & IoError)) {
+        int so = 0;
+        socklen_t len = sizeof so;
+        if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &so, &len) == 0 && so != 0) r.err = so;
+    }
+    note_reading(r);
     settle();
+}
+
+bool TcpSocket::read_waiting() {
+    const bool live = state_ == StateConnected && fd_ >= 0 && read_watch_ && !eof_pending_ && !error_pending_ &&
+                      !write_failed_ && !send_overflowed_;
+    if (!live) return false;
+    const Reading r = read_system(false);
+    note_reading(r);
+    if (r.got || r.eof || r.err) settle_later();
+    return !r.eof && !r.err;
 }
 
 // Raises what the reads left pending, in order: the arrivals while still connected, then the

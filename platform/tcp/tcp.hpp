@@ -100,6 +100,12 @@ public:
     std::string get_data();
     std::string get_data(std::size_t n);
     std::size_t bytes_received() const { return in_.size(); }
+    // Takes what the system already holds for this connection into the received bytes, up to the
+    // receive cap, without raising an event: the DataArrival, and the peer's close or an error
+    // that the read found, still come from the loop. For an owner that must know what a
+    // connection has sent before it decides something about it. False once the connection is
+    // known to have ended.
+    bool read_waiting();
 
     // A peer that makes this socket hold more than this many untaken bytes is cut off.
     std::size_t receive_cap() const { return cap_; }
@@ -118,7 +124,11 @@ private:
     void on_connect_ready(unsigned ready);
     void on_acceptable();
     void rest_listener();
+    struct Reading;
+    Reading read_system(bool probe_full);
+    void note_reading(const Reading& r);
     void on_readable(unsigned ready);
+    void settle_later();
     void on_writable();
     void flush();
     void overflow();

@@ -8,9 +8,10 @@ namespace platform {
 
 struct TcpLobby::Candidate {
     std::unique_ptr<TcpSocket> socket;
+    std::string address;  // the remote one
     Judge judge;
     std::size_t looked = 0;      // bytes the judge has seen
-    std::uint64_t shown = 0;     // 0 until it showed itself, then its turn
+    std::uint64_t greeted = 0;   // 0 until it greeted, then its turn
     std::uint64_t waiting = 0;   // 0 until it waits to be taken, then its turn
     std::shared_ptr<Exam> exam;  // once asked
     Reactor::TimerId timer = 0;
@@ -27,10 +28,6 @@ TcpLobby::~TcpLobby() {
 }
 
 void TcpLobby::admit(TcpSocket& listener, long request_id) {
-    if (candidates_.size() >= kMaxCandidates) {
-        auto oldest = std::find_if(candidates_.begin(), candidates_.end(), [](const auto& c) { return !c->shown; });
-        fail(oldest != candidates_.end() ? **oldest : *candidates_.front());
-    }
     auto c = std::make_unique<Candidate>();
     c->socket = std::make_unique<TcpSocket>(reactor_, name_);
     c->socket->set_receive_cap(kReceiveCap);
@@ -39,7 +36,14 @@ void TcpLobby::admit(TcpSocket& listener, long request_id) {
     } catch (const rt::RuntimeError&) {
         return;  // the request went already; nothing to hold
     }
-    c->judge = make_judge ? make_judge() : Judge([](std::string_view) { return Verdict::Shown; });
+    c->address = c->socket->remote_host_ip();
+    catch_up();
+    if (!make_room(c->address)) {
+        // No event of its own has come yet, so it can go at once.
+        c->socket->abandon();
+        return;
+    }
+    c->judge = make_judge ? make_judge() : Judge([](std::string_view) { return Verdict::Passed; });
     Candidate& held = *c;
     candidates_.push_back(std::move(c));
     auto& s = *held.socket;
@@ -48,8 +52,45 @@ void TcpLobby::admit(TcpSocket& listener, long request_id) {
     s.Error = [this, &held](int, const std::string&) { fail(held); };
     held.timer = reactor_.add_timer(kLimitMs, [this, &held] {
         held.timer = 0;
-        if (!held.shown) drop(held);
+        if (!held.greeted) drop(held);
     });
+}
+
+// Whom a newcomer pushes out is decided on what the candidates have sent, not on how far the
+// loop has got with reading it: a greeting still in the system's buffer is a greeting.
+void TcpLobby::catch_up() {
+    std::vector<Candidate*> held;
+    for (const auto& c : candidates_) held.push_back(c.get());
+    for (Candidate* c : held) {
+        if (find(*c) == candidates_.end()) continue;
+        const bool live = c->socket->read_waiting();
+        on_arrival(*c);
+        // One that has closed would go on its own event anyway; it makes room for nobody else.
+        if (!live) fail(*c);
+    }
+}
+
+bool TcpLobby::make_room(const std::string& address) {
+    const auto oldest = [&](const auto& pick) -> Candidate* {
+        for (const auto& c : candidates_)
+            if (!c->waiting && pick(*c)) return c.get();
+        return nullptr;
+    };
+    for (;;) {
+        const auto same = std::count_if(candidates_.begin(), candidates_.end(),
+                                        [&](const auto& c) { return c->address == address; });
+        if (static_cast<std::size_t>(same) < max_per_address) break;
+        Candidate* out = oldest([&](const Candidate& c) { return c.address == address; });
+        if (!out) return false;
+        fail(*out);
+    }
+    while (candidates_.size() >= kMaxCandidates) {
+        Candidate* out = oldest([](const Candidate& c) { return !c.greeted; });
+        if (!out) out = oldest([](const Candidate&) { return true; });
+        if (!out) return false;
+        fail(*out);
+    }
+    return true;
 }
 
 void TcpLobby::on_arrival(Candidate& c) {
@@ -66,9 +107,9 @@ void TcpLobby::on_arrival(Candidate& c) {
     switch (c.judge(more)) {
         case Verdict::Wait: return;
         case Verdict::Refused: drop(c); return;
-        case Verdict::Shown: break;
+        case Verdict::Passed: break;
     }
-    c.shown = ++next_shown_;
+    c.greeted = ++next_greeted_;
     if (c.timer) reactor_.cancel_timer(c.timer);
     c.timer = 0;
     if (make_exam)
@@ -97,7 +138,7 @@ void TcpLobby::judge_answer(Candidate& c, std::string_view more) {
     switch (c.exam->answer(more)) {
         case Verdict::Wait: return;
         case Verdict::Refused: fail(c); return;
-        case Verdict::Shown: break;
+        case Verdict::Passed: break;
     }
     if (c.timer) reactor_.cancel_timer(c.timer);
     c.timer = 0;

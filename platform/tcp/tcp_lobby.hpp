@@ -3,12 +3,12 @@
 // internet may connect to a listening port (a scan, a loop that connects again as soon as it is
 // let go, a connection that never speaks), so none of them may hold the port or more than a
 // bounded share of the program: each is a candidate until the bytes it sent show it to be a
-// peer the owner wants, at most max_candidates are held, each for limit_ms at most, and one
-// that closes, fails, runs out of time or sends what can never show it is closed without an
-// event. Candidates that have shown themselves wait, in the order they did, until the owner
-// takes one; the bytes they sent go with them. An owner that must hear more before it trusts a
-// candidate sets an exam: each candidate that shows itself is asked at once, side by side with
-// the others, and only one that answered right waits to be taken.
+// peer the owner wants, at most kMaxCandidates are held (and at most max_per_address from one
+// remote address), each for kLimitMs at most, and one that closes, fails, runs out of time or
+// sends what can never show it is closed without an event. A candidate first greets: its first
+// bytes pass the owner's judge. One that greeted waits to be taken, with the bytes it sent,
+// unless the owner must hear more before it trusts it and sets an exam: then each that greets is
+// asked at once, side by side with the others, and only one that answered right waits.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -26,12 +26,15 @@ namespace platform {
 
 class TcpLobby {
 public:
-    enum class Verdict { Wait, Shown, Refused };
-    // Looks at what one candidate sends, a piece at a time in the order it came; made anew for
-    // every candidate by make_judge. Not asked again once it has said Shown or Refused.
+    enum class Verdict { Wait, Passed, Refused };
+    // Looks at what one candidate sends, a piece at a time in the order it came, for its
+    // greeting; made anew for every candidate by make_judge. Not asked again once it has said
+    // Passed or Refused.
     using Judge = std::function<Verdict(std::string_view more)>;
 
     static constexpr std::size_t kMaxCandidates = 8;
+    // How many of them one remote address may hold; kMaxCandidates sets no bound of its own.
+    std::size_t max_per_address = kMaxCandidates;
     static constexpr int kLimitMs = 10000;
     // What a candidate may send before it is taken; one that sends more is let go.
     static constexpr std::size_t kReceiveCap = 64 * 1024;
@@ -44,31 +47,35 @@ public:
 
     std::function<Judge()> make_judge;
 
-    // What a candidate that has shown itself is asked, and how its answer is judged; made anew
-    // for each one as it shows itself, so that each is asked its own question.
+    // What a candidate that has greeted is asked, and how its answer is judged; made anew for
+    // each one as it greets, so that each is asked its own question.
     class Exam {
     public:
         virtual ~Exam() = default;
-        // Written to the candidate as it shows itself.
+        // Written to the candidate as it greets.
         virtual std::string question() const = 0;
         // Looks at everything the candidate sends, from its first byte, a piece at a time in the
-        // order it came: Shown once it has answered right, Refused when it never can. Not asked
+        // order it came: Passed once it has answered right, Refused when it never can. Not asked
         // again once it has said either.
         virtual Verdict answer(std::string_view more) = 0;
         // The candidate went without being taken: it closed, failed, answered wrongly, ran out of
         // time or made room for a newer one. Raised from the loop; never for clear().
         virtual void failed() {}
     };
-    // Unset, a candidate that showed itself waits to be taken as it is. Set, it is asked and has
+    // Unset, a candidate that greeted waits to be taken as it is. Set, it is asked and has
     // kLimitMs anew to answer right, and only then waits to be taken.
     std::function<std::unique_ptr<Exam>()> make_exam;
 
     // A candidate waits to be taken; raised from the loop, never inside a socket's own event.
     Event<> Shown;
 
-    // Takes the request that listener's ConnectionRequest offers as a new candidate. With
-    // kMaxCandidates held already, the oldest that has not shown itself goes first (the oldest of
-    // all when every one has), so that silent connections cannot crowd out one that greeted.
+    // Takes the request that listener's ConnectionRequest offers as a new candidate. What every
+    // candidate held has already sent is read first, so that a greeting or an answer on its way
+    // counts. Then, with max_per_address held from its address, that address's oldest goes; with
+    // kMaxCandidates held, the oldest that has not greeted goes (the oldest of all when every one
+    // has), so that silent connections cannot crowd out one that greeted, nor one address the
+    // others. One that waits to be taken never goes for a newcomer: when only such could, the
+    // newcomer is closed instead.
     void admit(TcpSocket& listener, long request_id);
     // Moves the candidate that began to wait first, with what it sent, into `into` (closed), and
     // its exam into `exam` when asked for; false when none waits.
@@ -93,6 +100,8 @@ private:
     struct Candidate;
     using Place = std::list<std::unique_ptr<Candidate>>::iterator;
 
+    void catch_up();
+    bool make_room(const std::string& address);
     void on_arrival(Candidate& c);
     void ask(Candidate& c);
     void judge_answer(Candidate& c, std::string_view more);
@@ -109,7 +118,7 @@ private:
     std::list<std::unique_ptr<Candidate>> candidates_;  // oldest first
     // Sockets let go while one of their own events may be on the stack; freed from the loop.
     std::vector<std::unique_ptr<TcpSocket>> retired_;
-    std::uint64_t next_shown_ = 0;
+    std::uint64_t next_greeted_ = 0;
     std::uint64_t next_waiting_ = 0;
     std::uint64_t bytes_seen_ = 0;
     std::shared_ptr<bool> alive_;

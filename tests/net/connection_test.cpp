@@ -510,10 +510,11 @@ std::vector<std::string> CommandsHeard(const std::string& bytes) {
     return out;
 }
 
-// A stranger that greets as a table and then behaves as no table does.
+// A stranger that greets as a table and then behaves as no table does, from a loopback address
+// of its own (test::StrangerAddress(n)).
 struct Greeter {
-    Greeter(platform::Reactor& reactor, int port, const std::string& says) : peer(reactor) {
-        peer.connect(port);
+    Greeter(platform::Reactor& reactor, int port, const std::string& says, int n) : peer(reactor) {
+        peer.connect(port, 0, test::StrangerAddress(n));
         peer.write(says);
     }
     // Everything the table sent it so far; `ended` once the table let it go.
@@ -565,7 +566,7 @@ TEST(ConnectionPanel, StrangersThatGreetAreChallengedSideBySideAndTheFirstRightA
         const std::string log = ann.duel().Chat.chat.text();
         std::vector<std::unique_ptr<Greeter>> strangers;
         for (int i = 0; i < c.count; ++i)
-            strangers.push_back(std::make_unique<Greeter>(pair.reactor, port, kStrangersChallenge));
+            strangers.push_back(std::make_unique<Greeter>(pair.reactor, port, kStrangersChallenge, i));
         ASSERT_TRUE(pair.PumpUntil([&] {
             for (auto& s : strangers)
                 if (!s->Challenged()) return false;
@@ -616,7 +617,8 @@ TEST(ConnectionPanel, StrangersGreetingTwiceASecondKeepNoOpponentOut) {
     const int port = ann.socket().bound_port();
     std::vector<std::unique_ptr<Greeter>> strangers;
     const auto greet = [&] {
-        strangers.push_back(std::make_unique<Greeter>(pair.reactor, port, kStrangersChallenge));
+        strangers.push_back(
+            std::make_unique<Greeter>(pair.reactor, port, kStrangersChallenge, static_cast<int>(strangers.size())));
         const std::uint64_t seen = ann.duel().Connection.Candidates.bytes_seen();
         return pair.PumpUntil([&] { return ann.duel().Connection.Candidates.bytes_seen() > seen; });
     };
@@ -651,8 +653,129 @@ TEST(ConnectionPanel, StrangersGreetingTwiceASecondKeepNoOpponentOut) {
     EXPECT_TRUE(Messages(bob).empty());
 }
 
+// Ann and Bob each on a loop of their own, so that a test can hold up one table while the other
+// runs: a late answer, or bytes that wait in Ann's port queue when her loop next looks.
+struct HeldUpPair {
+    platform::FakeClock clock;
+    platform::Reactor ann_loop{clock};
+    platform::Reactor bob_loop{clock};
+    NetSide ann{ann_loop, clock};
+    NetSide bob{bob_loop, clock};
+    test::SkipWatch skips;
+
+    HeldUpPair() {
+        ann.Load("Ann");
+        bob.Load("Bob");
+        ann.GiveDeck(kDeck);
+        bob.GiveDeck(kDeck);
+    }
+    // Both loops turn, with `meanwhile` between turns, until pred holds; false after a bounded
+    // wait of real time.
+    bool Both(
+        const std::function<bool()>& pred, const std::function<void()>& meanwhile = [] {}) {
+        return ann_loop.wait_until(
+            [&] {
+                meanwhile();
+                bob_loop.pump(0);
+                return pred();
+            },
+            30000);
+    }
+    bool BobConnected() { return bob.socket().state() == TcpSocket::StateConnected; }
+    bool Seated() {
+        return ann.CountLogged("<Game> Handshake Accepted") == 2 && bob.CountLogged("<Game> Handshake Accepted") == 2;
+    }
+    // Bob connects from his panel; only his loop runs until his greeting has left.
+    void BobGreets(int port) {
+        bob.tw().net_config.listen_port = port;
+        ConnectFrom(bob, 0, "127.0.0.1");
+        ASSERT_TRUE(bob_loop.wait_until(
+            [&] { return bob.socket().state() == TcpSocket::StateConnected && bob.socket().queued_bytes() == 0; },
+            30000));
+    }
+    // Bob was seated on the one connection he made, as if nobody else had come.
+    void ExpectBobSeatedOnce() {
+        EXPECT_TRUE(ann.Logged("<Game> Your Opponent is Bob"));
+        EXPECT_EQ(ann.CountLogged("<Game> Connected!"), 1);
+        EXPECT_EQ(bob.CountLogged("<Game> Connected!"), 1);
+        EXPECT_TRUE(BobConnected());
+        EXPECT_EQ(bob.tw().net.counts.HackLevel, 0);
+        EXPECT_TRUE(Messages(ann).empty());
+        EXPECT_TRUE(Messages(bob).empty());
+    }
+};
+
+// Eight strangers greet, never answer and connect again the moment they are let go, from one
+// remote address or from two. However fast they loop, they push out only their own: Bob, whose
+// table answers our challenge 200 ms late, is seated on his one connection within 2 s of it.
+TEST(ConnectionPanel, StrangersThatConnectAgainAtOnceCannotPushOutALateOpponent) {
+    for (const int addresses : {1, 2}) {
+        SCOPED_TRACE(std::to_string(addresses) + " address(es)");
+        HeldUpPair pair;
+        auto& ann = pair.ann;
+        PressListen(ann);
+        const int port = ann.socket().bound_port();
+        test::Strangers strangers(
+            pair.ann_loop, port,
+            {"greeting strangers that connect again at once", 8, kStrangersChallenge, false, false, addresses});
+        const auto keep = [&] { strangers.Keep(); };
+        ASSERT_TRUE(pair.ann_loop.wait_until([&] { return keep(), strangers.made() >= 8; }, 30000));
+        for (int i = 0; i < 50; ++i) {
+            keep();
+            pair.ann_loop.pump(1);
+        }
+        EXPECT_LE(ann.duel().Connection.Candidates.size(), static_cast<std::size_t>(2 * addresses));
+
+        pair.BobGreets(port);
+        const std::int64_t connected = pair.clock.now_ms();
+        // Bob's table is held up for 200 ms while the strangers loop many times over.
+        const int before = strangers.made();
+        for (int ms = 0; ms < 200; ms += 10) {
+            pair.clock.advance(10);
+            for (int turn = 0; turn < 5; ++turn) {
+                keep();
+                pair.ann_loop.pump(1);
+            }
+        }
+        EXPECT_GE(strangers.made(), before + 40) << "they kept at it meanwhile";
+        ASSERT_TRUE(pair.Both([&] { return pair.Seated() || !pair.BobConnected(); }, keep));
+        EXPECT_TRUE(pair.Seated());
+        EXPECT_LT(pair.clock.now_ms() - connected, 2000);
+        pair.ExpectBobSeatedOnce();
+        for (const auto& c : CommandsHeard(strangers.heard())) EXPECT_EQ(c.rfind("hs~", 0), 0u) << "our challenge only";
+    }
+}
+
+// Eight strangers that greeted are held when Bob greets with a silent connection right behind
+// him, both waiting in the port's queue when Ann's loop next looks: his greeting is read before
+// anyone is chosen to go, so the silent one does not push him out, and he is seated.
+TEST(ConnectionPanel, AGreetingStillUnreadWhenAConnectionFollowsIsAGreeting) {
+    HeldUpPair pair;
+    auto& ann = pair.ann;
+    PressListen(ann);
+    const int port = ann.socket().bound_port();
+    std::vector<std::unique_ptr<Greeter>> strangers;
+    for (int i = 0; i < 8; ++i)
+        strangers.push_back(std::make_unique<Greeter>(pair.ann_loop, port, kStrangersChallenge, i / 2));
+    ASSERT_TRUE(pair.ann_loop.wait_until(
+        [&] {
+            for (auto& s : strangers)
+                if (!s->Challenged()) return false;
+            return true;
+        },
+        30000));
+    ASSERT_EQ(ann.duel().Connection.Candidates.size(), platform::TcpLobby::kMaxCandidates);
+
+    pair.BobGreets(port);
+    test::RawPeer silent(pair.ann_loop);
+    silent.connect(port, 0, test::StrangerAddress(4));
+    ASSERT_TRUE(pair.Both([&] { return pair.Seated() || !pair.BobConnected(); }));
+    EXPECT_TRUE(pair.Seated());
+    pair.ExpectBobSeatedOnce();
+}
+
 // Strangers that greet as "Wrong", answer our challenge wrongly and close, again and again, with
-// "Log Duel" ticked: the duel log gets one line at most, no game log is begun, and no name of
+// "Log Duel" ticked: the duel log gets one line for them all, no game log is begun, and no name of
 // theirs is written anywhere; the opponent's duel afterwards logs only its own.
 TEST(ConnectionPanel, WrongAnswersAgainAndAgainWriteNoLogAndNoName) {
     PanelPair pair;
@@ -665,19 +788,19 @@ TEST(ConnectionPanel, WrongAnswersAgainAndAgainWriteNoLogAndNoName) {
     const std::size_t lines = ann.Log().size();
     const std::string greeting = kStrangersChallenge + test::WireFrame("mi~Wrong:20:2:0:|$|2~1");
     for (int i = 0; i < 40; ++i) {
-        Greeter s(pair.reactor, port, greeting);
+        Greeter s(pair.reactor, port, greeting, i);
         ASSERT_TRUE(pair.PumpUntil([&] { return s.Challenged(); }));
         s.peer.write(test::WireFrame("dh~1|$|3~2"));
         s.peer.close();
         ASSERT_TRUE(pair.PumpUntil([&] { return ann.duel().Connection.Candidates.size() == 0; }));
         pair.clock.advance(250);
     }
-    pair.PumpUntil([&] { return false; }, 50);
+    // Ten seconds of them: the first writes the line, the other 39 fall within its minute.
+    const std::string came = "<Game> " + std::string(kCameAndWent);
+    ASSERT_TRUE(pair.PumpUntil([&] { return ann.Logged(came); }));
     const auto log = ann.Log();
-    ASSERT_LE(log.size(), lines + 1);
-    if (log.size() == lines + 1) {
-        EXPECT_EQ(log.back(), "<Game> " + std::string(kCameAndWent));
-    }
+    ASSERT_EQ(log.size(), lines + 1);
+    EXPECT_EQ(log.back(), came);
     EXPECT_EQ(ann.duel().Chat.chat.text().find("Wrong"), std::string::npos);
     EXPECT_FALSE(ann.tw().log.LoggingOn);
     EXPECT_EQ(GameLogs(ann), std::vector<std::string>{});
@@ -706,7 +829,7 @@ TEST(ConnectionPanel, StrangersOfAnOlderVersionOpenNoBox) {
     const ListenLook look(ann);
     std::vector<std::unique_ptr<Greeter>> strangers;
     for (int i = 0; i < 4; ++i)
-        strangers.push_back(std::make_unique<Greeter>(pair.reactor, port, test::WireFrame("mi~Old:0:2:0:|$|1~0")));
+        strangers.push_back(std::make_unique<Greeter>(pair.reactor, port, test::WireFrame("mi~Old:0:2:0:|$|1~0"), i));
     ASSERT_TRUE(pair.reactor.run_until(
         [&] {
             for (auto& s : strangers)
@@ -730,7 +853,7 @@ TEST(ConnectionPanel, StoppingToListenLetsTheWaitingConnectionsGo) {
     std::vector<std::unique_ptr<test::RawPeer>> peers;
     for (int i = 0; i < 3; ++i) {
         peers.push_back(std::make_unique<test::RawPeer>(pair.reactor));
-        peers.back()->connect(ann.socket().bound_port());
+        peers.back()->connect(ann.socket().bound_port(), 0, test::StrangerAddress(i));
     }
     ASSERT_TRUE(pair.PumpUntil([&] { return ann.duel().Connection.Candidates.size() == 3; }));
     PressListen(ann);

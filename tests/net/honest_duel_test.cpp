@@ -89,27 +89,7 @@ std::string Lines(std::string text, const NetSide& side) {
     return std::regex_replace(text, std::regex("\r\n"), "\n");
 }
 
-// The pile counts that follow our lines went, today, ahead of our challenge; now the challenge
-// is the connection's first frame, as it must be to be sent before the seat is taken. Every
-// frame keeps its number and count: only the commands of the first and the third swap places.
-std::string AsOnceOrdered(const std::string& frames) {
-    std::vector<std::string> lines;
-    std::size_t from = 0;
-    for (std::size_t at; (at = frames.find('\n', from)) != std::string::npos; from = at + 1)
-        lines.push_back(frames.substr(from, at - from));
-    if (lines.size() < 3) return frames;
-    const auto command = [](const std::string& l) { return l.substr(0, l.rfind("|$|")); };
-    const auto rest = [](const std::string& l) { return l.substr(l.rfind("|$|")); };
-    const std::string first = command(lines[2]) + rest(lines[0]);
-    const std::string third = command(lines[0]) + rest(lines[2]);
-    lines[0] = first;
-    lines[2] = third;
-    std::string out;
-    for (const auto& l : lines) out += l + "\n";
-    return out + frames.substr(from);
-}
-
-TEST(HonestDuel, ReadsAndSendsAsItAlwaysHas) {
+TEST(HonestDuel, ReadsAndSendsAsTheRecordSays) {
     DuelPair pair;
     auto& ann = pair.ann;
     auto& bob = pair.bob;
@@ -154,13 +134,7 @@ TEST(HonestDuel, ReadsAndSendsAsItAlwaysHas) {
         std::ofstream(out, std::ios::binary) << record;
         return;
     }
-    const std::string once = test::TempDir::read(std::filesystem::path(TW_SOURCE_DIR) / "tests" / "net" /
-                                                 "honest_duel.txt");
-    const std::string ann_sent = "\n== Ann sent\n";
-    const std::size_t at = record.find(ann_sent) + ann_sent.size();
-    const std::size_t end = record.find("\n== Bob sent\n");
-    const std::string now = record.substr(0, at) + AsOnceOrdered(record.substr(at, end - at)) + record.substr(end);
-    EXPECT_EQ(now, once);
+    EXPECT_EQ(record, test::TempDir::read(std::filesystem::path(TW_SOURCE_DIR) / "tests" / "net" / "honest_duel.txt"));
 }
 
 }  // namespace

@@ -15,11 +15,22 @@ namespace tw::test {
 
 RawPeer::~RawPeer() { close(); }
 
-void RawPeer::connect(int port, int receive_buffer) {
+void RawPeer::connect(int port, int receive_buffer, const std::string& from) {
     close();
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd_ < 0) throw std::runtime_error("no socket");
     if (receive_buffer > 0) ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
+    if (!from.empty()) {
+        // The port is chosen at the connect, as for any client, not at the bind: a loop that
+        // connects again and again from one address would otherwise run out of them.
+        int one = 1;
+        ::setsockopt(fd_, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &one, sizeof one);
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        if (::inet_pton(AF_INET, from.c_str(), &local.sin_addr) != 1 ||
+            ::bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0)
+            throw std::runtime_error("no bind to " + from);
+    }
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -69,18 +80,21 @@ std::vector<StrangerKind> CommonStrangers() {
     };
 }
 
+std::string StrangerAddress(int n) { return "127.0.0." + std::to_string(2 + n); }
+
 Strangers::Strangers(platform::Reactor& reactor, int port, const StrangerKind& kind)
     : reactor_(reactor), port_(port), kind_(kind) {
     for (int i = 0; i < kind.count; ++i) {
         peers_.push_back(std::make_unique<RawPeer>(reactor));
-        Arrive(*peers_.back());
+        from_.push_back(StrangerAddress(kind.addresses > 0 ? i % kind.addresses : i));
+        Arrive(*peers_.back(), from_.back());
     }
 }
 
 // A port that no longer listens refuses; the stranger tries again on the next Keep().
-void Strangers::Arrive(RawPeer& peer) {
+void Strangers::Arrive(RawPeer& peer, const std::string& from) {
     try {
-        peer.connect(port_);
+        peer.connect(port_, 0, from);
         ++made_;
         if (!kind_.says.empty()) peer.write(kind_.says);
     } catch (const std::runtime_error&) {
@@ -91,10 +105,11 @@ void Strangers::Arrive(RawPeer& peer) {
 }
 
 void Strangers::Keep() {
-    for (auto& peer : peers_) {
-        bool ended = !peer->open();
-        if (!ended) heard_ += peer->read(&ended);
-        if (ended) Arrive(*peer);
+    for (std::size_t i = 0; i < peers_.size(); ++i) {
+        RawPeer& peer = *peers_[i];
+        bool ended = !peer.open();
+        if (!ended) heard_ += peer.read(&ended);
+        if (ended) Arrive(peer, from_[i]);
     }
 }
 

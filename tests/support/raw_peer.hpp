@@ -20,9 +20,10 @@ public:
     RawPeer(const RawPeer&) = delete;
     RawPeer& operator=(const RawPeer&) = delete;
 
-    // Connects to 127.0.0.1:port. A receive buffer of that many bytes (0: the system's) makes a
-    // peer that never reads fill up soon.
-    void connect(int port, int receive_buffer = 0);
+    // Connects to 127.0.0.1:port, from `from` (another loopback address, such as "127.0.0.2", so
+    // that the program sees a remote address of its own; empty: the system's choice). A receive
+    // buffer of that many bytes (0: the system's) makes a peer that never reads fill up soon.
+    void connect(int port, int receive_buffer = 0, const std::string& from = {});
     // Writes all bytes, pumping the reactor while the connection is full.
     void write(std::string_view bytes);
     // Everything received since the last call, without waiting; `ended` tells whether the
@@ -39,14 +40,20 @@ private:
 
 // How connections that are no peer behave, for a table of cases: `count` of them are kept up;
 // silent ones say nothing, others write `says` once connected, and a loop that leaves closes at
-// once, to connect again. When time passes, the program's time limit lets them go.
+// once, to connect again. When time passes, the program's time limit lets them go. They come
+// from loopback addresses other than the opponent's 127.0.0.1: each from its own, or, with
+// `addresses`, that many shared among them.
 struct StrangerKind {
     const char* what;
     int count;
     std::string says;
     bool leaves;
     bool time_passes;
+    int addresses = 0;
 };
+
+// The nth loopback address that strangers come from, counted from 0: 127.0.0.2 and up.
+std::string StrangerAddress(int n);
 
 // What any listening port meets: a loop that connects again each time it is let go, eight
 // connections that stay silent, a loop that connects and closes.
@@ -71,12 +78,13 @@ public:
     const std::string& heard() const { return heard_; }
 
 private:
-    void Arrive(RawPeer& peer);
+    void Arrive(RawPeer& peer, const std::string& from);
 
     platform::Reactor& reactor_;
     int port_;
     StrangerKind kind_;
     std::vector<std::unique_ptr<RawPeer>> peers_;
+    std::vector<std::string> from_;  // each peer's address
     int made_ = 0;
     std::string heard_;
 };

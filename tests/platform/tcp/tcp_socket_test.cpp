@@ -42,8 +42,16 @@ int closed_port(Reactor& reactor) {
 }
 
 // A plain blocking client outside the reactor, for a peer that never reads.
-int raw_connect(int port) {
+// From `from`, another loopback address, when given: the program then sees a remote address of
+// that client's own.
+int raw_connect(int port, const char* from = nullptr) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (from) {
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        EXPECT_EQ(::inet_pton(AF_INET, from, &local.sin_addr), 1);
+        EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local), 0);
+    }
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -684,7 +692,7 @@ struct LobbyRig {
             return [said = std::string()](std::string_view more) mutable {
                 said += more;
                 if (said.find("bad") != std::string::npos) return TcpLobby::Verdict::Refused;
-                return said.find("hello") != std::string::npos ? TcpLobby::Verdict::Shown : TcpLobby::Verdict::Wait;
+                return said.find("hello") != std::string::npos ? TcpLobby::Verdict::Passed : TcpLobby::Verdict::Wait;
             };
         };
         lobby.Shown = [this] { ++shown_events; };
@@ -788,7 +796,7 @@ TEST(TcpLobby, AnExamAsksEachThatShowedItselfAndOnlyTheRightAnswerWaits) {
         TcpLobby::Verdict answer(std::string_view more) override {
             said += more;
             const std::string right = "a" + std::to_string(n) + ";";
-            if (said.find(right) != std::string::npos) return TcpLobby::Verdict::Shown;
+            if (said.find(right) != std::string::npos) return TcpLobby::Verdict::Passed;
             return said.find("wrong") != std::string::npos ? TcpLobby::Verdict::Refused : TcpLobby::Verdict::Wait;
         }
         void failed() override { failures.push_back(n); }
@@ -847,6 +855,107 @@ TEST(TcpLobby, AnExamAsksEachThatShowedItselfAndOnlyTheRightAnswerWaits) {
     rig.lobby.clear();
     rig.reactor.pump(5);
     EXPECT_EQ(failures.size(), 4u);
+}
+
+// Asks "q;" and takes "right" anywhere in what the candidate sent as the right answer.
+struct FixedExam : TcpLobby::Exam {
+    std::string question() const override { return "q;"; }
+    TcpLobby::Verdict answer(std::string_view more) override {
+        said += more;
+        if (said.find("right") != std::string::npos) return TcpLobby::Verdict::Passed;
+        return said.find("wrong") != std::string::npos ? TcpLobby::Verdict::Refused : TcpLobby::Verdict::Wait;
+    }
+    std::string said;
+};
+
+// A client that connects, greets and waits until the lobby has asked it.
+int asked_arrival(LobbyRig& rig, const char* from = nullptr) {
+    const int fd = rig.fds.emplace_back(raw_connect(rig.port, from));
+    rig.say(fd, "hello");
+    std::string heard;
+    EXPECT_TRUE(rig.reactor.wait_until([&] { return (heard += Received(fd)) == "q;" || ended(fd); }, 30000));
+    return fd;
+}
+
+// Whom a newcomer pushes out is chosen on what every candidate has sent by then, not on how far
+// the loop has got with reading it: a greeting that came with the connection, still unread when
+// a silent connection follows, counts. And a candidate that answered right is never pushed out,
+// however many come before it is taken.
+TEST(TcpLobby, ANewcomerIsWeighedOnWhatTheOthersSentAndNeverPushesOutOneThatAnsweredRight) {
+    LobbyRig rig;
+    rig.lobby.make_exam = [] { return std::make_unique<FixedExam>(); };
+    std::vector<int> held;
+    for (std::size_t i = 0; i < TcpLobby::kMaxCandidates; ++i) held.push_back(asked_arrival(rig));
+    ASSERT_EQ(rig.lobby.size(), TcpLobby::kMaxCandidates);
+
+    // Both wait in the port's queue when the loop next looks: the greeting, then the silent one.
+    const int greeter = rig.fds.emplace_back(raw_connect(rig.port));
+    rig.say(greeter, "hello");
+    const int silent = rig.fds.emplace_back(raw_connect(rig.port));
+    // Each of the two pushed one out.
+    std::string heard;
+    const auto out = [&] {
+        heard += Received(greeter);
+        int n = 0;
+        for (int fd : {held[0], held[1], greeter, silent}) n += ended(fd) ? 1 : 0;
+        return n;
+    };
+    ASSERT_TRUE(rig.reactor.wait_until([&] { return out() == 2; }, 30000));
+    EXPECT_FALSE(ended(greeter)) << "the greeting on its way was read before the choice";
+    EXPECT_TRUE(ended(held[1]));
+    EXPECT_FALSE(ended(silent));
+    EXPECT_TRUE(ended(held[0]));
+    EXPECT_EQ(rig.lobby.size(), TcpLobby::kMaxCandidates);
+    ASSERT_TRUE(rig.reactor.wait_until([&] { return (heard += Received(greeter)) == "q;" || ended(greeter); }, 30000));
+    ASSERT_EQ(heard, "q;");
+
+    // The oldest still held answers right; it is not taken yet, and others keep coming until
+    // every other place has changed hands.
+    rig.say(held[2], " right");
+    ASSERT_TRUE(rig.reactor.wait_until([&] { return rig.shown_events == 1; }, 30000));
+    std::vector<int> later;
+    for (std::size_t i = 0; i + 1 < TcpLobby::kMaxCandidates; ++i) later.push_back(asked_arrival(rig));
+    EXPECT_FALSE(ended(held[2]));
+    for (std::size_t i = 3; i < held.size(); ++i) EXPECT_TRUE(ended(held[i])) << i;
+    EXPECT_TRUE(ended(greeter));
+    EXPECT_TRUE(ended(silent));
+    for (int fd : later) EXPECT_FALSE(ended(fd));
+    TcpSocket into(rig.reactor);
+    std::string got;
+    into.DataArrival = [&](long) { got += into.get_data(); };
+    ASSERT_TRUE(rig.lobby.take(into));
+    ASSERT_TRUE(rig.reactor.wait_until([&] { return got == "hello right"; }, 30000));
+}
+
+// With max_per_address set, a remote address that holds its share pushes out its own oldest for a
+// newcomer, never another address's, not even an older silent one; and when its own all answered
+// right, the newcomer goes instead.
+TEST(TcpLobby, OneAddressHoldsItsShareAndPushesOutOnlyItsOwn) {
+    LobbyRig rig;
+    rig.lobby.make_exam = [] { return std::make_unique<FixedExam>(); };
+    rig.lobby.max_per_address = 2;
+    const int older = rig.fds.emplace_back(raw_connect(rig.port, "127.0.0.3"));
+    ASSERT_TRUE(rig.reactor.wait_until([&] { return rig.lobby.size() == 1; }, 30000));
+    const int first = asked_arrival(rig, "127.0.0.2");
+    const int second = asked_arrival(rig, "127.0.0.2");
+    const int third = asked_arrival(rig, "127.0.0.2");
+    EXPECT_TRUE(ended(first));
+    EXPECT_FALSE(ended(second));
+    EXPECT_FALSE(ended(third));
+    EXPECT_FALSE(ended(older));
+    EXPECT_EQ(rig.lobby.size(), 3u);
+
+    rig.say(second, "right");
+    rig.say(third, "right");
+    const int fourth = rig.fds.emplace_back(raw_connect(rig.port, "127.0.0.2"));
+    ASSERT_TRUE(rig.reactor.wait_until([&] { return ended(fourth); }, 30000));
+    EXPECT_FALSE(ended(second));
+    EXPECT_FALSE(ended(third));
+    EXPECT_EQ(rig.lobby.size(), 3u);
+    // Another address still gets in.
+    const int other = asked_arrival(rig, "127.0.0.4");
+    EXPECT_FALSE(ended(other));
+    EXPECT_EQ(rig.lobby.size(), 4u);
 }
 
 }  // namespace
