@@ -44,6 +44,9 @@ void Boundary::call(const std::function<void()>& fn, bool user_action) {
     // state no handler expected. Nothing else is delivered meanwhile.
     const bool first = !ended_;
     ended_ = true;
+    // This end too keeps what every end keeps (the game log's waiting lines), and keeps it before
+    // the box, which may stay up until the session ends and takes the program with it.
+    if (app) app->run_before_end();
     if (first) report(app, failure);
     close_loops();
 }

@@ -1,9 +1,10 @@
 #pragma once
 // Where Qt calls into the program. Exceptions must not cross Qt's frames: every user action and
 // every pump of the loop runs through call(), which turns End into leaving every Qt loop and an
-// untrapped runtime error into the platform's error box and an end. Code that ran a nested Qt
-// loop for the program (a box, a menu, a drag) calls rethrow_if_ended() when it returns, so the
-// End unwinds the program's own stack as it would headless.
+// untrapped runtime error into the platform's error box and an end, which runs the program's
+// App::before_end first as every end does. Code that ran a nested Qt loop for the program (a box,
+// a menu, a drag) calls rethrow_if_ended() when it returns, so the End unwinds the program's own
+// stack as it would headless.
 #include <functional>
 #include <vector>
 

@@ -29,14 +29,19 @@ void App::set_command_line(int argc, const char* const* argv) {
 }
 
 void App::end() {
-    if (auto step = std::exchange(before_end, nullptr)) {
-        try {
-            step();
-        } catch (const ProgramEnd&) {
-        }
-    }
+    run_before_end();
     ended_ = true;
     throw ProgramEnd{};
+}
+
+void App::run_before_end() noexcept {
+    // Taken before it runs: an End inside it must not run it again.
+    auto step = std::exchange(before_end, nullptr);
+    if (!step) return;
+    try {
+        step();
+    } catch (...) {
+    }
 }
 
 App::Screen App::screen() const {

@@ -46,10 +46,14 @@ public:
 
     // Ends the program at once: no unload procedures, no questions.
     [[noreturn]] void end();
-    // What the program must still do when it ends by End, whichever of its paths (or a
-    // termination signal turned into End) comes first: run once, before the end, on the loop's
-    // thread. An End inside it ends as this one does. It is not to throw otherwise.
+    // What the program must still do when it ends, whichever of its paths comes first (End, a
+    // termination signal turned into End, the front end's end after an untrapped run-time
+    // error): run once, before the end, on the loop's thread. An End inside it ends as this one
+    // does. It is not to throw otherwise.
     std::function<void()> before_end;
+    // Runs before_end unless it ran already. Whatever it throws stays here: the program is
+    // ending anyway, and the caller's own way out must not change.
+    void run_before_end() noexcept;
     bool ended() const { return ended_; }
 
     struct Screen {

@@ -28,6 +28,7 @@
 #include "table/field.hpp"
 #include "table/pile_viewer.hpp"
 #include "tests/frontend/qt_app.hpp"
+#include "tests/frontend/screen_table.hpp"
 #include "tests/support/table_checks.hpp"
 #include "tests/support/temp_dir.hpp"
 
@@ -36,25 +37,11 @@ namespace {
 
 const std::string kLongName = "Brimmow's Caltrops";
 
-class TableOnScreen : public ::testing::Test {
+class TableOnScreen : public test::ScreenTable {
 protected:
-    struct QtFirst {
-        QtFirst() { frontend::test::qt_app(); }
-    } qt_first;
-    platform::FakeClock clock;
-    platform::Reactor reactor{clock};
-    frontend::QtHost host{reactor};
-    platform::App app{reactor, host};
-    frontend::Mirror mirror{app, host};
-    test::TempDir dir;
-    std::unique_ptr<Tablewright> table;
     test::SkipWatch skips;
 
     TableOnScreen() {
-        app.path = dir.path().string();
-        app.prev_instance_check = [] { return false; };
-        table = std::make_unique<Tablewright>(app);
-        WriteSetting(*table, "username", "Ann");
         duel();  // its load shows it
         mirror.widget(duel())->activateWindow();
         settle();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -393,6 +394,44 @@ TEST_F(Forms, EndRunsTheProgramsLastStepOnceFirst) {
     EXPECT_TRUE(p.app.ended());
     EXPECT_THROW(p.app.end(), ProgramEnd);
     EXPECT_EQ(runs, 1);
+}
+
+// The program's last step is run by ends that are not End too (the front end's, after an
+// untrapped run-time error): still once, whichever comes first, and what it throws never
+// changes how the program ends.
+TEST_F(Forms, TheLastStepRunsOnceAndWhatItThrowsStaysInIt) {
+    struct Case {
+        const char* what;
+        std::function<void()> fail;
+    };
+    const Case cases[] = {
+        {"run-time error", [] { throw rt::RuntimeError(rt::ErrFileNotFound); }},
+        {"other exception", [] { throw std::runtime_error("disk gone"); }},
+        {"End", [this] { p.app.end(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int runs = 0;
+        p.app.before_end = [&] {
+            ++runs;
+            c.fail();
+        };
+        EXPECT_NO_THROW(p.app.run_before_end());
+        EXPECT_EQ(runs, 1);
+        EXPECT_NO_THROW(p.app.run_before_end());
+        EXPECT_THROW(p.app.end(), ProgramEnd);
+        EXPECT_EQ(runs, 1);
+
+        // End first: the step's failure does not take End's place.
+        p.app.before_end = [&] {
+            ++runs;
+            c.fail();
+        };
+        EXPECT_THROW(p.app.end(), ProgramEnd);
+        EXPECT_EQ(runs, 2);
+        EXPECT_NO_THROW(p.app.run_before_end());
+        EXPECT_EQ(runs, 2);
+    }
 }
 
 // --- several programs in one process -----------------------------------------------------------
