@@ -5,19 +5,34 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <stdexcept>
 
 namespace platform {
 
 namespace {
 
-// A signal handler can reach nothing but what is static; the one pipe of the one live object.
-std::atomic<int> wake_fd{-1};
-static_assert(std::atomic<int>::is_always_lock_free, "read from a signal handler");
+constexpr int kSignals[] = {SIGTERM, SIGHUP};
+constexpr int kSignalCount = 2;
 
-// Only what is safe in a signal handler: one write, errno as it was.
+// A signal handler can reach nothing but what is static: the pipe of the one live object, and
+// the handling each signal had before it, which the first signal puts back.
+std::atomic<int> wake_fd{-1};
+struct sigaction earlier[kSignalCount] = {};
+std::atomic<bool> taken[kSignalCount] = {};
+static_assert(std::atomic<int>::is_always_lock_free, "read from a signal handler");
+static_assert(std::atomic<bool>::is_always_lock_free, "read from a signal handler");
+
+void give_back() {
+    for (int i = 0; i < kSignalCount; ++i)
+        if (taken[i].exchange(false)) ::sigaction(kSignals[i], &earlier[i], nullptr);
+}
+
+// Only what is safe in a signal handler: sigaction, one write, errno as it was. The handling
+// goes back here rather than in the loop, which may be the very thing held up.
 extern "C" void wake_loop(int) {
     const int saved = errno;
+    give_back();
     const int fd = wake_fd.load();
     const char byte = 1;
     if (fd >= 0 && ::write(fd, &byte, 1) < 0) {
@@ -46,19 +61,20 @@ TerminationSignals::TerminationSignals(Reactor& reactor, std::function<void()> o
         }
         on_request_();
     });
-    for (int i = 0; i < 2; ++i) {
-        if (::sigaction(kSignals[i], nullptr, &before_[i]) != 0 || before_[i].sa_handler == SIG_IGN) continue;
+    for (int i = 0; i < kSignalCount; ++i) {
+        if (::sigaction(kSignals[i], nullptr, &earlier[i]) != 0 || earlier[i].sa_handler == SIG_IGN) continue;
         struct sigaction on {};
         on.sa_handler = wake_loop;
         sigemptyset(&on.sa_mask);
         on.sa_flags = SA_RESTART;
-        handled_[i] = ::sigaction(kSignals[i], &on, nullptr) == 0;
+        // Marked before the handler is in place: a signal right after must find it to give back.
+        taken[i].store(true);
+        if (::sigaction(kSignals[i], &on, nullptr) != 0) taken[i].store(false);
     }
 }
 
 TerminationSignals::~TerminationSignals() {
-    for (int i = 0; i < 2; ++i)
-        if (handled_[i]) ::sigaction(kSignals[i], &before_[i], nullptr);
+    give_back();
     wake_fd.store(-1);
     reactor_.unwatch(watch_);
     ::close(read_fd_);
