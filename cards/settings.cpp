@@ -75,8 +75,11 @@ bool WriteSettings(Tablewright& tw, const std::vector<platform::IniEntry>& entri
         // ini_set turns line breaks into blanks, so a value can never add lines to the file.
         auto bytes = platform::ini_set(old ? *old : std::string(), kSettingsSection, upper);
         if (!bytes) return;
-        // The program never writes a file that large: it was made by hand or by another program,
-        // and what it holds (an account, macros) is the player's.
+        // A file the next start would refuse to read would cost the player every key in it: such
+        // a save fails as any refused save does, and the file stays as it was.
+        if (bytes->size() > kMaxSettingsFileBytes) return;
+        // So the program never writes a file that large: it was made by hand or by another
+        // program, and what it holds (an account, macros) is the player's.
         if (over_size) {
             std::error_code moved;
             std::filesystem::rename(file, file.parent_path() / kSettingsKeptName, moved);

@@ -28,7 +28,8 @@ std::filesystem::path SettingsFilePath(const Tablewright& tw);
 // The settings file is read once and kept; it is read again when it changed on disk.
 std::string ReadSetting(Tablewright& tw, const std::string& key);
 // Stores the keys in one write of the settings file, which is left readable by its owner only:
-// it holds a password. False when nothing was written; the file is then as it was, unless it was
+// it holds a password. A file that would grow past kMaxSettingsFileBytes, which no start would
+// read, is not written. False when nothing was written; the file is then as it was, unless it was
 // too large to read and so was kept aside (kSettingsTooLarge).
 bool WriteSettings(Tablewright& tw, const std::vector<platform::IniEntry>& entries);
 // One key, for the writes that no one asked for as a save of their own (the last deck, a

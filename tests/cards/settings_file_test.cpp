@@ -186,8 +186,8 @@ TEST(SettingsFile, IsReadOnceKeptAndWrittenOncePerSave) {
 }
 
 // A settings file of many megabytes once cost seconds and hundreds of megabytes at every start.
-// Up to a mebibyte it is read; above, none of it is, and the first save keeps it aside, says so
-// once, and puts a new one in its place.
+// Up to a mebibyte it is read, and a save that would grow it past that is not written; above,
+// none of it is, and the first save keeps it aside, says so once, and puts a new one in its place.
 TEST(SettingsFile, AboveOneMebibyteItIsUnreadAndTheFirstSaveKeepsItAside) {
     const std::string head = "[settings]\r\nUSERNAME=Rook\r\n";
     for (const std::size_t size : {kMaxSettingsFileBytes, kMaxSettingsFileBytes + 1}) {
@@ -200,20 +200,18 @@ TEST(SettingsFile, AboveOneMebibyteItIsUnreadAndTheFirstSaveKeepsItAside) {
         const auto kept = f.dir.write("settings.ini.too-large", "an older copy");
         ASSERT_EQ(fs::file_size(file), size);
         EXPECT_EQ(ReadSetting(f.tw(), "username"), over ? "" : "Rook");
-        ASSERT_TRUE(WriteSetting(f.tw(), "decks", "/d/"));
-        ASSERT_TRUE(WriteSetting(f.tw(), "lastdeck", "/d/a.dek"));
+        EXPECT_EQ(WriteSetting(f.tw(), "decks", "/d/"), over);
+        EXPECT_EQ(WriteSetting(f.tw(), "lastdeck", "/d/a.dek"), over);
         const auto boxes = f.host.messages();
-        ASSERT_EQ(boxes.size(), over ? 1u : 0u);
-        if (over) {
-            EXPECT_EQ(boxes[0].text, kSettingsTooLarge);
-        }
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, over ? kSettingsTooLarge : kSettingsNotSaved);
         const std::string now = test::TempDir::read(file);
         const std::string added = "DECKS=/d/\r\nLASTDECK=/d/a.dek\r\n";
-        const std::string expected = over ? "[settings]\r\n" + added : head + padding + added;
+        const std::string expected = over ? "[settings]\r\n" + added : head + padding;
         EXPECT_TRUE(now == expected) << now.size() << " bytes: " << now.substr(0, 60);
         EXPECT_TRUE(test::TempDir::read(kept) == (over ? head + padding : "an older copy"));
         EXPECT_EQ(ReadSetting(f.tw(), "username"), over ? "" : "Rook");
-        EXPECT_EQ(ReadSetting(f.tw(), "decks"), "/d/");
+        EXPECT_EQ(ReadSetting(f.tw(), "decks"), over ? "/d/" : "");
     }
 }
 
@@ -236,6 +234,48 @@ TEST(SettingsFile, AnOverSizeFileAtTheStartIsKeptAsideAndToldOnce) {
     EXPECT_LT(now.size(), 4096u);
     EXPECT_NE(now.find("USERNAME=Newbie\r\n"), std::string::npos) << now;
     EXPECT_EQ(now.find("secret"), std::string::npos) << now;
+}
+
+// A file the program reads, right at the limit (a long key of the player's own beside the chat
+// server and a macro), is never saved past it: the start's saves, which would grow it, fail as a
+// refused save does, told once, and the file stays as it was. So the next start reads it again,
+// the player's keys with it, rather than keep it aside and start on the defaults.
+TEST(SettingsFile, ASaveThatWouldPassTheLimitIsNotWrittenAndTheNextStartReadsTheFile) {
+    std::string old = "[settings]\r\nJABBER=chat.example.org\r\nSLOT1=gg wp\r\nNOTES=";
+    old += std::string(kMaxSettingsFileBytes - old.size() - 2, 'n') + "\r\n";
+    ASSERT_EQ(old.size(), kMaxSettingsFileBytes);
+    const auto start = [&old](test::TableFixture& f) {
+        f.tw().DeckMaker();
+        f.tw().FormA();
+        EXPECT_EQ(f.tw().prefs.JabberServer, "chat.example.org");
+        EXPECT_EQ(f.tw().prefs.Macros[1], "gg wp");
+        int not_saved = 0;
+        int too_large = 0;
+        for (const auto& box : f.host.messages()) {
+            not_saved += box.text == kSettingsNotSaved;
+            too_large += box.text == kSettingsTooLarge;
+        }
+        EXPECT_EQ(not_saved, 1);
+        EXPECT_EQ(too_large, 0);
+        EXPECT_FALSE(fs::exists(f.dir / std::string(kSettingsKeptName)));
+        EXPECT_TRUE(test::TempDir::read(f.dir / "settings.ini") == old)
+            << fs::file_size(f.dir / "settings.ini") << " bytes";
+    };
+    test::TableFixture first;
+    first.dir.write("settings.ini", old);
+    {
+        SCOPED_TRACE("the first start");
+        start(first);
+    }
+    // A save of the same size still goes through: only growth past the limit is refused.
+    EXPECT_TRUE(WriteSetting(first.tw(), "slot1", "gg gl"));
+    EXPECT_EQ(fs::file_size(first.dir / "settings.ini"), kMaxSettingsFileBytes);
+    ASSERT_TRUE(WriteSetting(first.tw(), "slot1", "gg wp"));
+
+    test::TableFixture next;
+    next.dir.write("settings.ini", test::TempDir::read(first.dir / "settings.ini"));
+    SCOPED_TRACE("the next start");
+    start(next);
 }
 
 // Where the old file cannot be kept aside (a folder holds the name it would take), it stays
