@@ -17,6 +17,10 @@ namespace {
 
 constexpr std::int64_t kOutOfStepNoteGapMs = 1000;
 
+static_assert(kLastFieldSlot < OutOfStepSlots::kSlots, "every field slot can be marked out of step");
+
+bool OwnCardIn(Tablewright& tw, int slot) { return SlotInUse(tw, slot) && IsOwnCard(tw, tw.field.FieldCards[slot]); }
+
 }  // namespace
 
 std::optional<std::pair<std::string_view, std::string_view>> SplitAtFirst(std::string_view text, char sep) {
@@ -40,6 +44,7 @@ std::optional<int> SlotWithCard(Tablewright& tw, std::string_view slot_text) {
 
 std::optional<int> OpponentsCardSlot(Tablewright& tw, std::string_view slot_text) {
     const auto slot = SlotWithCard(tw, slot_text);
+    if (slot && OutOfStepCommand(tw, *slot)) return std::nullopt;
     if (!slot || IsOwnCard(tw, tw.field.FieldCards[*slot])) {
         NoteMalformedCommand(tw);
         return std::nullopt;
@@ -52,6 +57,17 @@ void NoteOutOfStep(Tablewright& tw, int slot) {
     if (tw.net.OutOfStepNotedMs >= 0 && now - tw.net.OutOfStepNotedMs < kOutOfStepNoteGapMs) return;
     tw.net.OutOfStepNotedMs = now;
     AddChat(tw, "Out of step with the opponent: slot " + rt::cstr(slot) + ".", "Game", false);
+}
+
+void MarkOutOfStep(Tablewright& tw, int slot) {
+    if (OwnCardIn(tw, slot)) tw.net.OutOfStep.Mark(slot);
+}
+
+bool OutOfStepCommand(Tablewright& tw, int slot) {
+    if (!tw.net.OutOfStep.Marked(slot)) return false;
+    if (OwnCardIn(tw, slot)) return true;
+    tw.net.OutOfStep.Forget(slot);
+    return false;
 }
 
 }  // namespace tw

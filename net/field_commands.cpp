@@ -43,6 +43,7 @@ bool DI_LC(Tablewright& tw, const std::string& args, std::int32_t& cls) {
     // can name one slot. The player's own card stays, and the player is told.
     if (OpenControl(tw, true, -1, false) == kNoFreeSlot ||
         (SlotInUse(tw, *slot) && IsOwnCard(tw, tw.field.FieldCards[*slot]))) {
+        MarkOutOfStep(tw, *slot);
         NoteOutOfStep(tw, *slot);
         return false;
     }
@@ -66,6 +67,9 @@ bool DI_RC(Tablewright& tw, const std::string& args) {
     // A card already gone (or never placed here) is nothing to take off, and an own card is never
     // removed on the opponent's word.
     const auto s = SlotWithCard(tw, args);
+    // The opponent's card refused here has left its table: what it sends for the slot from now
+    // on is judged as any command.
+    if (s) tw.net.OutOfStep.Forget(*s);
     if (!s || IsOwnCard(tw, tw.field.FieldCards[*s])) return false;
     Card& card = tw.field.FieldCards[*s];
     FreeGridPlace(tw, *s);
@@ -99,6 +103,8 @@ bool DI_SI(Tablewright& tw, const std::string& args) {
         NoteMalformedCommand(tw);
         return false;
     }
+    // The opponent asks about its own card, refused here: the player's card is not what it means.
+    if (OutOfStepCommand(tw, *s)) return false;
     const Card& card = tw.field.FieldCards[*s];
     // What an own card face down is stays hidden; a card this table does not know itself has
     // nothing to tell (its name here is a stand-in the asker would look up as a bad card).

@@ -2,6 +2,7 @@
 // The network side of a duel, in its parts: the connection with who plays and the frame markers
 // and numbers, the counts the tamper meter compares, the handshake, the chat-server login and the
 // line said for the candidates that fail while listening.
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -83,6 +84,27 @@ struct ChatServerLogin {
     XmppStreamScanner XmppReceive;  // the chat server's stream on the duel window's socket
 };
 
+// The slots where the opponent's card was refused because a card of the player's own lay there.
+// What the opponent sends for such a slot speaks of its own card, which this table never took. One
+// flag a slot, so that a stranger cannot make it grow.
+class OutOfStepSlots {
+public:
+    static constexpr int kSlots = 25;  // slot 0 is the template's, 1 to 24 the field's
+
+    void Mark(int slot) {
+        if (Fits(slot)) marked_.set(static_cast<std::size_t>(slot));
+    }
+    void Forget(int slot) {
+        if (Fits(slot)) marked_.reset(static_cast<std::size_t>(slot));
+    }
+    bool Marked(int slot) const { return Fits(slot) && marked_.test(static_cast<std::size_t>(slot)); }
+    void Clear() { marked_.reset(); }
+
+private:
+    static bool Fits(int slot) { return slot >= 0 && slot < kSlots; }
+    std::bitset<kSlots> marked_;
+};
+
 struct NetState {
     DuelConnection conn;
     CommandCounts counts;
@@ -92,6 +114,7 @@ struct NetState {
     bool DeckLookAsked = false;          // the opponent's wish to see the deck is being put to the player
     std::int64_t MalformedNotedMs = -1;  // when a malformed command was last noted in the log
     std::int64_t OutOfStepNotedMs = -1;  // when the tables' disagreement about a slot was last noted
+    OutOfStepSlots OutOfStep;            // for this connection
     // Every command handed to SendCommand, in order (what the peer would receive while connected).
     // Only the newest ones are kept.
     std::vector<SentCommand> SentCommands;

@@ -58,6 +58,7 @@ void StartFrameNumbers(Tablewright& tw) {
     tw.net.counts.PeerLeaving = false;
     tw.net.handshake.ChallengeOpen = false;
     tw.net.handshake.ProbeAnswerWaits = false;
+    tw.net.OutOfStep.Clear();
 }
 
 void ResetFrameNumbers(Tablewright& tw) {

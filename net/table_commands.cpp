@@ -55,7 +55,7 @@ bool FieldSpellZone(std::int32_t column) {
 }
 
 // A card on the table and the two numbers of "slot~first:second"; anything else is noted as
-// malformed and gives nothing.
+// malformed and gives nothing, and so does, without a line, a command OutOfStepCommand drops.
 struct SlotAndPair {
     int slot;
     std::string_view first;
@@ -69,6 +69,7 @@ std::optional<SlotAndPair> CardAndPair(Tablewright& tw, const std::string& args)
         NoteMalformedCommand(tw);
         return std::nullopt;
     }
+    if (OutOfStepCommand(tw, *s)) return std::nullopt;
     return SlotAndPair{*s, pair->first, pair->second};
 }
 
@@ -91,6 +92,8 @@ bool DI_II(Tablewright& tw, const std::string& args) {
     if (!identity) return Malformed(tw);
     const auto s = SlotWithCard(tw, parts->first);
     if (!s) return Malformed(tw);
+    // The name of the opponent's own card, refused here, is not the name of the player's card.
+    if (OutOfStepCommand(tw, *s)) return false;
     Card& rec = tw.field.FieldCards[*s];
     // A card of the player's own is named by the peer only when it came to the player without
     // its name (given face down); a card the player knows keeps what it is.

@@ -144,6 +144,7 @@ std::int16_t PutCardOnField(Tablewright& tw, Card& card, std::int32_t& owner) {
     const std::int16_t s = own ? OpenControl(tw, false, -1, false)
                                : OpenControl(tw, false, static_cast<std::int16_t>(placed.Slot), true);
     if (s == kNoFreeSlot) return 0;
+    tw.net.OutOfStep.Forget(s);  // the slot is taken anew: the opponent's commands for it are judged afresh
 
     auto& duel = tw.FormA();
     auto& picture = duel.Field.cardstencil[s];
