@@ -283,8 +283,6 @@ void DetermineInfo(Tablewright& tw, std::string& message, std::int32_t& cls) {
                                           ? 0
                                           : tw.net.counts.ReceivedCount + 1;
     if (counted) ReadMeter(tw, read.body, read.count);
-    // The arguments end where the body does, which stays when the count is cut off.
-    const std::size_t args_at = static_cast<std::size_t>(read.args.data() - message.data());
     message.resize(read.body.size());
     if (read.reading == PeerReading::NoCode) return;
 
@@ -297,6 +295,8 @@ void DetermineInfo(Tablewright& tw, std::string& message, std::int32_t& cls) {
         NoteMalformedCommand(tw);
         return;
     }
+    // A command's arguments run to the end of its body, which the message now ends with.
+    const std::size_t args_at = read.body.size() - read.args.size();
     ReceivedCommand c{std::string(read.row->code), message.substr(args_at), message, cls, false};
     Run(tw, *read.row, c);
 }

@@ -47,7 +47,7 @@ public:
             if (!frame) continue;
             const PeerCommandView command = ReadPeerCommand(frame->text);
             if (command.reading != PeerReading::Command) continue;
-            if (command.row->code == "dh") return command.args == answer_ ? Verdict::Shown : Verdict::Refused;
+            if (command.row->code == "dh") return command.args == answer_ ? Verdict::Passed : Verdict::Refused;
             if (command.row->code == "mi" && ClaimsOlderProtocol(tw_, std::string(command.args))) older_ = true;
         }
         return Verdict::Wait;
@@ -90,7 +90,7 @@ platform::TcpLobby::Judge TableGreetingJudge() {
             if (piece->kind != DuelFrameReader::Piece::Frame) return Verdict::Refused;
             std::string scratch;
             const auto frame = OpenFrameView(piece->text, false, scratch);
-            return frame && !frame->text.empty() ? Verdict::Shown : Verdict::Refused;
+            return frame && !frame->text.empty() ? Verdict::Passed : Verdict::Refused;
         }
     };
     return Greeting{};
@@ -113,10 +113,17 @@ void SeatAnsweredCandidate(Tablewright& tw) {
         lobby.give_back_listener(socket);
         return;
     }
+    // Only one that answered our own challenge is seated: the duel goes on from that challenge.
+    const auto* asked = dynamic_cast<const ChallengeExam*>(exam.get());
+    if (!asked) {
+        socket.abandon();
+        lobby.give_back_listener(socket);
+        return;
+    }
     // The listen is over: the port and the others go before anything is said for the seat.
     lobby.clear();
     // The challenge was the connection's first frame: everything sent from now on follows it.
-    rt::try_step([&] { ChallengeWentAhead(tw, static_cast<const ChallengeExam&>(*exam).challenge()); });
+    rt::try_step([&] { ChallengeWentAhead(tw, asked->challenge()); });
     duel.Connection.ConnectionTaken();
 }
 
