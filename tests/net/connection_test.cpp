@@ -845,6 +845,23 @@ TEST(ConnectionPanel, StrangersOfAnOlderVersionOpenNoBox) {
     look.Expect(ann);
 }
 
+// The seat goes only with the answer to our own challenge: were a candidate ever taken without
+// one, it would go as it came, and the port would listen on.
+TEST(ConnectionPanel, ACandidateTakenWithoutOurChallengeIsNotSeated) {
+    PanelPair pair;
+    auto& ann = pair.ann;
+    PressListen(ann);
+    const int port = ann.socket().bound_port();
+    const ListenLook look(ann);
+    ann.duel().Connection.Candidates.make_exam = nullptr;
+    Greeter stranger(pair.reactor, port, kStrangersChallenge, 0);
+    ASSERT_TRUE(pair.PumpUntil([&] { return stranger.Heard(), stranger.ended; }));
+    EXPECT_EQ(stranger.Heard(), "");
+    EXPECT_FALSE(ann.Logged("<Game> Connected!"));
+    look.Expect(ann);
+    EXPECT_TRUE(Messages(ann).empty());
+}
+
 // Stopping to listen lets the connections not yet taken go at once: none of them waits on.
 TEST(ConnectionPanel, StoppingToListenLetsTheWaitingConnectionsGo) {
     PanelPair pair;
