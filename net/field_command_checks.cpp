@@ -63,6 +63,8 @@ void MarkOutOfStep(Tablewright& tw, int slot) {
     if (OwnCardIn(tw, slot)) tw.net.OutOfStep.Mark(slot);
 }
 
+void SlotTakenAnew(Tablewright& tw, int slot) { tw.net.OutOfStep.Forget(slot); }
+
 bool OutOfStepCommand(Tablewright& tw, int slot) {
     if (!tw.net.OutOfStep.Marked(slot)) return false;
     if (OwnCardIn(tw, slot)) return true;

@@ -33,9 +33,13 @@ void NoteOutOfStep(Tablewright& tw, int slot);
 // own lies in the slot marks the slot: what the opponent sends for it afterwards (the card's
 // place, face, ATK and DEF, ...) speaks of the opponent's card, is no fault of the opponent's,
 // and is dropped without the malformed line. The mark ends when the opponent takes that card off
-// ("rc~"), when a card is put into the slot (PutCardOnField), when a command for the slot finds
+// ("rc~"), when a card is put into the slot (SlotTakenAnew), when a command for the slot finds
 // no card of the player's own there (it left or was given away), and with a new connection.
 void MarkOutOfStep(Tablewright& tw, int slot);
+
+// A card, whoever's, has been put into the slot: the opponent's commands for it are judged
+// afresh.
+void SlotTakenAnew(Tablewright& tw, int slot);
 
 // Whether the opponent's command for the slot, which holds a card, is to be dropped without a
 // line: the slot is marked and the player's own card still lies there. A mark found on a slot

@@ -10,6 +10,7 @@
 #include "cards/helpers.hpp"
 #include "duel/forma.hpp"
 #include "net/commands.hpp"
+#include "net/field_command_checks.hpp"
 #include "net/send_command.hpp"
 #include "platform/rt/rt.hpp"
 #include "program/tablewright.hpp"
@@ -144,7 +145,7 @@ std::int16_t PutCardOnField(Tablewright& tw, Card& card, std::int32_t& owner) {
     const std::int16_t s = own ? OpenControl(tw, false, -1, false)
                                : OpenControl(tw, false, static_cast<std::int16_t>(placed.Slot), true);
     if (s == kNoFreeSlot) return 0;
-    tw.net.OutOfStep.Forget(s);  // the slot is taken anew: the opponent's commands for it are judged afresh
+    SlotTakenAnew(tw, s);
 
     auto& duel = tw.FormA();
     auto& picture = duel.Field.cardstencil[s];

@@ -61,12 +61,16 @@ void TcpLobby::admit(TcpSocket& listener, long request_id) {
 void TcpLobby::catch_up() {
     std::vector<Candidate*> held;
     for (const auto& c : candidates_) held.push_back(c.get());
+    // Judging one can let it go, so each is looked for again by its address before it is used.
+    const auto still_held = [this](const Candidate* p) {
+        return std::any_of(candidates_.begin(), candidates_.end(), [p](const auto& c) { return c.get() == p; });
+    };
     for (Candidate* c : held) {
-        if (find(*c) == candidates_.end()) continue;
+        if (!still_held(c)) continue;
         const bool live = c->socket->read_waiting();
         on_arrival(*c);
         // One that has closed would go on its own event anyway; it makes room for nobody else.
-        if (!live) fail(*c);
+        if (!live && still_held(c)) fail(*c);
     }
 }
 
