@@ -10,6 +10,7 @@
 #include "program/tablewright.hpp"
 #include "table/field.hpp"
 #include "table/field_slots.hpp"
+#include "table/piles.hpp"
 
 namespace tw {
 
@@ -19,7 +20,31 @@ constexpr std::int64_t kOutOfStepNoteGapMs = 1000;
 
 static_assert(kLastFieldSlot < OutOfStepSlots::kSlots, "every field slot can be marked out of step");
 
-bool OwnCardIn(Tablewright& tw, int slot) { return SlotInUse(tw, slot) && IsOwnCard(tw, tw.field.FieldCards[slot]); }
+// Tells the player of every slot that has been out of step for the settling time and was not told
+// of yet, and looks again when the next one is due.
+void CheckOutOfStep(Tablewright& tw) {
+    auto& marks = tw.net.OutOfStep;
+    const std::int64_t now = tw.app.clock().now_ms();
+    std::int64_t next_due = -1;
+    for (int slot = kFirstFieldSlot; slot <= kLastFieldSlot; ++slot) {
+        if (!marks.Marked(slot) || marks.Told(slot)) continue;
+        const std::int64_t due = marks.Since(slot) + kOutOfStepSettleMs;
+        // A line held back by the gap between such lines is written once the gap has passed.
+        if (now >= due && NoteOutOfStep(tw, slot)) {
+            marks.SetTold(slot);
+            continue;
+        }
+        const std::int64_t when = now >= due ? now + kOutOfStepNoteGapMs : due;
+        if (next_due < 0 || when < next_due) next_due = when;
+    }
+    if (next_due < 0) return;
+    auto& reactor = tw.app.reactor();
+    Tablewright* table = &tw;
+    marks.SetCheck(reactor, reactor.add_timer(next_due - now, [table] {
+        table->net.OutOfStep.CheckFired();
+        CheckOutOfStep(*table);
+    }));
+}
 
 }  // namespace
 
@@ -35,16 +60,31 @@ std::optional<std::pair<std::string_view, std::string_view>> SplitAtLast(std::st
     return std::pair{text.substr(0, at), text.substr(at + 1)};
 }
 
+std::optional<int> FieldSlotNamed(std::string_view slot_text) {
+    return ParseWhole(slot_text, kFirstFieldSlot, kLastFieldSlot, WholeText::Rounded);
+}
+
 std::optional<int> SlotWithCard(Tablewright& tw, std::string_view slot_text) {
-    const auto slot = ParseWhole(slot_text, kFirstFieldSlot, kLastFieldSlot, WholeText::Rounded);
+    const auto slot = FieldSlotNamed(slot_text);
     if (!slot || !SlotInUse(tw, *slot)) return std::nullopt;
     if (!tw.FormA().Field.CompanionsLoaded(*slot)) return std::nullopt;
     return slot;
 }
 
-std::optional<int> OpponentsCardSlot(Tablewright& tw, std::string_view slot_text) {
+bool OwnCardIn(Tablewright& tw, int slot) { return SlotInUse(tw, slot) && IsOwnCard(tw, tw.field.FieldCards[slot]); }
+
+std::optional<int> CommandSlot(Tablewright& tw, std::string_view slot_text) {
+    const auto named = FieldSlotNamed(slot_text);
+    if (named && IsOutOfStep(tw, *named)) return std::nullopt;
     const auto slot = SlotWithCard(tw, slot_text);
-    if (slot && OutOfStepCommand(tw, *slot)) return std::nullopt;
+    if (!slot) NoteMalformedCommand(tw);
+    return slot;
+}
+
+std::optional<int> OpponentsCardSlot(Tablewright& tw, std::string_view slot_text) {
+    const auto named = FieldSlotNamed(slot_text);
+    if (named && IsOutOfStep(tw, *named)) return std::nullopt;
+    const auto slot = SlotWithCard(tw, slot_text);
     if (!slot || IsOwnCard(tw, tw.field.FieldCards[*slot])) {
         NoteMalformedCommand(tw);
         return std::nullopt;
@@ -52,24 +92,26 @@ std::optional<int> OpponentsCardSlot(Tablewright& tw, std::string_view slot_text
     return slot;
 }
 
-void NoteOutOfStep(Tablewright& tw, int slot) {
-    const std::int64_t now = tw.app.clock().now_ms();
-    if (tw.net.OutOfStepNotedMs >= 0 && now - tw.net.OutOfStepNotedMs < kOutOfStepNoteGapMs) return;
-    tw.net.OutOfStepNotedMs = now;
-    AddChat(tw, "Out of step with the opponent: slot " + rt::cstr(slot) + ".", "Game", false);
-}
-
 void MarkOutOfStep(Tablewright& tw, int slot) {
-    if (OwnCardIn(tw, slot)) tw.net.OutOfStep.Mark(slot);
+    tw.net.OutOfStep.Mark(slot, tw.app.clock().now_ms());
+    if (!tw.net.OutOfStep.CheckPending()) CheckOutOfStep(tw);
 }
 
-void SlotTakenAnew(Tablewright& tw, int slot) { tw.net.OutOfStep.Forget(slot); }
+bool IsOutOfStep(const Tablewright& tw, int slot) { return tw.net.OutOfStep.Marked(slot); }
 
-bool OutOfStepCommand(Tablewright& tw, int slot) {
-    if (!tw.net.OutOfStep.Marked(slot)) return false;
-    if (OwnCardIn(tw, slot)) return true;
-    tw.net.OutOfStep.Forget(slot);
-    return false;
+void BackInStep(Tablewright& tw, int slot) { tw.net.OutOfStep.Forget(slot); }
+
+bool NoteOutOfStep(Tablewright& tw, int slot) {
+    const std::int64_t now = tw.app.clock().now_ms();
+    if (tw.net.OutOfStepNotedMs >= 0 && now - tw.net.OutOfStepNotedMs < kOutOfStepNoteGapMs) return false;
+    tw.net.OutOfStepNotedMs = now;
+    const std::string here = OwnCardIn(tw, slot) ? " (here " + CardMarkup(tw.field.FieldCards[slot]) + ")" : "";
+    AddChat(tw,
+            "Out of step with the opponent: each table shows only its own card in slot " + rt::cstr(slot) + here +
+                ". To play on in step, both players take their card in that slot off the table, then put it down "
+                "again.",
+            "Game", false);
+    return true;
 }
 
 }  // namespace tw

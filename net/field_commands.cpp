@@ -39,14 +39,19 @@ bool DI_LC(Tablewright& tw, const std::string& args, std::int32_t& cls) {
         NoteMalformedCommand(tw);
         return false;
     }
-    // Both players put cards into the lowest free slot; two cards put down at the same moment
-    // can name one slot. The player's own card stays, and the player is told.
-    if (OpenControl(tw, true, -1, false) == kNoFreeSlot ||
-        (SlotInUse(tw, *slot) && IsOwnCard(tw, tw.field.FieldCards[*slot]))) {
+    // Both players put cards into the lowest free slot, so two cards put down within one round
+    // trip name the same one. The table of seat 2 gives way: its card goes to its lowest free slot,
+    // where the opponent is told it lies, and the opponent's card takes the slot named. The table
+    // of seat 1, or one without a free slot, keeps its card, and the slot is out of step.
+    if (OwnCardIn(tw, *slot) && !(tw.net.conn.PlayerNumber == 2 && MoveOwnCardToFreeSlot(tw, *slot) != 0)) {
         MarkOutOfStep(tw, *slot);
+        return false;
+    }
+    if (OpenControl(tw, true, -1, false) == kNoFreeSlot) {
         NoteOutOfStep(tw, *slot);
         return false;
     }
+    BackInStep(tw, *slot);
 
     // The card is made apart from the slot's record, which only a placement replaces: one that is
     // refused (a card without a name) leaves the card that lies there as it was. Nothing of that
@@ -64,12 +69,16 @@ bool DI_LC(Tablewright& tw, const std::string& args, std::int32_t& cls) {
 }
 
 bool DI_RC(Tablewright& tw, const std::string& args) {
+    // The opponent's card refused here has left its table: the tables agree about the slot again,
+    // and whatever lies here is not that card.
+    const auto named = FieldSlotNamed(args);
+    if (named && IsOutOfStep(tw, *named)) {
+        BackInStep(tw, *named);
+        return false;
+    }
     // A card already gone (or never placed here) is nothing to take off, and an own card is never
     // removed on the opponent's word.
     const auto s = SlotWithCard(tw, args);
-    // The opponent's card refused here has left its table: what it sends for the slot from now
-    // on is judged as any command.
-    if (s) tw.net.OutOfStep.Forget(*s);
     if (!s || IsOwnCard(tw, tw.field.FieldCards[*s])) return false;
     Card& card = tw.field.FieldCards[*s];
     FreeGridPlace(tw, *s);
@@ -98,13 +107,9 @@ bool DI_RI(Tablewright& tw, const std::string& args) {
 }
 
 bool DI_SI(Tablewright& tw, const std::string& args) {
-    const auto s = SlotWithCard(tw, args);
-    if (!s) {
-        NoteMalformedCommand(tw);
-        return false;
-    }
-    // The opponent asks about its own card, refused here: the player's card is not what it means.
-    if (OutOfStepCommand(tw, *s)) return false;
+    // Asked about a slot out of step, the opponent means its own card there: nothing is told.
+    const auto s = CommandSlot(tw, args);
+    if (!s) return false;
     const Card& card = tw.field.FieldCards[*s];
     // What an own card face down is stays hidden; a card this table does not know itself has
     // nothing to tell (its name here is a stand-in the asker would look up as a bad card).

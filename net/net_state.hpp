@@ -2,6 +2,7 @@
 // The network side of a duel, in its parts: the connection with who plays and the frame markers
 // and numbers, the counts the tamper meter compares, the handshake, the chat-server login and the
 // line said for the candidates that fail while listening.
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <string>
@@ -10,6 +11,7 @@
 #include "net/duel_frame.hpp"
 #include "net/probation_state.hpp"
 #include "net/xmpp_stream.hpp"
+#include "platform/core/reactor.hpp"
 #include "platform/rt/rt_array.hpp"
 
 namespace tw {
@@ -84,25 +86,63 @@ struct ChatServerLogin {
     XmppStreamScanner XmppReceive;  // the chat server's stream on the duel window's socket
 };
 
-// The slots where the opponent's card was refused because a card of the player's own lay there.
-// What the opponent sends for such a slot speaks of its own card, which this table never took. One
-// flag a slot, so that a stranger cannot make it grow.
+// The slots where the opponent's card was refused because a card of the player's own lay there,
+// each with the time it was refused. What the opponent sends for such a slot speaks of its own
+// card, which this table never took. A fixed size, so that a stranger cannot make it grow; and at
+// most one check pending, which tells the player of a slot that stayed out of step.
 class OutOfStepSlots {
 public:
     static constexpr int kSlots = 25;  // slot 0 is the template's, 1 to 24 the field's
 
-    void Mark(int slot) {
-        if (Fits(slot)) marked_.set(static_cast<std::size_t>(slot));
+    OutOfStepSlots() { since_.fill(kNone); }
+    OutOfStepSlots(const OutOfStepSlots&) = delete;
+    OutOfStepSlots& operator=(const OutOfStepSlots&) = delete;
+    ~OutOfStepSlots() { CancelCheck(); }
+
+    // A slot refused again keeps the time of its first refusal, and whether the player was told.
+    void Mark(int slot, std::int64_t now_ms) {
+        if (Fits(slot) && since_[Index(slot)] == kNone) {
+            since_[Index(slot)] = now_ms;
+            told_.reset(Index(slot));
+        }
     }
     void Forget(int slot) {
-        if (Fits(slot)) marked_.reset(static_cast<std::size_t>(slot));
+        if (Fits(slot)) since_[Index(slot)] = kNone;
     }
-    bool Marked(int slot) const { return Fits(slot) && marked_.test(static_cast<std::size_t>(slot)); }
-    void Clear() { marked_.reset(); }
+    bool Marked(int slot) const { return Fits(slot) && since_[Index(slot)] != kNone; }
+    // When the slot was marked; kNone when it is not.
+    std::int64_t Since(int slot) const { return Fits(slot) ? since_[Index(slot)] : kNone; }
+    bool Told(int slot) const { return Fits(slot) && told_.test(Index(slot)); }
+    void SetTold(int slot) {
+        if (Fits(slot)) told_.set(Index(slot));
+    }
+    // Every mark goes, and the check with them: a new connection or a reset.
+    void Clear() {
+        since_.fill(kNone);
+        told_.reset();
+        CancelCheck();
+    }
+
+    bool CheckPending() const { return check_ != 0; }
+    void SetCheck(platform::Reactor& reactor, platform::Reactor::TimerId id) {
+        reactor_ = &reactor;
+        check_ = id;
+    }
+    void CheckFired() { check_ = 0; }
+    void CancelCheck() {
+        if (check_ != 0 && reactor_) reactor_->cancel_timer(check_);
+        check_ = 0;
+    }
+
+    static constexpr std::int64_t kNone = -1;
 
 private:
     static bool Fits(int slot) { return slot >= 0 && slot < kSlots; }
-    std::bitset<kSlots> marked_;
+    static std::size_t Index(int slot) { return static_cast<std::size_t>(slot); }
+    std::array<std::int64_t, kSlots> since_{};
+    std::bitset<kSlots> told_;
+    platform::Reactor* reactor_ = nullptr;
+    platform::Reactor::TimerId check_ = 0;
 };
 
 struct NetState {

@@ -55,7 +55,7 @@ bool FieldSpellZone(std::int32_t column) {
 }
 
 // A card on the table and the two numbers of "slot~first:second"; anything else is noted as
-// malformed and gives nothing, and so does, without a line, a command OutOfStepCommand drops.
+// malformed and gives nothing, and so does, without a line, a slot out of step.
 struct SlotAndPair {
     int slot;
     std::string_view first;
@@ -64,12 +64,12 @@ struct SlotAndPair {
 std::optional<SlotAndPair> CardAndPair(Tablewright& tw, const std::string& args) {
     const auto parts = SplitAtFirst(args, '~');
     const auto pair = parts ? SplitAtFirst(parts->second, ':') : std::nullopt;
-    const auto s = pair ? SlotWithCard(tw, parts->first) : std::nullopt;
-    if (!s) {
+    if (!pair) {
         NoteMalformedCommand(tw);
         return std::nullopt;
     }
-    if (OutOfStepCommand(tw, *s)) return std::nullopt;
+    const auto s = CommandSlot(tw, parts->first);
+    if (!s) return std::nullopt;
     return SlotAndPair{*s, pair->first, pair->second};
 }
 
@@ -90,10 +90,9 @@ bool DI_II(Tablewright& tw, const std::string& args) {
     // A card name may hold ":", a set code never does.
     const auto identity = parts ? SplitAtLast(parts->second, ':') : std::nullopt;
     if (!identity) return Malformed(tw);
-    const auto s = SlotWithCard(tw, parts->first);
-    if (!s) return Malformed(tw);
-    // The name of the opponent's own card, refused here, is not the name of the player's card.
-    if (OutOfStepCommand(tw, *s)) return false;
+    // The name of the opponent's own card in a slot out of step is not the name of what lies here.
+    const auto s = CommandSlot(tw, parts->first);
+    if (!s) return false;
     Card& rec = tw.field.FieldCards[*s];
     // A card of the player's own is named by the peer only when it came to the player without
     // its name (given face down); a card the player knows keeps what it is.

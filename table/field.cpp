@@ -1,5 +1,6 @@
 #include "table/field.hpp"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -10,7 +11,6 @@
 #include "cards/helpers.hpp"
 #include "duel/forma.hpp"
 #include "net/commands.hpp"
-#include "net/field_command_checks.hpp"
 #include "net/send_command.hpp"
 #include "platform/rt/rt.hpp"
 #include "program/tablewright.hpp"
@@ -36,6 +36,35 @@ void free_places_of(Tablewright& tw, int slot) {
     for (int row = 0; row <= tw.field.FieldGrid.ubound(1); ++row)
         for (int col = 0; col <= tw.field.FieldGrid.ubound(2); ++col)
             if (tw.field.FieldGrid(row, col) == slot) tw.field.FieldGrid(row, col) = -1;
+}
+
+// What the peer is told of the own card in slot s as it lies there, in the order a placement
+// tells it; with `announce`, the placement's duel-log lines go out between the commands, as when
+// the player puts the card down. A face-down card's name and set never leave this table.
+void TellPlacement(Tablewright& tw, std::int16_t s, bool announce) {
+    const Card& rec = tw.field.FieldCards[s];
+    const auto& picture = tw.FormA().Field.cardstencil[s];
+    const auto position = [&] { return cmd::Move(s, picture.left(), picture.top()); };
+    const std::string place = cmd::GridPlace(s, rec.GridRow, rec.GridCol);
+    if (rec.Flipped) {
+        SendCommand(tw, cmd::PutDownFaceDown(s));
+        SendCommand(tw, cmd::FaceDown(s, true));
+        SendCommand(tw, position());
+        SendCommand(tw, place);
+        SendCommand(tw, cmd::FaceDown(s, true));
+    } else {
+        SendCommand(tw, cmd::PutDown(s, rec.Name, rec.SetCode));
+        SendCommand(tw, position());
+        SendCommand(tw, place);
+        if (announce) AddChat(tw, tw.prefs.UserName + " has put down a " + card_markup(rec), "Game", true);
+        SendCommand(tw, cmd::FaceDown(s, false));
+    }
+    if (rec.Horizontal) {
+        if (announce && !rec.Flipped)
+            AddChat(tw, tw.prefs.UserName + " turned " + card_markup(rec) + " horizontal", "Game", true);
+        SendCommand(tw, cmd::Sideways(s, true));
+    }
+    SendCommand(tw, position());
 }
 
 }  // namespace
@@ -145,7 +174,6 @@ std::int16_t PutCardOnField(Tablewright& tw, Card& card, std::int32_t& owner) {
     const std::int16_t s = own ? OpenControl(tw, false, -1, false)
                                : OpenControl(tw, false, static_cast<std::int16_t>(placed.Slot), true);
     if (s == kNoFreeSlot) return 0;
-    SlotTakenAnew(tw, s);
 
     auto& duel = tw.FormA();
     auto& picture = duel.Field.cardstencil[s];
@@ -169,33 +197,14 @@ std::int16_t PutCardOnField(Tablewright& tw, Card& card, std::int32_t& owner) {
 
     if (own) {
         tw.errors.LineMarker = "1938A";
-        const auto position = [&] { return cmd::Move(s, picture.left(), picture.top()); };
-        const std::string place = cmd::GridPlace(s, rec.GridRow, rec.GridCol);
         // The peer never learns a face-down card's name or set.
-        if (rec.Flipped) {
-            name_label.set_caption(kFaceDownCard);
-            name_label.set_visible(false);
-            SendCommand(tw, cmd::PutDownFaceDown(s));
-            SendCommand(tw, cmd::FaceDown(s, true));
-            SendCommand(tw, position());
-            SendCommand(tw, place);
-            SendCommand(tw, cmd::FaceDown(s, true));
-        } else {
-            name_label.set_caption(rec.Name);
-            SendCommand(tw, cmd::PutDown(s, rec.Name, rec.SetCode));
-            SendCommand(tw, position());
-            SendCommand(tw, place);
-            AddChat(tw, tw.prefs.UserName + " has put down a " + card_markup(rec), "Game", true);
-            SendCommand(tw, cmd::FaceDown(s, false));
-        }
+        name_label.set_caption(rec.Flipped ? std::string(kFaceDownCard) : rec.Name);
+        if (rec.Flipped) name_label.set_visible(false);
         if (rec.Horizontal) {
             picture.move(picture.left(), picture.top(), picture.height(), picture.width());
             border.move(border.left(), border.top(), border.height(), border.width());
-            if (!rec.Flipped)
-                AddChat(tw, tw.prefs.UserName + " turned " + card_markup(rec) + " horizontal", "Game", true);
-            SendCommand(tw, cmd::Sideways(s, true));
         }
-        SendCommand(tw, position());
+        TellPlacement(tw, s, true);
         tw.errors.LineMarker = "1975A";
     }
 
@@ -217,6 +226,34 @@ std::int16_t PutCardOnField(Tablewright& tw, Card& card, std::int32_t& owner) {
     tw.field.FieldCards[s].Slot = s;
     tw.field.SelectedSlot = s;
     return s;
+}
+
+std::int16_t MoveOwnCardToFreeSlot(Tablewright& tw, std::int16_t from) {
+    const std::int16_t to = OpenControl(tw, false, -1, false);
+    if (to == kNoFreeSlot) return 0;
+    auto& slots = tw.FormA().Field;
+    Card& rec = tw.field.FieldCards[to];
+    rec = tw.field.FieldCards[from];
+    rec.Slot = to;
+    auto& grid = tw.field.FieldGrid;
+    for (int row = 0; row <= grid.ubound(1); ++row)
+        for (int col = 0; col <= grid.ubound(2); ++col)
+            if (grid(row, col) == from) grid(row, col) = to;
+    slots.CopyLooks(from, to);
+    rec.PictureDrawn = false;
+    DrawFieldCard(tw, rec);
+    slots.HideSlot(from);
+    RemoveFieldCard(tw, from);
+
+    SendCommand(tw, cmd::OffField(from));
+    TellPlacement(tw, to, false);
+    // What the player did to the card since it was put down, as the peer was told it then.
+    const std::int32_t counters = std::min(rec.Counters, kCountersRetold);
+    for (std::int32_t i = 0; i < counters; ++i) SendCommand(tw, cmd::AddCounter(to));
+    const Card printed = LookupCard(tw, rec.SetCode, rec.Name);
+    if (rec.CurrentAtk != printed.Atk || rec.CurrentDef != printed.Def)
+        SendCommand(tw, cmd::AtkDef(to, rec.CurrentAtk, rec.CurrentDef));
+    return to;
 }
 
 }  // namespace tw

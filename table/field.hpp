@@ -61,4 +61,16 @@ bool CanPlaceCard(Tablewright& tw, const Card& card);
 // (replacing what lies there) and sends nothing.
 std::int16_t PutCardOnField(Tablewright& tw, Card& card, std::int32_t& owner);
 
+// The most counters a card moved to another slot is told to have again, one command each: more
+// than a person adds by hand, and bounded however many a peer gave the card before it was handed
+// over.
+inline constexpr std::int32_t kCountersRetold = 1000;
+
+// Moves the own card in slot `from` to the lowest free slot, where it stays on the screen exactly
+// as it lay (only the number behind it changes), and tells the peer with the commands a table
+// sends anyway: its take-off from the old slot, its placement in the new one as it lies now, then
+// its counters and its ATK and DEF when they are not the printed ones. The new slot; 0 when none
+// is free, and then nothing changes.
+std::int16_t MoveOwnCardToFreeSlot(Tablewright& tw, std::int16_t from);
+
 }  // namespace tw

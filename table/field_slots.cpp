@@ -140,6 +140,20 @@ void FieldSlots::HideSlot(int slot) {
     Shape1[slot].set_visible(false);
 }
 
+void FieldSlots::CopyLooks(int from, int to) {
+    cardstencil[to].copy_from(cardstencil[from]);
+    Shape1[to].copy_from(Shape1[from]);
+    Label4[to].copy_from(Label4[from]);
+    Label5[to].copy_from(Label5[from]);
+    cardstencil[to].set_visible(cardstencil[from].visible());
+    Shape1[to].set_visible(Shape1[from].visible());
+    Label4[to].set_visible(Label4[from].visible());
+    Label5[to].set_visible(Label5[from].visible());
+    cardstencil[to].bring_to_front();
+    Label4[to].bring_to_front();
+    Label5[to].bring_to_front();
+}
+
 void FieldSlots::ShowFace(int slot, const Card& card, bool show_face_up) {
     auto& label = Label5[slot];
     if (card.Flipped) {

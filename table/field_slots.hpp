@@ -103,6 +103,10 @@ public:
     bool CompanionsLoaded(int slot) const;
     // The slot's picture cleared and its four controls hidden.
     void HideSlot(int slot);
+    // The loaded slot `to` takes the looks of slot `from`: the picture's frame, place and size, the
+    // border, the counter label and the name label, each shown or hidden as there, in front. What
+    // was painted on the picture is the caller's to paint again.
+    void CopyLooks(int from, int to);
     // The name label as the card lies: a face-down card's hidden under kFaceDownCard, a face-up
     // card's with its name (and shown again when `show_face_up`).
     void ShowFace(int slot, const Card& card, bool show_face_up);

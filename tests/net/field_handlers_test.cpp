@@ -14,6 +14,7 @@
 #include "cards/helpers.hpp"
 #include "cards/set_file.hpp"
 #include "duel/forma.hpp"
+#include "net/field_command_checks.hpp"
 #include "program/tablewright.hpp"
 #include "table/field.hpp"
 #include "table/field_slots.hpp"
@@ -290,7 +291,10 @@ TEST_F(Handlers, ACardArrivingNeverReplacesAnOwnCard) {
     const Card before = card(own);
     From("lc~" + std::to_string(own) + "~Jarrow Drake:BWX");
     EXPECT_EQ(card(own), before);
-    EXPECT_TRUE(t.side.Logged("<Game> Out of step with the opponent: slot " + std::to_string(own) + "."));
+    // Told once a table that gives way would have done so.
+    EXPECT_FALSE(t.side.Logged(test::OutOfStepLine(own, "Vellicor Drake")));
+    t.clock.advance(kOutOfStepSettleMs);
+    ASSERT_TRUE(t.reactor.wait_until([&] { return t.side.Logged(test::OutOfStepLine(own, "Vellicor Drake")); }, 30000));
     for (const auto& c : Sent()) EXPECT_NE(c.rfind("ch~", 0), 0u) << "the line is not sent: " << c;
 
     // An opponent's card in the slot is replaced, its grid place freed; a face-down card that
@@ -312,7 +316,7 @@ TEST_F(Handlers, ACardArrivingNeverReplacesAnOwnCard) {
     t.clock.advance(1000);
     From("lc~15~Jarrow Drake:BWX");
     EXPECT_EQ(card(15).Name, "Tessel Golem");
-    EXPECT_TRUE(t.side.Logged("<Game> Out of step with the opponent: slot 15."));
+    EXPECT_TRUE(t.side.Logged(test::OutOfStepLine(15)));
     From("rc~16");
     From("lc~15~Jarrow Drake:BWX");
     EXPECT_EQ(card(15).Name, "Jarrow Drake") << "with a slot free, an opponent's card is replaced";

@@ -83,6 +83,14 @@ inline std::string PictureOf(NetSide& side, int s) {
     return out;
 }
 
+// The line that tells the player a slot stayed out of step, with the player's own card there by
+// name.
+inline std::string OutOfStepLine(int slot, const std::string& own_card = "") {
+    return "<Game> Out of step with the opponent: each table shows only its own card in slot " + std::to_string(slot) +
+           (own_card.empty() ? "" : " (here " + own_card + ")") +
+           ". To play on in step, both players take their card in that slot off the table, then put it down again.";
+}
+
 // The border colour a table gives a card: white for its own player's, else the seat's.
 inline platform::Color BorderFor(NetSide& viewer, std::int32_t controller) {
     if (controller == viewer.tw().net.conn.PlayerNumber) return kOwnBorderColour;

@@ -8,6 +8,7 @@
 
 #include "cards/card.hpp"
 #include "duel/forma.hpp"
+#include "net/field_command_checks.hpp"
 #include "program/tablewright.hpp"
 #include "table/field.hpp"
 #include "table/field_slots.hpp"
@@ -101,8 +102,14 @@ TEST(HostileFieldCommands, NoCaseCrashesOpensABoxOrChangesAnOwnCard) {
                          EXPECT_EQ(f.t.side.CountLogged(kMalformed), 0);
                      }});
     cases.push_back({"lc onto an own card", {"lc~1~Jarrow Drake:BWX", "lc~2~back:extras"}, [](FieldTable& f) {
-                         EXPECT_TRUE(f.t.side.Logged("<Game> Out of step with the opponent: slot 1."));
-                         EXPECT_TRUE(f.t.side.Logged("<Game> Out of step with the opponent: slot 2."));
+                         // Each slot is told of once the time to give way has passed, a second apart.
+                         f.t.clock.advance(kOutOfStepSettleMs);
+                         f.t.reactor.pump();
+                         f.t.clock.advance(1000);
+                         f.t.reactor.pump();
+                         EXPECT_TRUE(f.t.side.Logged(test::OutOfStepLine(1, "Vellicor Drake")));
+                         EXPECT_TRUE(f.t.side.Logged(test::OutOfStepLine(2, "Tessel Golem")));
+                         EXPECT_EQ(f.t.side.CountLogged(kMalformed), 0);
                      }});
     cases.push_back({"m2 to a place an own card holds", {"m2~3~2:1"}, [](FieldTable& f) {
                          EXPECT_EQ(f.tw.field.FieldGrid(2, 1), 1);
@@ -175,7 +182,11 @@ TEST(HostileFieldCommands, ACommandFloodCostsOneOutOfStepLineASecond) {
     for (int i = 0; i < 50; ++i)
         frames += test::WireFrame("lc~1~Jarrow Drake:BWX|$|" + std::to_string(i + 2) + "~" + std::to_string(i + 1));
     f.Write(frames);
-    EXPECT_EQ(f.t.side.CountLogged("<Game> Out of step with the opponent: slot 1."), 1);
+    for (int second = 0; second < 10; ++second) {
+        f.t.clock.advance(1000);
+        f.t.reactor.pump();
+    }
+    EXPECT_EQ(f.t.side.CountLogged(test::OutOfStepLine(1, "Vellicor Drake")), 1);
 }
 
 TEST(HostileFieldCommands, ALongChatLineIsCutAndTheBoxStaysBounded) {
