@@ -41,7 +41,9 @@ const std::filesystem::path& KeptFolder() {
 }
 
 // One program with its duel window loaded, the fuzz set in its database and the player's own
-// cards on the field, kept across inputs.
+// cards on the field, kept across inputs, in one seat: the table in seat 2 moves its own card
+// aside when the opponent puts a card down on it, where the table in seat 1 keeps it.
+template <int Seat>
 struct Program : tw::fuzz::ProgramFixture {
     std::unique_ptr<tw::Tablewright> table;
 
@@ -51,7 +53,7 @@ struct Program : tw::fuzz::ProgramFixture {
         if (tw::ReadSetting(*table, "username") != "Ann") tw::WriteSetting(*table, "username", "Ann");
         table->FormA();
         tw::fuzz::LoadFuzzSet(*table);
-        table->net.conn.PlayerNumber = 1;  // whose cards are whose
+        table->net.conn.PlayerNumber = Seat;  // whose cards are whose
         tw::fuzz::DealPiles(*table);
         tw::fuzz::DealField(*table);
         own_field = tw::fuzz::OwnFieldCards(*table);
@@ -75,19 +77,16 @@ std::vector<int> ClickPlaces(const platform::RichTextBox& box) {
     return out;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) { return tw::fuzz::WithoutLeakChecks(argc, argv); }
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    KeptFolder();  // made first, so that it goes last, after the program that uses it
-    auto& program = tw::fuzz::Kept<Program>(2000);
+template <int Seat>
+int Run(const std::uint8_t* data, std::size_t size) {
+    auto& program = tw::fuzz::Kept<Program<Seat>>(2000);
     auto& tw = *program.table;
     auto& duel = tw.FormA();
     auto& host = program.host;
-    tw.net.conn.PlayerNumber = 1;
+    tw.net.conn.PlayerNumber = Seat;
     tw.net.MalformedNotedMs = -1;
     tw.net.OutOfStepNotedMs = -1;
+    tw.net.OutOfStep.Clear();
     tw.log.ChatCardLinks.assign(1, std::string());
     duel.Chat.chat.set_text("");
     // Every input so far left the player's own cards as dealt (the run stops at one that did not),
@@ -96,6 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tw::fuzz::RestoreField(tw, program.own_field);
     if (dealt_anew) program.own_field = tw::fuzz::OwnFieldCards(tw);
     const std::string& own_before = program.own_field;
+    const std::vector<std::string> own_cards = tw::fuzz::OwnCardsAnywhere(tw);
     tw.net.SentCommands.clear();
     const std::size_t urls = host.urls().size();
     const std::size_t files = host.opened_files().size();
@@ -104,7 +104,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tw::fuzz::RunPeerCommands(tw, program.clock, std::string_view(reinterpret_cast<const char*>(data), size));
 
     tw::fuzz::Require(host.failure_count == failures);
-    tw::fuzz::Require(tw::fuzz::OwnFieldCards(tw) == own_before);
+    // The table in seat 2 may have moved its own cards to other slots, each exactly as it lay.
+    if (Seat == 1)
+        tw::fuzz::Require(tw::fuzz::OwnFieldCards(tw) == own_before);
+    else
+        tw::fuzz::Require(tw::fuzz::DealtCardsStayAnywhere(tw, own_cards));
     for (int s = tw::kFirstFieldSlot; s <= tw::kLastFieldSlot; ++s)
         if (tw::SlotInUse(tw, s))
             tw::fuzz::Require(duel.Field.Label4.exists(s) && duel.Field.Label5.exists(s) &&
@@ -126,4 +130,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = files; i < host.opened_files().size(); ++i)
         tw::fuzz::Require(host.opened_files()[i].string().rfind((tw.folder() / "site").string(), 0) == 0);
     return 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) { return tw::fuzz::WithoutLeakChecks(argc, argv); }
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    KeptFolder();  // made first, so that it goes last, after the programs that use it
+    // Inputs of an odd length meet the table in seat 2; any input can be made either.
+    return size % 2 == 0 ? Run<1>(data, size) : Run<2>(data, size);
 }

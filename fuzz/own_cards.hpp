@@ -1,6 +1,7 @@
 #pragma once
 // A table with cards of the player's own, for the targets that let a peer loose on it: the cards
 // dealt before each input, and what of them must come out of it unchanged.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -48,25 +49,46 @@ inline void DealField(Tablewright& tw) {
     }
 }
 
+// What a field card records and shows, whichever slot holds it.
+inline std::string CardLooks(Tablewright& tw, int s) {
+    auto& duel = tw.FormA();
+    const Card& c = tw.field.FieldCards[s];
+    const auto& p = duel.Field.cardstencil[s];
+    return c.Name + "|" + c.SetCode + std::to_string(c.Flipped) + std::to_string(c.Horizontal) +
+           std::to_string(c.Counters) + "|" + std::to_string(c.GridRow) + std::to_string(c.GridCol) + c.CurrentAtk +
+           "/" + c.CurrentDef + std::to_string(p.left()) + std::to_string(p.top()) + std::to_string(p.width()) +
+           duel.Field.Label5[s].caption() + duel.Field.Label4[s].caption() +
+           std::to_string(duel.Field.Shape1[s].border_color()) + "\n";
+}
+
 // The player's own field cards as they were dealt (a card the opponent gives the player joins
 // them, which is no change to these).
 inline std::string OwnFieldCards(Tablewright& tw) {
-    auto& duel = tw.FormA();
     std::string out;
     for (int s = kFirstFieldSlot; s <= 2; ++s) {
         if (!SlotInUse(tw, s) || !IsOwnCard(tw, tw.field.FieldCards[s])) {
             out += "gone\n";
             continue;
         }
-        const Card& c = tw.field.FieldCards[s];
-        const auto& p = duel.Field.cardstencil[s];
-        out += std::to_string(s) + c.Name + "|" + c.SetCode + std::to_string(c.Flipped) + std::to_string(c.Horizontal) +
-               std::to_string(c.Counters) + "|" + std::to_string(c.GridRow) + std::to_string(c.GridCol) + c.CurrentAtk +
-               "/" + c.CurrentDef + std::to_string(p.left()) + std::to_string(p.top()) + std::to_string(p.width()) +
-               duel.Field.Label5[s].caption() + duel.Field.Label4[s].caption() +
-               std::to_string(duel.Field.Shape1[s].border_color()) + "\n";
+        out += std::to_string(s) + CardLooks(tw, s);
     }
     return out;
+}
+
+// Every own field card, wherever it lies, in order: the table in seat 2 moves its own card to
+// another slot, exactly as it lies, when the opponent puts a card down on it.
+inline std::vector<std::string> OwnCardsAnywhere(Tablewright& tw) {
+    std::vector<std::string> out;
+    for (int s = kFirstFieldSlot; s <= kLastFieldSlot; ++s)
+        if (SlotInUse(tw, s) && IsOwnCard(tw, tw.field.FieldCards[s])) out.push_back(CardLooks(tw, s));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Whether every card of `dealt` (as OwnCardsAnywhere gave them) is still among the own cards.
+inline bool DealtCardsStayAnywhere(Tablewright& tw, const std::vector<std::string>& dealt) {
+    const std::vector<std::string> now = OwnCardsAnywhere(tw);
+    return std::includes(now.begin(), now.end(), dealt.begin(), dealt.end());
 }
 
 // The field as DealField leaves it, at the cost of what changed since: the cards the opponent put

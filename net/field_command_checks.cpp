@@ -82,10 +82,8 @@ std::optional<int> CommandSlot(Tablewright& tw, std::string_view slot_text) {
 }
 
 std::optional<int> OpponentsCardSlot(Tablewright& tw, std::string_view slot_text) {
-    const auto named = FieldSlotNamed(slot_text);
-    if (named && IsOutOfStep(tw, *named)) return std::nullopt;
-    const auto slot = SlotWithCard(tw, slot_text);
-    if (!slot || IsOwnCard(tw, tw.field.FieldCards[*slot])) {
+    const auto slot = CommandSlot(tw, slot_text);
+    if (slot && IsOwnCard(tw, tw.field.FieldCards[*slot])) {
         NoteMalformedCommand(tw);
         return std::nullopt;
     }

@@ -33,8 +33,7 @@ bool DI_LC(Tablewright& tw, const std::string& args, std::int32_t& cls) {
     const auto parts = SplitAtFirst(args, '~');
     // A card name may hold ":", a set code never does.
     const auto identity = parts ? SplitAtLast(parts->second, ':') : std::nullopt;
-    const auto slot = parts ? ParseWhole(parts->first, kFirstFieldSlot, kLastFieldSlot, WholeText::Rounded)
-                            : std::nullopt;
+    const auto slot = parts ? FieldSlotNamed(parts->first) : std::nullopt;
     if (!identity || !slot) {
         NoteMalformedCommand(tw);
         return false;
@@ -51,7 +50,6 @@ bool DI_LC(Tablewright& tw, const std::string& args, std::int32_t& cls) {
         NoteOutOfStep(tw, *slot);
         return false;
     }
-    BackInStep(tw, *slot);
 
     // The card is made apart from the slot's record, which only a placement replaces: one that is
     // refused (a card without a name) leaves the card that lies there as it was. Nothing of that
@@ -65,7 +63,10 @@ bool DI_LC(Tablewright& tw, const std::string& args, std::int32_t& cls) {
     }
     card.Slot = *slot;
     if (cls == 0) cls = tw.net.conn.PlayerNumber == 2 ? 1 : 2;
-    return PutCardOnField(tw, card, cls) != 0;
+    if (PutCardOnField(tw, card, cls) == 0) return false;
+    // The opponent's card lies where its table says: whatever the slot was out of step about is over.
+    BackInStep(tw, *slot);
+    return true;
 }
 
 bool DI_RC(Tablewright& tw, const std::string& args) {

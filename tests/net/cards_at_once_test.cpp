@@ -91,8 +91,8 @@ struct AtOnce : test::HonestDuel {
 
     // Connected from their panels; the boxes that the first connection of a program shows are
     // no part of what follows.
-    bool Begin(Route route) {
-        if (!Connect(route, nullptr, "")) return false;
+    bool Begin(Route route, test::ProsodyServer* server = nullptr, const std::string& accounts = "") {
+        if (!Connect(route, server, accounts)) return false;
         for (NetSide* side : {&ann, &bob}) boxes_before_.push_back(side->host.messages().size());
         return true;
     }
@@ -171,15 +171,17 @@ const Collision kCollisions[] = {
     {"a card face up, and a token", kAutomaton, {"Ember Spark Token", nullptr}},
 };
 
-// Cards put down at the same moment, in a direct duel and in a relay duel: both tables then
+// Cards put down at the same moment, in a direct duel, a relay duel and a server duel: both tables then
 // show both cards in the same slots, Bob's where it lay on his screen; each player plays on with
 // the card and the other sees it; each card leaves and a new one put down alone is seen on both.
 TEST(CardsAtOnce, BothTablesShowBothCardsInTheSameSlotsAndPlayOnWithThem) {
-    for (const Route route : {Route::Direct, Route::Relay}) {
+    test::ProsodyServer server;
+    int accounts = 0;
+    for (const Route route : {Route::Direct, Route::Relay, Route::Server}) {
         for (const Collision& c : kCollisions) {
             SCOPED_TRACE(std::string(test::RouteName(route)) + ": " + c.name);
             AtOnce d;
-            ASSERT_TRUE(d.Begin(route));
+            ASSERT_TRUE(d.Begin(route, &server, "atonce" + std::to_string(accounts++)));
             d.Start(d.ann, c.ann);
             d.Start(d.bob, c.bob);
             ASSERT_EQ(SlotsInUse(d.bob), std::vector<int>{1});

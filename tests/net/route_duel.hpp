@@ -142,8 +142,7 @@ struct HonestDuel {
 
     // Until each table has taken in all the other sent, and the answers to it.
     bool Settle() {
-        return SettleTables(ann, bob, markers,
-                                  [&](const std::function<bool()>& pred) { return PumpUntil(pred); });
+        return SettleTables(ann, bob, markers, [&](const std::function<bool()>& pred) { return PumpUntil(pred); });
     }
 
     static std::string Meter(NetSide& side) { return side.duel().Chat.hack.caption(); }
