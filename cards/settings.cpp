@@ -25,6 +25,12 @@ bool OverSizeLimit(const std::filesystem::path& file) {
     return !ec && size > kMaxSettingsFileBytes;
 }
 
+// Only the player, by hand, can set such a refusal right, on a file the program leaves alone: the
+// box names that file as the system does, on a line of its own.
+std::string RefusalAt(std::string_view why, const std::filesystem::path& file) {
+    return std::string(why) + "\r\n" + file.string();
+}
+
 }  // namespace
 
 std::string ReadIniValue(const std::string& section, const std::string& key, const std::filesystem::path& file) {
@@ -55,6 +61,7 @@ std::string ReadSetting(Tablewright& tw, const std::string& key) {
 bool WriteSettings(Tablewright& tw, const std::vector<platform::IniEntry>& entries) {
     bool written = false;
     bool kept_aside = false;
+    tw.prefs.SettingsRefusal.clear();
     rt::try_step([&] {
         const auto file = SettingsFilePath(tw);
         // A file made by hand, copied or restored is made private first, even should this write
@@ -76,14 +83,21 @@ bool WriteSettings(Tablewright& tw, const std::vector<platform::IniEntry>& entri
         auto bytes = platform::ini_set(old ? *old : std::string(), kSettingsSection, upper);
         if (!bytes) return;
         // A file the next start would refuse to read would cost the player every key in it: such
-        // a save fails as any refused save does, and the file stays as it was.
-        if (bytes->size() > kMaxSettingsFileBytes) return;
+        // a save fails, and the file stays as it was. Untold why, the player would meet the
+        // refusal at every start and never learn that only a smaller file ends it.
+        if (bytes->size() > kMaxSettingsFileBytes) {
+            tw.prefs.SettingsRefusal = RefusalAt(kSettingsWouldPassLimit, file);
+            return;
+        }
         // So the program never writes a file that large: it was made by hand or by another
         // program, and what it holds (an account, macros) is the player's.
         if (over_size) {
             std::error_code moved;
             std::filesystem::rename(file, file.parent_path() / kSettingsKeptName, moved);
-            if (moved) return;
+            if (moved) {
+                tw.prefs.SettingsRefusal = RefusalAt(kSettingsNotKeptAside, file);
+                return;
+            }
             kept_aside = true;
         }
         if (!platform::write_file_atomic(file, *bytes, kOwnerOnly)) return;
@@ -95,12 +109,18 @@ bool WriteSettings(Tablewright& tw, const std::vector<platform::IniEntry>& entri
     return written;
 }
 
+std::string SettingsNotSavedText(const Tablewright& tw) {
+    std::string text(kSettingsNotSaved);
+    if (!tw.prefs.SettingsRefusal.empty()) text += "\r\n" + tw.prefs.SettingsRefusal;
+    return text;
+}
+
 bool WriteSetting(Tablewright& tw, const std::string& key, const std::string& value) {
     if (WriteSettings(tw, {platform::IniEntry(key, value)})) return true;
     // Such writes come in runs (every macro, every deck opened): one notice is enough.
     if (!tw.prefs.SettingsFailureTold) {
         tw.prefs.SettingsFailureTold = true;
-        ShowMessageDirect(tw, std::string(kSettingsNotSaved));
+        ShowMessageDirect(tw, SettingsNotSavedText(tw));
     }
     return false;
 }

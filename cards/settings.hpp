@@ -30,13 +30,24 @@ std::string ReadSetting(Tablewright& tw, const std::string& key);
 // Stores the keys in one write of the settings file, which is left readable by its owner only:
 // it holds a password. A file that would grow past kMaxSettingsFileBytes, which no start would
 // read, is not written. False when nothing was written; the file is then as it was, unless it was
-// too large to read and so was kept aside (kSettingsTooLarge).
+// too large to read and so was kept aside (kSettingsTooLarge). After a failure,
+// SettingsNotSavedText is what the player is told.
 bool WriteSettings(Tablewright& tw, const std::vector<platform::IniEntry>& entries);
 // One key, for the writes that no one asked for as a save of their own (the last deck, a
-// default): the first failure of the run tells the player kSettingsNotSaved.
+// default): the first failure of the run tells the player SettingsNotSavedText.
 bool WriteSetting(Tablewright& tw, const std::string& key, const std::string& value);
 
 inline constexpr std::string_view kSettingsNotSaved = "The settings could not be saved.";
+// The box of the last failed WriteSettings: kSettingsNotSaved, then, on the lines after it, why
+// and the settings file's full path, where the player can set it right (the file would pass
+// kMaxSettingsFileBytes, or one that already does could not be moved aside).
+std::string SettingsNotSavedText(const Tablewright& tw);
+// The two causes, each followed in the box by the file's path.
+inline constexpr std::string_view kSettingsWouldPassLimit =
+    "With them the settings file would pass 1 MiB, the most the program reads, so it was not changed:";
+inline constexpr std::string_view kSettingsNotKeptAside =
+    "The settings file is over 1 MiB, the most the program reads, and could not be moved aside as "
+    "settings.ini.too-large:";
 // A settings file too large to read is moved aside under this name, in its folder, by the first
 // save (an older copy of that name goes), and the player is told so.
 inline constexpr std::string_view kSettingsKeptName = "settings.ini.too-large";

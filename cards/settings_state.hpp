@@ -25,6 +25,9 @@ struct Preferences {
     platform::FileCache SettingsCache{kMaxSettingsFileBytes};
     std::shared_ptr<TokenFileCache> TokenCache;
     bool SettingsFailureTold = false;  // a failed settings write was told to the player
+    // Why the last settings write failed, when it is something the player can set right; "" when
+    // it was written, or failed for a reason the program cannot tell.
+    std::string SettingsRefusal;
 
     void ClearMacros() { Macros.assign(10, std::string()); }
 };

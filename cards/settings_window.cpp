@@ -100,7 +100,7 @@ void Settings::Command1_Click() {
     const std::string name = Text1.text();
     const bool refused = !IsValidName(name) || rt::lcase(name) == "game" || rt::trim(name).empty();
     // A refused name still stores the timestamp choice, alone; the window stays either way.
-    if (refused && !WriteSettings(tw_, {stamp})) ShowMessageDirect(tw_, std::string(kSettingsNotSaved));
+    if (refused && !WriteSettings(tw_, {stamp})) ShowMessageDirect(tw_, SettingsNotSavedText(tw_));
     if (!IsValidName(name)) {
         ShowMessageDirect(tw_, "Your Username isnt valid, A-Z, a-z, 0-9 please");
         return;
@@ -121,7 +121,7 @@ void Settings::Command1_Click() {
                              {std::string(setting_key::wallpaper), wallpaper},
                              {std::string(setting_key::logs_folder), logs},
                              {std::string(setting_key::decks), with_final_separator(Text3.text())}})) {
-        ShowMessageDirect(tw_, std::string(kSettingsNotSaved));
+        ShowMessageDirect(tw_, SettingsNotSavedText(tw_));
         return;
     }
     tw_.prefs.UserName = name;

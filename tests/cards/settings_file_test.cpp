@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "cards/settings.hpp"
@@ -15,6 +16,20 @@ namespace tw {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The boxes of the saves refused for the size limit, word for word, with the settings file's
+// full path on a line of its own.
+std::string WouldPassTheLimit(const fs::path& file) {
+    return "The settings could not be saved.\r\n"
+           "With them the settings file would pass 1 MiB, the most the program reads, so it was not changed:\r\n" +
+           file.string();
+}
+std::string NotMovedAside(const fs::path& file) {
+    return "The settings could not be saved.\r\n"
+           "The settings file is over 1 MiB, the most the program reads, and could not be moved aside as "
+           "settings.ini.too-large:\r\n" +
+           file.string();
+}
 
 TEST(ProfileFile, ReadsKeysOfAnySectionWithoutRegardToCase) {
     test::TempDir dir;
@@ -204,7 +219,7 @@ TEST(SettingsFile, AboveOneMebibyteItIsUnreadAndTheFirstSaveKeepsItAside) {
         EXPECT_EQ(WriteSetting(f.tw(), "lastdeck", "/d/a.dek"), over);
         const auto boxes = f.host.messages();
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, over ? kSettingsTooLarge : kSettingsNotSaved);
+        EXPECT_EQ(boxes[0].text, over ? std::string(kSettingsTooLarge) : WouldPassTheLimit(file));
         const std::string now = test::TempDir::read(file);
         const std::string added = "DECKS=/d/\r\nLASTDECK=/d/a.dek\r\n";
         const std::string expected = over ? "[settings]\r\n" + added : head + padding;
@@ -252,7 +267,7 @@ TEST(SettingsFile, ASaveThatWouldPassTheLimitIsNotWrittenAndTheNextStartReadsThe
         int not_saved = 0;
         int too_large = 0;
         for (const auto& box : f.host.messages()) {
-            not_saved += box.text == kSettingsNotSaved;
+            not_saved += box.text == WouldPassTheLimit(f.dir / "settings.ini");
             too_large += box.text == kSettingsTooLarge;
         }
         EXPECT_EQ(not_saved, 1);
@@ -279,7 +294,7 @@ TEST(SettingsFile, ASaveThatWouldPassTheLimitIsNotWrittenAndTheNextStartReadsThe
 }
 
 // Where the old file cannot be kept aside (a folder holds the name it would take), it stays
-// whole where it is: the save fails as any failed save does, and nothing says it was kept.
+// whole where it is: the save fails, saying why and where, and nothing says it was kept.
 TEST(SettingsFile, AnOverSizeFileThatCannotBeKeptAsideIsNotReplaced) {
     test::TableFixture f;
     const std::string old = "[settings]\r\nUSERNAME=Rook\r\n" + std::string(kMaxSettingsFileBytes, 'x');
@@ -287,8 +302,84 @@ TEST(SettingsFile, AnOverSizeFileThatCannotBeKeptAsideIsNotReplaced) {
     f.dir.write("settings.ini.too-large/inside", "taken");
     EXPECT_FALSE(WriteSetting(f.tw(), "decks", "/d/"));
     ASSERT_EQ(f.host.messages().size(), 1u);
-    EXPECT_EQ(f.host.messages()[0].text, kSettingsNotSaved);
+    EXPECT_EQ(f.host.messages()[0].text, NotMovedAside(file));
     EXPECT_TRUE(test::TempDir::read(file) == old);
+}
+
+// A save refused for the size limit comes back at every start and every Save until the player
+// changes the file by hand, so the box says why and which file; once the player has done what
+// it says, the same Save goes through. A refusal the player could do nothing about from the box
+// keeps its bare first line, and a cause that no longer holds is not repeated.
+TEST(SettingsFile, ASaveRefusedForTheSizeLimitSaysWhyAndWhichFile) {
+    const std::string head = "[settings]\r\nUSERNAME=Rook\r\n";
+    const std::string at_limit = head + "PAD=" + std::string(kMaxSettingsFileBytes - head.size() - 6, 'x') + "\r\n";
+    const std::string over_limit = head + "PAD=" + std::string(kMaxSettingsFileBytes, 'x') + "\r\n";
+    using Step = std::function<void(const test::TempDir&)>;
+    struct Case {
+        const char* what;
+        Step arrange;
+        std::function<std::string(const fs::path&)> box;
+        Step set_right;
+    };
+    const Case cases[] = {
+        {"a file at the limit that the save would grow",
+         [&](const test::TempDir& d) { d.write("settings.ini", at_limit); }, WouldPassTheLimit,
+         [&](const test::TempDir& d) { d.write("settings.ini", head); }},
+        {"a file over the limit whose kept name is taken",
+         [&](const test::TempDir& d) {
+             d.write("settings.ini", over_limit);
+             d.write("settings.ini.too-large/inside", "taken");
+         },
+         NotMovedAside, [](const test::TempDir& d) { fs::remove_all(d / "settings.ini.too-large"); }},
+        {"a folder in the file's place", [](const test::TempDir& d) { fs::create_directory(d / "settings.ini"); },
+         [](const fs::path&) { return std::string(kSettingsNotSaved); },
+         [](const test::TempDir& d) { fs::remove_all(d / "settings.ini"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TableFixture f;
+        const auto file = f.dir / "settings.ini";
+        c.arrange(f.dir);
+        const std::string before = fs::is_directory(file) ? "(a folder)" : test::TempDir::read(file);
+        const std::string box = c.box(file);
+
+        auto& s = f.tw().settings();
+        s.show();
+        s.Text1.user_edit("Joe");
+        // The Save is told each time it is pressed, the run's own writes once.
+        s.Command1.user_click();
+        s.Command1.user_click();
+        EXPECT_FALSE(WriteSetting(f.tw(), "lastdeck", "/d/a.dek"));
+        EXPECT_FALSE(WriteSetting(f.tw(), "decks", "/d/"));
+        const std::size_t told = f.host.messages().size();
+        ASSERT_EQ(told, 3u);
+        for (const auto& b : f.host.messages()) EXPECT_EQ(b.text, box);
+        EXPECT_TRUE(s.visible());
+        const std::string after = fs::is_directory(file) ? "(a folder)" : test::TempDir::read(file);
+        EXPECT_TRUE(after == before) << after.size() << " bytes: " << after.substr(0, 60);
+
+        c.set_right(f.dir);
+        s.Command1.user_click();
+        EXPECT_FALSE(s.visible());
+        EXPECT_EQ(ReadSetting(f.tw(), "username"), "Joe");
+        for (std::size_t i = told; i < f.host.messages().size(); ++i)
+            EXPECT_NE(f.host.messages()[i].text.rfind(kSettingsNotSaved, 0), 0u) << f.host.messages()[i].text;
+    }
+
+    // The limit refused one Save; a later refusal of another kind says nothing of the limit.
+    test::TableFixture f;
+    f.dir.write("settings.ini", at_limit);
+    auto& s = f.tw().settings();
+    s.show();
+    s.Text1.user_edit("Joe");
+    s.Command1.user_click();
+    fs::remove(f.dir / "settings.ini");
+    fs::create_directory(f.dir / "settings.ini");
+    s.Command1.user_click();
+    const auto& boxes = f.host.messages();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, WouldPassTheLimit(f.dir / "settings.ini"));
+    EXPECT_EQ(boxes[1].text, kSettingsNotSaved);
 }
 
 TEST(IsValidName, AcceptsOnlyLettersDigitsBlanksAndSevenMarks) {
