@@ -182,7 +182,7 @@ void FrmJabber::Command1_Click() {
     // Unsaved, the account would be asked for again at the next start: the dialog stays.
     if (!WriteSettings(
             tw_, {{std::string(setting_key::juser), Text1.text()}, {std::string(setting_key::jpass), Text2.text()}})) {
-        ShowMessageDirect(tw_, std::string(kSettingsNotSaved));
+        ShowMessageDirect(tw_, SettingsNotSavedText(tw_));
         return;
     }
     Winsock1.close();

@@ -37,5 +37,26 @@ TEST(AccountSaveFailure, IsToldAndTheDialogStays) {
     }
 }
 
+// A settings file at the size a start still reads, which the account would take past it: the
+// dialog stays, the file as it was, and the box says why and names the file.
+TEST(AccountSaveFailure, ASaveThatWouldPassTheSizeLimitSaysWhyAndWhichFile) {
+    test::TableFixture f;
+    const std::string head = "[settings]\r\nJUSER=old\r\nJPASS=old\r\n";
+    const std::string before = head + "PAD=" + std::string(kMaxSettingsFileBytes - head.size() - 6, 'x') + "\r\n";
+    ASSERT_EQ(before.size(), kMaxSettingsFileBytes);
+    const auto file = f.dir.write("settings.ini", before);
+    auto& dialog = f.tw().frmJabber();
+    dialog.show();
+    dialog.Text1.set_text("carol");
+    dialog.Text2.set_text("a longer new password");
+    dialog.Command1_Click();
+    ASSERT_EQ(f.host.messages().size(), 1u);
+    EXPECT_EQ(f.host.messages()[0].text, std::string(kSettingsNotSaved) + "\r\n" +
+                                             std::string(kSettingsWouldPassLimit) + "\r\n" +
+                                             SettingsFilePath(f.tw()).string());
+    EXPECT_TRUE(dialog.visible());
+    EXPECT_EQ(test::TempDir::read(file), before);
+}
+
 }  // namespace
 }  // namespace tw
