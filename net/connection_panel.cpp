@@ -65,7 +65,7 @@ ConnectionPanel::ConnectionPanel(win::FormA& window, Tablewright& tw)
     Candidates.make_judge = TableGreetingJudge;
     Candidates.make_exam = [&tw] { return TableExam(tw); };
     Candidates.max_per_address = kCandidatesPerAddress;
-    Candidates.Shown = [this] { Candidates_Shown(); };
+    Candidates.Waiting = [this] { Candidates_Waiting(); };
     Winsock1.Close = [this] { Winsock1_Close(); };
     Winsock1.Error = [this](int number, std::string description) { Winsock1_Error(number, description); };
 }

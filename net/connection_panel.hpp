@@ -69,7 +69,7 @@ public:
     void Winsock1_DataArrival(long bytesTotal);  // frames from the peer
     void Winsock1_Close();
     void Winsock1_Error(int Number, const std::string& Description);
-    void Candidates_Shown();
+    void Candidates_Waiting();
     // The connection request's steps, once a candidate answered our challenge right and was taken
     // as the connection; the challenge went ahead of them.
     void ConnectionTaken();

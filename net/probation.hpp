@@ -29,8 +29,8 @@ inline constexpr std::string_view kCameAndWent = "A connection came and went wit
 // a visitor does can fill the duel log or the game log.
 inline constexpr std::int64_t kCameAndWentEveryMs = 60000;
 
-// How a candidate shows itself to be a table: the first bytes it sends are one whole duel frame.
-// Bytes before it, or a frame that holds nothing, show it is none.
+// How a candidate greets as a table: the first bytes it sends are one whole duel frame. Bytes
+// before it, or a frame that holds nothing, can never be a table's greeting.
 platform::TcpLobby::Judge TableGreetingJudge();
 
 // Our challenge to a candidate that greeted, as the frame our opening would start with, and the

@@ -61,7 +61,7 @@ void TcpLobby::admit(TcpSocket& listener, long request_id) {
 void TcpLobby::catch_up() {
     std::vector<Candidate*> held;
     for (const auto& c : candidates_) held.push_back(c.get());
-    // Judging one can let it go, so each is looked for again by its address before it is used.
+    // Judging one can let it go, so each is looked for again among those held before it is used.
     const auto still_held = [this](const Candidate* p) {
         return std::any_of(candidates_.begin(), candidates_.end(), [p](const auto& c) { return c.get() == p; });
     };
@@ -154,11 +154,11 @@ void TcpLobby::waits(Candidate& c) {
     std::weak_ptr<bool> alive = alive_;
     reactor_.post([this, alive] {
         auto a = alive.lock();
-        if (a && *a && has_shown()) Shown();
+        if (a && *a && has_waiting()) Waiting();
     });
 }
 
-bool TcpLobby::has_shown() const {
+bool TcpLobby::has_waiting() const {
     return std::any_of(candidates_.begin(), candidates_.end(), [](const auto& c) { return c->waiting != 0; });
 }
 

@@ -1,14 +1,14 @@
 #pragma once
-// Connections taken from a listening port before they have shown what they are. Anything on the
+// Connections taken from a listening port before the owner knows what they are. Anything on the
 // internet may connect to a listening port (a scan, a loop that connects again as soon as it is
 // let go, a connection that never speaks), so none of them may hold the port or more than a
-// bounded share of the program: each is a candidate until the bytes it sent show it to be a
-// peer the owner wants, at most kMaxCandidates are held (and at most max_per_address from one
-// remote address), each for kLimitMs at most, and one that closes, fails, runs out of time or
-// sends what can never show it is closed without an event. A candidate first greets: its first
-// bytes pass the owner's judge. One that greeted waits to be taken, with the bytes it sent,
-// unless the owner must hear more before it trusts it and sets an exam: then each that greets is
-// asked at once, side by side with the others, and only one that answered right waits.
+// bounded share of the program: each is a candidate until the owner takes it, at most
+// kMaxCandidates are held (and at most max_per_address from one remote address), each for
+// kLimitMs at most, and one that closes, fails, runs out of time or sends what can never be a
+// greeting is closed without an event. A candidate's states, each with its one word: it greets
+// when its first bytes pass the owner's judge; one that greeted waits to be taken, with the bytes
+// it sent, unless the owner must hear more before it trusts it and sets an exam: then each that
+// greets is asked at once, side by side with the others, and only one that answered right waits.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -67,7 +67,7 @@ public:
     std::function<std::unique_ptr<Exam>()> make_exam;
 
     // A candidate waits to be taken; raised from the loop, never inside a socket's own event.
-    Event<> Shown;
+    Event<> Waiting;
 
     // Takes the request that listener's ConnectionRequest offers as a new candidate. What every
     // candidate held has already sent is read first, so that a greeting or an answer on its way
@@ -81,7 +81,7 @@ public:
     // its exam into `exam` when asked for; false when none waits.
     bool take(TcpSocket& into, std::shared_ptr<Exam>* exam = nullptr);
     // Whether a candidate waits to be taken.
-    bool has_shown() const;
+    bool has_waiting() const;
 
     // Holds the listening port of `from` while that socket serves a connection: requests there
     // become candidates here. give_back moves it into `into` (closed); false when none is held.

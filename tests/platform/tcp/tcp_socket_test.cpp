@@ -684,7 +684,7 @@ struct LobbyRig {
     Reactor reactor{clock};
     TcpSocket listener{reactor};
     TcpLobby lobby{reactor};
-    int shown_events = 0;
+    int waiting_events = 0;
     std::vector<int> fds;
 
     LobbyRig() {
@@ -695,7 +695,7 @@ struct LobbyRig {
                 return said.find("hello") != std::string::npos ? TcpLobby::Verdict::Passed : TcpLobby::Verdict::Wait;
             };
         };
-        lobby.Shown = [this] { ++shown_events; };
+        lobby.Waiting = [this] { ++waiting_events; };
         listener.set_local_port(0);
         listener.ConnectionRequest = [this](long id) { lobby.admit(listener, id); };
         listener.listen();
@@ -717,11 +717,11 @@ struct LobbyRig {
     int port = 0;
 };
 
-// At most kMaxCandidates are held: one more lets go the oldest that has not shown itself, never
-// one that has. One that sends what can never show it, or closes, goes at once; the silent ones
-// go at the time limit. Nothing is sent to any of them, and the one that showed itself first is
-// handed over with what it sent.
-TEST(TcpLobby, HoldsAFewLetsTheSilentGoAndHandsOverTheOneThatShowedItself) {
+// At most kMaxCandidates are held: one more lets go the oldest that has not greeted, never one
+// that has. One that sends what can never be a greeting, or closes, goes at once; the silent ones
+// go at the time limit. Nothing is sent to any of them, and the one that greeted first is handed
+// over with what it sent.
+TEST(TcpLobby, HoldsAFewLetsTheSilentGoAndHandsOverTheOneThatGreeted) {
     LobbyRig rig;
     std::vector<int> silent;
     for (std::size_t i = 0; i < TcpLobby::kMaxCandidates; ++i) silent.push_back(rig.arrive());
@@ -729,8 +729,8 @@ TEST(TcpLobby, HoldsAFewLetsTheSilentGoAndHandsOverTheOneThatShowedItself) {
     rig.say(greeter, "hel");
     rig.reactor.pump(5);
     rig.say(greeter, "lo there");
-    ASSERT_TRUE(rig.reactor.wait_until([&] { return rig.shown_events == 1; }, 30000));
-    EXPECT_TRUE(rig.lobby.has_shown());
+    ASSERT_TRUE(rig.reactor.wait_until([&] { return rig.waiting_events == 1; }, 30000));
+    EXPECT_TRUE(rig.lobby.has_waiting());
 
     // Two more: the oldest silent one goes, then the next silent one, not the one that greeted.
     rig.arrive();
@@ -763,7 +763,7 @@ TEST(TcpLobby, HoldsAFewLetsTheSilentGoAndHandsOverTheOneThatShowedItself) {
     char buf[16] = {};
     ASSERT_TRUE(rig.reactor.wait_until([&] { return ::recv(greeter, buf, sizeof buf, MSG_DONTWAIT) == 7; }, 30000));
     EXPECT_EQ(std::string(buf, 7), "welcome");
-    EXPECT_EQ(rig.shown_events, 1);
+    EXPECT_EQ(rig.waiting_events, 1);
     EXPECT_EQ(rig.listener.state(), TcpSocket::StateListening);
 
     // The port can be held by the lobby while the socket serves its connection, and given back.
@@ -785,10 +785,10 @@ std::string Received(int fd) {
     return out;
 }
 
-// With an exam, every candidate that shows itself is asked its own question at once, side by side
+// With an exam, every candidate that greets is asked its own question at once, side by side
 // with the others, and only one that answered right waits to be taken, with all it sent. One that
 // answers wrongly, closes or runs out of time goes and its exam hears of it; clear() tells none.
-TEST(TcpLobby, AnExamAsksEachThatShowedItselfAndOnlyTheRightAnswerWaits) {
+TEST(TcpLobby, AnExamAsksEachThatGreetedAndOnlyTheRightAnswerWaits) {
     LobbyRig rig;
     struct Asked : TcpLobby::Exam {
         Asked(int n, std::vector<int>& failures) : n(n), failures(failures) {}
@@ -821,7 +821,7 @@ TEST(TcpLobby, AnExamAsksEachThatShowedItselfAndOnlyTheRightAnswerWaits) {
         },
         30000));
     EXPECT_EQ(asked, 5);
-    EXPECT_FALSE(rig.lobby.has_shown()) << "a greeting alone is no answer";
+    EXPECT_FALSE(rig.lobby.has_waiting()) << "a greeting alone is no answer";
     // Each was asked its own question, and which it was tells its right answer.
     std::vector<std::string> answers;
     for (const auto& h : heard) {
@@ -833,7 +833,7 @@ TEST(TcpLobby, AnExamAsksEachThatShowedItselfAndOnlyTheRightAnswerWaits) {
     ::shutdown(fds[1], SHUT_WR);
     rig.say(fds[2], answers[3]);  // another's answer is no answer
     rig.say(fds[3], "and " + answers[3]);
-    ASSERT_TRUE(rig.reactor.wait_until([&] { return rig.shown_events == 1 && failures.size() == 2; }, 30000));
+    ASSERT_TRUE(rig.reactor.wait_until([&] { return rig.waiting_events == 1 && failures.size() == 2; }, 30000));
     EXPECT_TRUE(ended(fds[0]));
     TcpSocket into(rig.reactor);
     std::string got;
@@ -912,7 +912,7 @@ TEST(TcpLobby, ANewcomerIsWeighedOnWhatTheOthersSentAndNeverPushesOutOneThatAnsw
     // The oldest still held answers right; it is not taken yet, and others keep coming until
     // every other place has changed hands.
     rig.say(held[2], " right");
-    ASSERT_TRUE(rig.reactor.wait_until([&] { return rig.shown_events == 1; }, 30000));
+    ASSERT_TRUE(rig.reactor.wait_until([&] { return rig.waiting_events == 1; }, 30000));
     std::vector<int> later;
     for (std::size_t i = 0; i + 1 < TcpLobby::kMaxCandidates; ++i) later.push_back(asked_arrival(rig));
     EXPECT_FALSE(ended(held[2]));
