@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -704,11 +705,11 @@ struct LobbyRig {
     ~LobbyRig() {
         for (int fd : fds) ::close(fd);
     }
-    // A client connects and the lobby holds it (or let another go for it).
-    int arrive() {
+    // A client connects (from `from`, when given) and the lobby holds it (or let another go for it).
+    int arrive(const char* from = nullptr) {
         const std::size_t held = lobby.size();
-        fds.push_back(raw_connect(port));
-        EXPECT_TRUE(reactor.wait_until([&] { return lobby.size() > held || held == TcpLobby::kMaxCandidates; }, 30000));
+        fds.push_back(raw_connect(port, from));
+        EXPECT_TRUE(reactor.wait_until([&] { return lobby.size() > held || held == lobby.max_candidates; }, 30000));
         return fds.back();
     }
     void say(int fd, const std::string& bytes) {
@@ -868,6 +869,10 @@ struct FixedExam : TcpLobby::Exam {
     std::string said;
 };
 
+// The nth loopback address a client of the lobby's tests comes from, counted from 0: 127.0.0.2 and
+// up, each a remote address of its own.
+std::string loopback(int n) { return "127.0.0." + std::to_string(2 + n); }
+
 // A client that connects, greets and waits until the lobby has asked it.
 int asked_arrival(LobbyRig& rig, const char* from = nullptr) {
     const int fd = rig.fds.emplace_back(raw_connect(rig.port, from));
@@ -880,18 +885,22 @@ int asked_arrival(LobbyRig& rig, const char* from = nullptr) {
 // Whom a newcomer pushes out is chosen on what every candidate has sent by then, not on how far
 // the loop has got with reading it: a greeting that came with the connection, still unread when
 // a silent connection follows, counts. And a candidate that answered right is never pushed out,
-// however many come before it is taken.
+// however many come before it is taken. Each comes from an address of its own, so that only the
+// pool's order decides.
 TEST(TcpLobby, ANewcomerIsWeighedOnWhatTheOthersSentAndNeverPushesOutOneThatAnsweredRight) {
     LobbyRig rig;
     rig.lobby.make_exam = [] { return std::make_unique<FixedExam>(); };
+    int addresses = 0;
+    const auto next_address = [&] { return loopback(addresses++); };
     std::vector<int> held;
-    for (std::size_t i = 0; i < TcpLobby::kMaxCandidates; ++i) held.push_back(asked_arrival(rig));
+    for (std::size_t i = 0; i < TcpLobby::kMaxCandidates; ++i)
+        held.push_back(asked_arrival(rig, next_address().c_str()));
     ASSERT_EQ(rig.lobby.size(), TcpLobby::kMaxCandidates);
 
     // Both wait in the port's queue when the loop next looks: the greeting, then the silent one.
-    const int greeter = rig.fds.emplace_back(raw_connect(rig.port));
+    const int greeter = rig.fds.emplace_back(raw_connect(rig.port, next_address().c_str()));
     rig.say(greeter, "hello");
-    const int silent = rig.fds.emplace_back(raw_connect(rig.port));
+    const int silent = rig.fds.emplace_back(raw_connect(rig.port, next_address().c_str()));
     // Each of the two pushed one out.
     std::string heard;
     const auto out = [&] {
@@ -914,7 +923,8 @@ TEST(TcpLobby, ANewcomerIsWeighedOnWhatTheOthersSentAndNeverPushesOutOneThatAnsw
     rig.say(held[2], " right");
     ASSERT_TRUE(rig.reactor.wait_until([&] { return rig.waiting_events == 1; }, 30000));
     std::vector<int> later;
-    for (std::size_t i = 0; i + 1 < TcpLobby::kMaxCandidates; ++i) later.push_back(asked_arrival(rig));
+    for (std::size_t i = 0; i + 1 < TcpLobby::kMaxCandidates; ++i)
+        later.push_back(asked_arrival(rig, next_address().c_str()));
     EXPECT_FALSE(ended(held[2]));
     for (std::size_t i = 3; i < held.size(); ++i) EXPECT_TRUE(ended(held[i])) << i;
     EXPECT_TRUE(ended(greeter));
@@ -927,9 +937,9 @@ TEST(TcpLobby, ANewcomerIsWeighedOnWhatTheOthersSentAndNeverPushesOutOneThatAnsw
     ASSERT_TRUE(rig.reactor.wait_until([&] { return got == "hello right"; }, 30000));
 }
 
-// With max_per_address set, a remote address that holds its share pushes out its own oldest for a
-// newcomer, never another address's, not even an older silent one; and when its own all answered
-// right, the newcomer goes instead.
+// With max_per_address set, a remote address that holds its share pushes out one of its own for a
+// newcomer (here its oldest asked), never another address's, not even an older silent one; and
+// when its own all answered right, the newcomer goes instead.
 TEST(TcpLobby, OneAddressHoldsItsShareAndPushesOutOnlyItsOwn) {
     LobbyRig rig;
     rig.lobby.make_exam = [] { return std::make_unique<FixedExam>(); };
@@ -956,6 +966,66 @@ TEST(TcpLobby, OneAddressHoldsItsShareAndPushesOutOnlyItsOwn) {
     const int other = asked_arrival(rig, "127.0.0.4");
     EXPECT_FALSE(ended(other));
     EXPECT_EQ(rig.lobby.size(), 4u);
+}
+
+// Whom a newcomer pushes out, within one remote address as in the whole pool: the oldest that has
+// not greeted, however young, then the oldest asked; never one that waits to be taken, so that
+// when only such are left the newcomer goes itself. Candidates all from one address keep that
+// order when they fill the pool and no share is set, and when they fill the share set for one
+// address.
+TEST(TcpLobby, ANewcomerPushesOutTheOldestSilentThenTheOldestAskedAndNeverOneThatWaits) {
+    struct Case {
+        const char* what;
+        std::optional<std::size_t> share;
+        std::size_t places;  // what the address fills
+    };
+    for (const Case& c : {Case{"no share set: the whole pool", std::nullopt, TcpLobby::kMaxCandidates},
+                          Case{"a share of four set", 4, 4}}) {
+        SCOPED_TRACE(c.what);
+        LobbyRig rig;
+        rig.lobby.make_exam = [] { return std::make_unique<FixedExam>(); };
+        rig.lobby.max_per_address = c.share;
+        const char* from = "127.0.0.2";
+        // Oldest first: one that waits, one asked, one silent, one asked, silent ones to the limit.
+        const int waits = asked_arrival(rig, from);
+        rig.say(waits, "right");
+        ASSERT_TRUE(rig.reactor.wait_until([&] { return rig.waiting_events == 1; }, 30000));
+        const int asked_first = asked_arrival(rig, from);
+        std::vector<int> going = {rig.arrive(from)};
+        const int asked_second = asked_arrival(rig, from);
+        while (rig.lobby.size() < c.places) going.push_back(rig.arrive(from));
+        going.push_back(asked_first);
+        going.push_back(asked_second);
+        ASSERT_EQ(rig.lobby.size(), c.places);
+
+        // Newcomers that greet push out the silent ones, oldest first, then the asked ones, the
+        // newcomers among them in the order they came; never the one that waits.
+        std::vector<int> newcomers;
+        for (std::size_t turn = 0; turn <= c.places; ++turn) {
+            SCOPED_TRACE("newcomer " + std::to_string(turn));
+            newcomers.push_back(asked_arrival(rig, from));
+            going.push_back(newcomers.back());
+            // One went, and it was the one whose turn it was.
+            const auto gone = [&] { return std::count_if(going.begin(), going.end(), ended) + (ended(waits) ? 1 : 0); };
+            ASSERT_TRUE(rig.reactor.wait_until([&] { return gone() > static_cast<long>(turn); }, 30000));
+            ASSERT_TRUE(ended(going[turn]));
+            for (std::size_t i = turn + 1; i < going.size(); ++i) EXPECT_FALSE(ended(going[i])) << i;
+            EXPECT_FALSE(ended(waits));
+            EXPECT_EQ(rig.lobby.size(), c.places);
+        }
+
+        // Every one held answers right: a newcomer finds none to push out and goes itself.
+        std::vector<int> held = {waits};
+        for (const int fd : newcomers)
+            if (!ended(fd)) held.push_back(fd);
+        ASSERT_EQ(held.size(), c.places);
+        for (std::size_t i = 1; i < held.size(); ++i) rig.say(held[i], "right");
+        ASSERT_TRUE(rig.reactor.wait_until([&] { return rig.waiting_events == static_cast<int>(c.places); }, 30000));
+        const int last = rig.fds.emplace_back(raw_connect(rig.port, from));
+        ASSERT_TRUE(rig.reactor.wait_until([&] { return ended(last); }, 30000));
+        for (const int fd : held) EXPECT_FALSE(ended(fd));
+        EXPECT_EQ(rig.lobby.size(), c.places);
+    }
 }
 
 }  // namespace
