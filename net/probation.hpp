@@ -24,6 +24,9 @@ inline constexpr int kProbationMs = platform::TcpLobby::kLimitMs;
 // is let go then only pushes out its own, however fast it loops, and the opponent's place is safe
 // from it. Two, so that an opponent whose first try is still held can try again.
 inline constexpr std::size_t kCandidatesPerAddress = 2;
+// The candidates' places in all: strangers fill them only from kCandidatePlaces /
+// kCandidatesPerAddress addresses at once. Each costs a socket and at most TcpLobby::kReceiveCap.
+inline constexpr std::size_t kCandidatePlaces = 64;
 inline constexpr std::string_view kCameAndWent = "A connection came and went without a duel; still listening.";
 // However often candidates fail, a line for them is written this seldom at most, so that nothing
 // a visitor does can fill the duel log or the game log.
