@@ -22,7 +22,8 @@ class Tablewright;
 inline constexpr int kProbationMs = platform::TcpLobby::kLimitMs;
 // The candidates' places one remote address may hold: a stranger that connects again as soon as it
 // is let go then only pushes out its own, however fast it loops, and the opponent's place is safe
-// from it. Two, so that an opponent whose first try is still held can try again.
+// from it unless it shares his address and greets. Two, so that an opponent whose first try is
+// still held can try again.
 inline constexpr std::size_t kCandidatesPerAddress = 2;
 // The candidates' places in all: strangers fill them only from kCandidatePlaces /
 // kCandidatesPerAddress addresses at once. Each costs a socket and at most TcpLobby::kReceiveCap.
