@@ -260,11 +260,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 c.sessions.back().sent += bytes;
                 const std::size_t want = c.sessions.back().sent.size();
                 // Seen by the relay: as the client, in its data events; as a candidate, by the
-                // lobby, which takes one that showed itself at once; or let go.
+                // lobby, which takes one that greeted at once; or let go.
                 tw::fuzz::PumpUntil(f.reactor, [&] {
                     if (f.connected(i)) return f.taken[i].bytes == want;
                     if (f.lobby(i).size() == 0) return true;
-                    return f.lobby(i).bytes_seen() - c.seen_before == want && !f.lobby(i).has_shown();
+                    return f.lobby(i).bytes_seen() - c.seen_before == want && !f.lobby(i).has_waiting();
                 });
             } else {
                 c.end.reset();  // the relay had let it go

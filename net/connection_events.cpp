@@ -83,7 +83,7 @@ void ConnectionPanel::Winsock1_ConnectionRequest(long requestID) {
     rt::try_step([&] { Candidates.admit(Winsock1, requestID); });
 }
 
-void ConnectionPanel::Candidates_Shown() { SeatAnsweredCandidate(tw_); }
+void ConnectionPanel::Candidates_Waiting() { SeatAnsweredCandidate(tw_); }
 
 void ConnectionPanel::ConnectionTaken() {
     tw_.net.conn.AttentionSent = false;

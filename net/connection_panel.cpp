@@ -64,8 +64,9 @@ ConnectionPanel::ConnectionPanel(win::FormA& window, Tablewright& tw)
     Winsock1.ConnectionRequest = [this](long id) { Winsock1_ConnectionRequest(id); };
     Candidates.make_judge = TableGreetingJudge;
     Candidates.make_exam = [&tw] { return TableExam(tw); };
+    Candidates.max_candidates = kCandidatePlaces;
     Candidates.max_per_address = kCandidatesPerAddress;
-    Candidates.Shown = [this] { Candidates_Shown(); };
+    Candidates.Waiting = [this] { Candidates_Waiting(); };
     Winsock1.Close = [this] { Winsock1_Close(); };
     Winsock1.Error = [this](int number, std::string description) { Winsock1_Error(number, description); };
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The duel window's connection panel: the duel mode, the opponent's address, Connect, Listen and
 // Cancel, the own address while listening, the status line and the "Log Duel" box; with the duel
-// socket, the connections that have not greeted yet, and the online-users page and its timer. The
+// socket, the connections not taken yet, and the online-users page and its timer. The
 // duel window composes it; its controls are the window's own, in the window's coordinates.
 #include <string>
 
@@ -34,7 +34,8 @@ public:
     platform::Timer Timer2;        // the online-users page, every 60 s while on
     platform::WebBrowser browser;  // the online-users page, never shown
     platform::TcpSocket Winsock1;
-    // Connections to the listening port that have not greeted as a table yet.
+    // Connections to the listening port not taken yet: each greets as a table, is asked our
+    // challenge, and waits to be taken once it answered right.
     platform::TcpLobby Candidates;
 
     // Whether the duel socket holds a connection.
@@ -69,7 +70,7 @@ public:
     void Winsock1_DataArrival(long bytesTotal);  // frames from the peer
     void Winsock1_Close();
     void Winsock1_Error(int Number, const std::string& Description);
-    void Candidates_Shown();
+    void Candidates_Waiting();
     // The connection request's steps, once a candidate answered our challenge right and was taken
     // as the connection; the challenge went ahead of them.
     void ConnectionTaken();

@@ -101,7 +101,7 @@ std::unique_ptr<platform::TcpLobby::Exam> TableExam(Tablewright& tw) { return st
 void SeatAnsweredCandidate(Tablewright& tw) {
     auto& duel = tw.FormA();
     auto& lobby = duel.Connection.Candidates;
-    if (!lobby.has_shown()) return;
+    if (!lobby.has_waiting()) return;
     if (!Listening(tw)) {
         lobby.clear();
         return;

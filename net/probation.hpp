@@ -22,15 +22,19 @@ class Tablewright;
 inline constexpr int kProbationMs = platform::TcpLobby::kLimitMs;
 // The candidates' places one remote address may hold: a stranger that connects again as soon as it
 // is let go then only pushes out its own, however fast it loops, and the opponent's place is safe
-// from it. Two, so that an opponent whose first try is still held can try again.
+// from it unless it shares his address and greets. Two, so that an opponent whose first try is
+// still held can try again.
 inline constexpr std::size_t kCandidatesPerAddress = 2;
+// The candidates' places in all: strangers fill them only from kCandidatePlaces /
+// kCandidatesPerAddress addresses at once. Each costs a socket and at most TcpLobby::kReceiveCap.
+inline constexpr std::size_t kCandidatePlaces = 64;
 inline constexpr std::string_view kCameAndWent = "A connection came and went without a duel; still listening.";
 // However often candidates fail, a line for them is written this seldom at most, so that nothing
 // a visitor does can fill the duel log or the game log.
 inline constexpr std::int64_t kCameAndWentEveryMs = 60000;
 
-// How a candidate shows itself to be a table: the first bytes it sends are one whole duel frame.
-// Bytes before it, or a frame that holds nothing, show it is none.
+// How a candidate greets as a table: the first bytes it sends are one whole duel frame. Bytes
+// before it, or a frame that holds nothing, can never be a table's greeting.
 platform::TcpLobby::Judge TableGreetingJudge();
 
 // Our challenge to a candidate that greeted, as the frame our opening would start with, and the

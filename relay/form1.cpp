@@ -40,7 +40,7 @@ Form1::Form1(Bridgehall& bh)
         s.Close = [this, i] { Winsock1_Close(i); };
         s.Error = [this, i](int number, std::string description) { Winsock1_Error(i, number, description); };
         Candidates[i].make_judge = ClientJudge;
-        Candidates[i].Shown = [this, i] { Candidates_Shown(i); };
+        Candidates[i].Waiting = [this, i] { Candidates_Waiting(i); };
     }
 }
 
@@ -111,7 +111,7 @@ void Form1::Winsock1_ConnectionRequest(int Index, long requestID) {
 
 // The first candidate to send a whole frame the relay can read is the port's client: the port
 // stops listening and the other candidates go.
-void Form1::Candidates_Shown(int Index) {
+void Form1::Candidates_Waiting(int Index) {
     auto& s = Winsock1[Index];
     auto& lobby = Candidates[Index];
     if (s.state() != platform::TcpSocket::StateListening) {

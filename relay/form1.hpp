@@ -32,7 +32,7 @@ public:
     void Command2_Click();
     void Command3_Click();
     void Winsock1_ConnectionRequest(int Index, long requestID);
-    void Candidates_Shown(int Index);
+    void Candidates_Waiting(int Index);
     void Winsock1_DataArrival(int Index, long bytesTotal);
     void Winsock1_Close(int Index);
     void Winsock1_Error(int Index, int Number, const std::string& Description);

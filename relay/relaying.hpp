@@ -22,7 +22,7 @@ void SendTo(Bridgehall& bh, int Index, const Outgoing& out);
 // A fresh start for the connection on socket Index.
 void ResetLink(Bridgehall& bh, int Index);
 
-// How a connection to a relay port shows itself to be a client: one whole frame of either kind
+// How a connection to a relay port greets as a client: one whole frame of either kind
 // that the relay can read.
 platform::TcpLobby::Judge ClientJudge();
 

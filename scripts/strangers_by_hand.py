@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """A listening table while strangers greet it, then its opponent seated, each table on a virtual X
-server of its own: Bob listens; twice a second a stranger connects from one of four loopback
-addresses, greets as a table with a challenge of its own and never answers ours (every third
-answers it wrongly and leaves), while eight more from one other address greet and connect again
-the moment they are let go; the picture shows what Bob's table says meanwhile. Then Ann connects
-while they go on, and the pictures show both tables once she is seated.
+server of its own: Bob ticks "Log Duel" and listens; twice a second a stranger connects from one of
+four loopback addresses, greets as a table with a challenge of its own and never answers ours
+(every third answers it wrongly and leaves), while eight more from one other address greet and
+connect again the moment they are let go; the picture shows what Bob's table says meanwhile: the
+one line for the strangers that went. Then Ann connects while they go on, and the pictures show
+both tables once she is seated, the strangers still at it until both are taken.
 
 Usage: scripts/strangers_by_hand.py [output-folder] [program-folder]
   output-folder:  where the PNG files go (default build/strangers)
@@ -24,6 +25,7 @@ from desktop import (ADDRESS, ADDRESS_BOX, CONNECT, LISTEN, middle, player_deskt
                      to_duel_window)
 
 PORT = 7238
+LOG_DUEL = (7200, 8040, 1215, 255)  # the "Log Duel" box, in twips
 
 
 def frame(body):
@@ -133,6 +135,8 @@ def play(folder, work, out, desks):
     ann_win, bob_win = to_duel_window(ann), to_duel_window(bob)
     shot = lambda name: os.path.join(out, name + ".png")
 
+    # Ticked before Listen, so that the game log holds the strangers' line as the duel log does.
+    bob.click(*bob.at(bob_win, *middle(LOG_DUEL)))
     bob.click(*bob.at(bob_win, *middle(LISTEN)))
     time.sleep(1.5)
     strangers, loops = Strangers(), Reconnectors()
@@ -147,14 +151,15 @@ def play(folder, work, out, desks):
     ann.type(ADDRESS)
     ann.click(*ann.at(ann_win, *middle(CONNECT)))
     time.sleep(3)
-    for t in (strangers, loops):
-        t.stop.set()
-        t.join()
-    print("strangers in all:", strangers.made, "and connections of the loops:", loops.made)
     for desk in (ann, bob):
         desk.answer_boxes({desk.title(ann_win if desk is ann else bob_win), "Deck Shop"})
     bob.snap(bob_win, shot("02-bob-with-ann-seated"))
     ann.snap(ann_win, shot("03-ann-seated-at-bobs-table"))
+    print("strangers while both were pictured:", strangers.is_alive() and loops.is_alive())
+    for t in (strangers, loops):
+        t.stop.set()
+        t.join()
+    print("strangers in all:", strangers.made, "and connections of the loops:", loops.made)
 
 
 if __name__ == "__main__":

@@ -61,7 +61,7 @@ void TcpLobby::admit(TcpSocket& listener, long request_id) {
 void TcpLobby::catch_up() {
     std::vector<Candidate*> held;
     for (const auto& c : candidates_) held.push_back(c.get());
-    // Judging one can let it go, so each is looked for again by its address before it is used.
+    // Judging one can let it go, so each is looked for again among those held before it is used.
     const auto still_held = [this](const Candidate* p) {
         return std::any_of(candidates_.begin(), candidates_.end(), [p](const auto& c) { return c.get() == p; });
     };
@@ -75,25 +75,32 @@ void TcpLobby::catch_up() {
 }
 
 bool TcpLobby::make_room(const std::string& address) {
-    const auto oldest = [&](const auto& pick) -> Candidate* {
-        for (const auto& c : candidates_)
-            if (!c->waiting && pick(*c)) return c.get();
-        return nullptr;
+    // Whom a newcomer pushes out among those `among` picks: the oldest that has not greeted, then
+    // the oldest asked; nobody when every one waits to be taken.
+    const auto push_out = [this](const auto& among) {
+        Candidate* out = nullptr;
+        for (const auto& c : candidates_) {
+            if (c->waiting || !among(*c)) continue;
+            if (!c->greeted) {
+                out = c.get();
+                break;
+            }
+            if (!out) out = c.get();
+        }
+        if (out) fail(*out);
+        return out != nullptr;
     };
-    for (;;) {
-        const auto same = std::count_if(candidates_.begin(), candidates_.end(),
-                                        [&](const auto& c) { return c->address == address; });
-        if (static_cast<std::size_t>(same) < max_per_address) break;
-        Candidate* out = oldest([&](const Candidate& c) { return c.address == address; });
-        if (!out) return false;
-        fail(*out);
-    }
-    while (candidates_.size() >= kMaxCandidates) {
-        Candidate* out = oldest([](const Candidate& c) { return !c.greeted; });
-        if (!out) out = oldest([](const Candidate&) { return true; });
-        if (!out) return false;
-        fail(*out);
-    }
+    const auto of_address = [&](const Candidate& c) { return c.address == address; };
+    const auto held_there = [&] {
+        std::size_t n = 0;
+        for (const auto& c : candidates_) n += of_address(*c) ? 1 : 0;
+        return n;
+    };
+    if (max_per_address)
+        while (held_there() >= *max_per_address)
+            if (!push_out(of_address)) return false;
+    while (candidates_.size() >= max_candidates)
+        if (!push_out([](const Candidate&) { return true; })) return false;
     return true;
 }
 
@@ -154,11 +161,11 @@ void TcpLobby::waits(Candidate& c) {
     std::weak_ptr<bool> alive = alive_;
     reactor_.post([this, alive] {
         auto a = alive.lock();
-        if (a && *a && has_shown()) Shown();
+        if (a && *a && has_waiting()) Waiting();
     });
 }
 
-bool TcpLobby::has_shown() const {
+bool TcpLobby::has_waiting() const {
     return std::any_of(candidates_.begin(), candidates_.end(), [](const auto& c) { return c->waiting != 0; });
 }
 

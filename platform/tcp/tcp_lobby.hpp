@@ -1,19 +1,21 @@
 #pragma once
-// Connections taken from a listening port before they have shown what they are. Anything on the
+// Connections taken from a listening port before the owner knows what they are. Anything on the
 // internet may connect to a listening port (a scan, a loop that connects again as soon as it is
 // let go, a connection that never speaks), so none of them may hold the port or more than a
-// bounded share of the program: each is a candidate until the bytes it sent show it to be a
-// peer the owner wants, at most kMaxCandidates are held (and at most max_per_address from one
-// remote address), each for kLimitMs at most, and one that closes, fails, runs out of time or
-// sends what can never show it is closed without an event. A candidate first greets: its first
-// bytes pass the owner's judge. One that greeted waits to be taken, with the bytes it sent,
-// unless the owner must hear more before it trusts it and sets an exam: then each that greets is
-// asked at once, side by side with the others, and only one that answered right waits.
+// bounded share of the program: each is a candidate until the owner takes it, at most
+// max_candidates are held (and, where the owner sets it, at most max_per_address from one remote
+// address), each for kLimitMs at most, and one that closes, fails, runs out of time or sends what
+// can never be a greeting is closed without an event. A candidate's states, one word each: it
+// greets when its first bytes pass the owner's judge; one that greeted waits to be taken, with
+// the bytes it sent, unless the owner must hear more before it trusts it and sets an exam: then
+// each that greets is asked at once, side by side with the others, and only one that answered
+// right waits.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,9 +34,12 @@ public:
     // Passed or Refused.
     using Judge = std::function<Verdict(std::string_view more)>;
 
+    // How many candidates are held at most (kMaxCandidates unless the owner sets another); each
+    // costs a socket and up to kReceiveCap.
     static constexpr std::size_t kMaxCandidates = 8;
-    // How many of them one remote address may hold; kMaxCandidates sets no bound of its own.
-    std::size_t max_per_address = kMaxCandidates;
+    std::size_t max_candidates = kMaxCandidates;
+    // How many of them one remote address may hold; unset, an address may hold every place.
+    std::optional<std::size_t> max_per_address;
     static constexpr int kLimitMs = 10000;
     // What a candidate may send before it is taken; one that sends more is let go.
     static constexpr std::size_t kReceiveCap = 64 * 1024;
@@ -67,21 +72,21 @@ public:
     std::function<std::unique_ptr<Exam>()> make_exam;
 
     // A candidate waits to be taken; raised from the loop, never inside a socket's own event.
-    Event<> Shown;
+    Event<> Waiting;
 
     // Takes the request that listener's ConnectionRequest offers as a new candidate. What every
     // candidate held has already sent is read first, so that a greeting or an answer on its way
-    // counts. Then, with max_per_address held from its address, that address's oldest goes; with
-    // kMaxCandidates held, the oldest that has not greeted goes (the oldest of all when every one
-    // has), so that silent connections cannot crowd out one that greeted, nor one address the
-    // others. One that waits to be taken never goes for a newcomer: when only such could, the
-    // newcomer is closed instead.
+    // counts. Then one goes to make room: with max_per_address held from its address, one of that
+    // address's; with max_candidates held, one of all. Either way the oldest that has not greeted
+    // goes, or else the oldest asked, so that silent connections cannot crowd out one that
+    // greeted, nor, with a share set, one address the others. One that waits to be taken never
+    // goes for a newcomer: when only such could, the newcomer is closed instead.
     void admit(TcpSocket& listener, long request_id);
     // Moves the candidate that began to wait first, with what it sent, into `into` (closed), and
     // its exam into `exam` when asked for; false when none waits.
     bool take(TcpSocket& into, std::shared_ptr<Exam>* exam = nullptr);
     // Whether a candidate waits to be taken.
-    bool has_shown() const;
+    bool has_waiting() const;
 
     // Holds the listening port of `from` while that socket serves a connection: requests there
     // become candidates here. give_back moves it into `into` (closed); false when none is held.

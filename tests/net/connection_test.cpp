@@ -551,7 +551,8 @@ TEST(ConnectionPanel, StrangersThatGreetAreChallengedSideBySideAndTheFirstRightA
         {"only a challenge", 1, "", false, false},
         {"a challenge and a wrong answer", 1, test::WireFrame("dh~1|$|2~1"), false, true},
         {"a challenge, then gone once challenged", 1, "", true, true},
-        {"eight that only challenge; Bob's arrival lets the oldest go", 8, "", false, true},
+        {"a full pool that only challenges; Bob's arrival lets the oldest go", static_cast<int>(kCandidatePlaces), "",
+         false, true},
         {"only a challenge, nobody waiting", 1, "", false, true, false},
         {"a wrong answer, nobody waiting", 3, test::WireFrame("dh~1|$|2~1"), false, true, false},
     };
@@ -607,27 +608,37 @@ TEST(ConnectionPanel, StrangersThatGreetAreChallengedSideBySideAndTheFirstRightA
     }
 }
 
-// Strangers that greet twice a second and never answer keep the pool of candidates full, each
-// asked and waiting out its time; the opponent who comes meanwhile is still seated at once.
-TEST(ConnectionPanel, StrangersGreetingTwiceASecondKeepNoOpponentOut) {
+// Strangers on many addresses that greet eight times a second and never answer keep the pool of
+// candidates full, each asked and waiting out its time; the opponent who comes meanwhile is still
+// seated at once.
+TEST(ConnectionPanel, StrangersGreetingEightTimesASecondKeepNoOpponentOut) {
     PanelPair pair;
     auto& ann = pair.ann;
     auto& bob = pair.bob;
     PressListen(ann);
     const int port = ann.socket().bound_port();
+    const auto seated = [&] {
+        return ann.CountLogged("<Game> Handshake Accepted") == 2 && bob.CountLogged("<Game> Handshake Accepted") == 2;
+    };
     std::vector<std::unique_ptr<Greeter>> strangers;
+    // Four of them each half second, each from an address of its own; once Bob is seated the
+    // port is no longer there to greet.
     const auto greet = [&] {
-        strangers.push_back(
-            std::make_unique<Greeter>(pair.reactor, port, kStrangersChallenge, static_cast<int>(strangers.size())));
-        const std::uint64_t seen = ann.duel().Connection.Candidates.bytes_seen();
-        return pair.PumpUntil([&] { return ann.duel().Connection.Candidates.bytes_seen() > seen; });
+        for (int i = 0; i < 4 && !seated(); ++i) {
+            strangers.push_back(
+                std::make_unique<Greeter>(pair.reactor, port, kStrangersChallenge, static_cast<int>(strangers.size())));
+            const std::uint64_t seen = ann.duel().Connection.Candidates.bytes_seen();
+            if (!pair.PumpUntil([&] { return ann.duel().Connection.Candidates.bytes_seen() > seen || seated(); }))
+                return false;
+        }
+        return true;
     };
     // Ten seconds of them: the pool is full, every place taken by one that greeted.
     for (int i = 0; i < 20; ++i) {
         ASSERT_TRUE(greet());
         pair.clock.advance(500);
     }
-    EXPECT_EQ(ann.duel().Connection.Candidates.size(), platform::TcpLobby::kMaxCandidates);
+    EXPECT_EQ(ann.duel().Connection.Candidates.size(), kCandidatePlaces);
 
     bob.tw().net_config.listen_port = port;
     const std::int64_t start = pair.clock.now_ms();
@@ -635,9 +646,6 @@ TEST(ConnectionPanel, StrangersGreetingTwiceASecondKeepNoOpponentOut) {
     ConnectFrom(bob, 0, "127.0.0.1");
     // Bob greets within a round trip, long before the next stranger.
     ASSERT_TRUE(pair.PumpUntil([&] { return ann.duel().Connection.Candidates.bytes_seen() > seen; }));
-    const auto seated = [&] {
-        return ann.CountLogged("<Game> Handshake Accepted") == 2 && bob.CountLogged("<Game> Handshake Accepted") == 2;
-    };
     // They go on greeting while Bob's opening crosses; each half second waits for what came.
     while (!seated() && pair.clock.now_ms() - start < 2000) {
         ASSERT_TRUE(greet());
@@ -693,6 +701,28 @@ struct HeldUpPair {
             [&] { return bob.socket().state() == TcpSocket::StateConnected && bob.socket().queued_bytes() == 0; },
             30000));
     }
+    // Bob's table is held up for `ms` of the program's time while Ann's loop turns many times over,
+    // with `meanwhile` between turns.
+    void HoldUpBob(int ms, const std::function<void()>& meanwhile) {
+        for (int at = 0; at < ms; at += 10) {
+            clock.advance(10);
+            for (int turn = 0; turn < 5; ++turn) {
+                meanwhile();
+                ann_loop.pump(1);
+            }
+        }
+    }
+    // Both loops turn, with `meanwhile` between turns, until Bob is seated or let go. The program's
+    // clock moves on 5 ms a turn, so that a seat that waits for any time limit comes late by it.
+    // The program's milliseconds from `since` to his seat; -1 when he was not seated.
+    std::int64_t SeatedAfter(std::int64_t since, const std::function<void()>& meanwhile) {
+        const bool ended = Both([&] { return Seated() || !BobConnected(); },
+                                [&] {
+                                    meanwhile();
+                                    clock.advance(5);
+                                });
+        return ended && Seated() ? clock.now_ms() - since : -1;
+    }
     // Bob was seated on the one connection he made, as if nobody else had come.
     void ExpectBobSeatedOnce() {
         EXPECT_TRUE(ann.Logged("<Game> Your Opponent is Bob"));
@@ -728,35 +758,85 @@ TEST(ConnectionPanel, StrangersThatConnectAgainAtOnceCannotPushOutALateOpponent)
 
         pair.BobGreets(port);
         const std::int64_t connected = pair.clock.now_ms();
-        // Bob's table is held up for 200 ms while the strangers loop many times over.
         const int before = strangers.made();
-        for (int ms = 0; ms < 200; ms += 10) {
-            pair.clock.advance(10);
-            for (int turn = 0; turn < 5; ++turn) {
-                keep();
-                pair.ann_loop.pump(1);
-            }
-        }
+        pair.HoldUpBob(200, keep);
         EXPECT_GE(strangers.made(), before + 40) << "they kept at it meanwhile";
-        ASSERT_TRUE(pair.Both([&] { return pair.Seated() || !pair.BobConnected(); }, keep));
-        EXPECT_TRUE(pair.Seated());
-        EXPECT_LT(pair.clock.now_ms() - connected, 2000);
+        const std::int64_t took = pair.SeatedAfter(connected, keep);
+        ASSERT_GE(took, 0) << "Bob was not seated";
+        EXPECT_LT(took, 2000);
         pair.ExpectBobSeatedOnce();
         for (const auto& c : CommandsHeard(strangers.heard())) EXPECT_EQ(c.rfind("hs~", 0), 0u) << "our challenge only";
     }
 }
 
-// Eight strangers that greeted are held when Bob greets with a silent connection right behind
-// him, both waiting in the port's queue when Ann's loop next looks: his greeting is read before
-// anyone is chosen to go, so the silent one does not push him out, and he is seated.
+// Two connections from Bob's own address (a shared NAT, a scanner behind it) never speak and
+// connect again the moment they are let go: they make room for each other, never for him, and
+// Bob, whose table answers our challenge at once or 200 ms late, is seated on his one connection
+// within 2 s of it.
+TEST(ConnectionPanel, SilentConnectionsFromTheOpponentsOwnAddressCannotPushHimOut) {
+    for (const int late_ms : {0, 200}) {
+        SCOPED_TRACE("Bob answers " + std::to_string(late_ms) + " ms late");
+        HeldUpPair pair;
+        auto& ann = pair.ann;
+        PressListen(ann);
+        const int port = ann.socket().bound_port();
+        test::Strangers strangers(pair.ann_loop, port,
+                                  {"silent ones from Bob's address", 2, "", false, false, 0, "127.0.0.1"});
+        const auto keep = [&] { strangers.Keep(); };
+        ASSERT_TRUE(
+            pair.ann_loop.wait_until([&] { return keep(), ann.duel().Connection.Candidates.size() == 2; }, 30000));
+
+        pair.BobGreets(port);
+        const std::int64_t connected = pair.clock.now_ms();
+        pair.HoldUpBob(late_ms, keep);
+        const std::int64_t took = pair.SeatedAfter(connected, keep);
+        ASSERT_GE(took, 0) << "Bob was not seated";
+        EXPECT_LT(took, 2000);
+        EXPECT_GE(strangers.made(), 3) << "his arrival let one of them go, and it came again";
+        pair.ExpectBobSeatedOnce();
+        EXPECT_EQ(strangers.heard(), "");
+    }
+}
+
+// Sixteen strangers on eight addresses greet, never answer and connect again the moment they are
+// let go: the pool holds them all and Bob besides, so none of them pushes him out, and Bob, whose
+// table answers our challenge 200 ms late, is seated on his one connection within 2 s of it.
+TEST(ConnectionPanel, GreetingStrangersOnEightAddressesCannotPushOutALateOpponent) {
+    HeldUpPair pair;
+    auto& ann = pair.ann;
+    PressListen(ann);
+    const int port = ann.socket().bound_port();
+    test::Strangers strangers(pair.ann_loop, port,
+                              {"greeting strangers on eight addresses", 16, kStrangersChallenge, false, false, 8});
+    const auto keep = [&] { strangers.Keep(); };
+    ASSERT_TRUE(pair.ann_loop.wait_until([&] { return keep(), strangers.made() >= 16; }, 30000));
+    for (int i = 0; i < 50; ++i) {
+        keep();
+        pair.ann_loop.pump(1);
+    }
+
+    pair.BobGreets(port);
+    const std::int64_t connected = pair.clock.now_ms();
+    pair.HoldUpBob(200, keep);
+    const std::int64_t took = pair.SeatedAfter(connected, keep);
+    ASSERT_GE(took, 0) << "Bob was not seated";
+    EXPECT_LT(took, 2000);
+    pair.ExpectBobSeatedOnce();
+    for (const auto& c : CommandsHeard(strangers.heard())) EXPECT_EQ(c.rfind("hs~", 0), 0u) << "our challenge only";
+}
+
+// A full pool of strangers that greeted is held when Bob greets with a silent connection right
+// behind him, both waiting in the port's queue when Ann's loop next looks: his greeting is read
+// before anyone is chosen to go, so the silent one does not push him out, and he is seated.
 TEST(ConnectionPanel, AGreetingStillUnreadWhenAConnectionFollowsIsAGreeting) {
     HeldUpPair pair;
     auto& ann = pair.ann;
     PressListen(ann);
     const int port = ann.socket().bound_port();
+    constexpr int kAddresses = static_cast<int>(kCandidatePlaces / kCandidatesPerAddress);
     std::vector<std::unique_ptr<Greeter>> strangers;
-    for (int i = 0; i < 8; ++i)
-        strangers.push_back(std::make_unique<Greeter>(pair.ann_loop, port, kStrangersChallenge, i / 2));
+    for (int i = 0; i < static_cast<int>(kCandidatePlaces); ++i)
+        strangers.push_back(std::make_unique<Greeter>(pair.ann_loop, port, kStrangersChallenge, i % kAddresses));
     ASSERT_TRUE(pair.ann_loop.wait_until(
         [&] {
             for (auto& s : strangers)
@@ -764,11 +844,11 @@ TEST(ConnectionPanel, AGreetingStillUnreadWhenAConnectionFollowsIsAGreeting) {
             return true;
         },
         30000));
-    ASSERT_EQ(ann.duel().Connection.Candidates.size(), platform::TcpLobby::kMaxCandidates);
+    ASSERT_EQ(ann.duel().Connection.Candidates.size(), kCandidatePlaces);
 
     pair.BobGreets(port);
     test::RawPeer silent(pair.ann_loop);
-    silent.connect(port, 0, test::StrangerAddress(4));
+    silent.connect(port, 0, test::StrangerAddress(kAddresses));
     ASSERT_TRUE(pair.Both([&] { return pair.Seated() || !pair.BobConnected(); }));
     EXPECT_TRUE(pair.Seated());
     pair.ExpectBobSeatedOnce();

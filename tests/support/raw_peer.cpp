@@ -86,7 +86,7 @@ Strangers::Strangers(platform::Reactor& reactor, int port, const StrangerKind& k
     : reactor_(reactor), port_(port), kind_(kind) {
     for (int i = 0; i < kind.count; ++i) {
         peers_.push_back(std::make_unique<RawPeer>(reactor));
-        from_.push_back(StrangerAddress(kind.addresses > 0 ? i % kind.addresses : i));
+        from_.push_back(!kind.from.empty() ? kind.from : StrangerAddress(kind.addresses > 0 ? i % kind.addresses : i));
         Arrive(*peers_.back(), from_.back());
     }
 }

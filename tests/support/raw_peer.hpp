@@ -42,7 +42,8 @@ private:
 // silent ones say nothing, others write `says` once connected, and a loop that leaves closes at
 // once, to connect again. When time passes, the program's time limit lets them go. They come
 // from loopback addresses other than the opponent's 127.0.0.1: each from its own, or, with
-// `addresses`, that many shared among them.
+// `addresses`, that many shared among them; or all from `from` (the opponent's own, behind a
+// shared NAT).
 struct StrangerKind {
     const char* what;
     int count;
@@ -50,6 +51,7 @@ struct StrangerKind {
     bool leaves;
     bool time_passes;
     int addresses = 0;
+    std::string from = {};
 };
 
 // The nth loopback address that strangers come from, counted from 0: 127.0.0.2 and up.

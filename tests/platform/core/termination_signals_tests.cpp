@@ -157,9 +157,9 @@ constexpr char kEnding = 'E';
 // Its exit codes when no signal ended it.
 constexpr int kEndReturned = 3;
 constexpr int kNeverAsked = 4;
-// How long the test waits for the program at each step, only so that a fault cannot hang the
-// suite: no step takes more than a moment.
-constexpr int kStepLimitMs = 60000;
+// How long the test waits for the program at each step. No step takes more than a moment, even on
+// a loaded machine, while a program that a fault keeps alive costs the suite this much each case.
+constexpr int kStepLimitMs = 5000;
 
 constexpr int kGone = 0;
 constexpr int kNothingInTime = -1;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -684,7 +685,7 @@ struct LobbyRig {
     Reactor reactor{clock};
     TcpSocket listener{reactor};
     TcpLobby lobby{reactor};
-    int shown_events = 0;
+    int waiting_events = 0;
     std::vector<int> fds;
 
     LobbyRig() {
@@ -695,7 +696,7 @@ struct LobbyRig {
                 return said.find("hello") != std::string::npos ? TcpLobby::Verdict::Passed : TcpLobby::Verdict::Wait;
             };
         };
-        lobby.Shown = [this] { ++shown_events; };
+        lobby.Waiting = [this] { ++waiting_events; };
         listener.set_local_port(0);
         listener.ConnectionRequest = [this](long id) { lobby.admit(listener, id); };
         listener.listen();
@@ -704,11 +705,11 @@ struct LobbyRig {
     ~LobbyRig() {
         for (int fd : fds) ::close(fd);
     }
-    // A client connects and the lobby holds it (or let another go for it).
-    int arrive() {
+    // A client connects (from `from`, when given) and the lobby holds it (or let another go for it).
+    int arrive(const char* from = nullptr) {
         const std::size_t held = lobby.size();
-        fds.push_back(raw_connect(port));
-        EXPECT_TRUE(reactor.wait_until([&] { return lobby.size() > held || held == TcpLobby::kMaxCandidates; }, 30000));
+        fds.push_back(raw_connect(port, from));
+        EXPECT_TRUE(reactor.wait_until([&] { return lobby.size() > held || held == lobby.max_candidates; }, 30000));
         return fds.back();
     }
     void say(int fd, const std::string& bytes) {
@@ -717,11 +718,11 @@ struct LobbyRig {
     int port = 0;
 };
 
-// At most kMaxCandidates are held: one more lets go the oldest that has not shown itself, never
-// one that has. One that sends what can never show it, or closes, goes at once; the silent ones
-// go at the time limit. Nothing is sent to any of them, and the one that showed itself first is
-// handed over with what it sent.
-TEST(TcpLobby, HoldsAFewLetsTheSilentGoAndHandsOverTheOneThatShowedItself) {
+// At most kMaxCandidates are held: one more lets go the oldest that has not greeted, never one
+// that has. One that sends what can never be a greeting, or closes, goes at once; the silent ones
+// go at the time limit. Nothing is sent to any of them, and the one that greeted first is handed
+// over with what it sent.
+TEST(TcpLobby, HoldsAFewLetsTheSilentGoAndHandsOverTheOneThatGreeted) {
     LobbyRig rig;
     std::vector<int> silent;
     for (std::size_t i = 0; i < TcpLobby::kMaxCandidates; ++i) silent.push_back(rig.arrive());
@@ -729,8 +730,8 @@ TEST(TcpLobby, HoldsAFewLetsTheSilentGoAndHandsOverTheOneThatShowedItself) {
     rig.say(greeter, "hel");
     rig.reactor.pump(5);
     rig.say(greeter, "lo there");
-    ASSERT_TRUE(rig.reactor.wait_until([&] { return rig.shown_events == 1; }, 30000));
-    EXPECT_TRUE(rig.lobby.has_shown());
+    ASSERT_TRUE(rig.reactor.wait_until([&] { return rig.waiting_events == 1; }, 30000));
+    EXPECT_TRUE(rig.lobby.has_waiting());
 
     // Two more: the oldest silent one goes, then the next silent one, not the one that greeted.
     rig.arrive();
@@ -763,7 +764,7 @@ TEST(TcpLobby, HoldsAFewLetsTheSilentGoAndHandsOverTheOneThatShowedItself) {
     char buf[16] = {};
     ASSERT_TRUE(rig.reactor.wait_until([&] { return ::recv(greeter, buf, sizeof buf, MSG_DONTWAIT) == 7; }, 30000));
     EXPECT_EQ(std::string(buf, 7), "welcome");
-    EXPECT_EQ(rig.shown_events, 1);
+    EXPECT_EQ(rig.waiting_events, 1);
     EXPECT_EQ(rig.listener.state(), TcpSocket::StateListening);
 
     // The port can be held by the lobby while the socket serves its connection, and given back.
@@ -785,10 +786,10 @@ std::string Received(int fd) {
     return out;
 }
 
-// With an exam, every candidate that shows itself is asked its own question at once, side by side
+// With an exam, every candidate that greets is asked its own question at once, side by side
 // with the others, and only one that answered right waits to be taken, with all it sent. One that
 // answers wrongly, closes or runs out of time goes and its exam hears of it; clear() tells none.
-TEST(TcpLobby, AnExamAsksEachThatShowedItselfAndOnlyTheRightAnswerWaits) {
+TEST(TcpLobby, AnExamAsksEachThatGreetedAndOnlyTheRightAnswerWaits) {
     LobbyRig rig;
     struct Asked : TcpLobby::Exam {
         Asked(int n, std::vector<int>& failures) : n(n), failures(failures) {}
@@ -821,7 +822,7 @@ TEST(TcpLobby, AnExamAsksEachThatShowedItselfAndOnlyTheRightAnswerWaits) {
         },
         30000));
     EXPECT_EQ(asked, 5);
-    EXPECT_FALSE(rig.lobby.has_shown()) << "a greeting alone is no answer";
+    EXPECT_FALSE(rig.lobby.has_waiting()) << "a greeting alone is no answer";
     // Each was asked its own question, and which it was tells its right answer.
     std::vector<std::string> answers;
     for (const auto& h : heard) {
@@ -833,7 +834,7 @@ TEST(TcpLobby, AnExamAsksEachThatShowedItselfAndOnlyTheRightAnswerWaits) {
     ::shutdown(fds[1], SHUT_WR);
     rig.say(fds[2], answers[3]);  // another's answer is no answer
     rig.say(fds[3], "and " + answers[3]);
-    ASSERT_TRUE(rig.reactor.wait_until([&] { return rig.shown_events == 1 && failures.size() == 2; }, 30000));
+    ASSERT_TRUE(rig.reactor.wait_until([&] { return rig.waiting_events == 1 && failures.size() == 2; }, 30000));
     EXPECT_TRUE(ended(fds[0]));
     TcpSocket into(rig.reactor);
     std::string got;
@@ -868,6 +869,10 @@ struct FixedExam : TcpLobby::Exam {
     std::string said;
 };
 
+// The nth loopback address a client of the lobby's tests comes from, counted from 0: 127.0.0.2 and
+// up, each a remote address of its own.
+std::string loopback(int n) { return "127.0.0." + std::to_string(2 + n); }
+
 // A client that connects, greets and waits until the lobby has asked it.
 int asked_arrival(LobbyRig& rig, const char* from = nullptr) {
     const int fd = rig.fds.emplace_back(raw_connect(rig.port, from));
@@ -880,18 +885,22 @@ int asked_arrival(LobbyRig& rig, const char* from = nullptr) {
 // Whom a newcomer pushes out is chosen on what every candidate has sent by then, not on how far
 // the loop has got with reading it: a greeting that came with the connection, still unread when
 // a silent connection follows, counts. And a candidate that answered right is never pushed out,
-// however many come before it is taken.
+// however many come before it is taken. Each comes from an address of its own, so that only the
+// pool's order decides.
 TEST(TcpLobby, ANewcomerIsWeighedOnWhatTheOthersSentAndNeverPushesOutOneThatAnsweredRight) {
     LobbyRig rig;
     rig.lobby.make_exam = [] { return std::make_unique<FixedExam>(); };
+    int addresses = 0;
+    const auto next_address = [&] { return loopback(addresses++); };
     std::vector<int> held;
-    for (std::size_t i = 0; i < TcpLobby::kMaxCandidates; ++i) held.push_back(asked_arrival(rig));
+    for (std::size_t i = 0; i < TcpLobby::kMaxCandidates; ++i)
+        held.push_back(asked_arrival(rig, next_address().c_str()));
     ASSERT_EQ(rig.lobby.size(), TcpLobby::kMaxCandidates);
 
     // Both wait in the port's queue when the loop next looks: the greeting, then the silent one.
-    const int greeter = rig.fds.emplace_back(raw_connect(rig.port));
+    const int greeter = rig.fds.emplace_back(raw_connect(rig.port, next_address().c_str()));
     rig.say(greeter, "hello");
-    const int silent = rig.fds.emplace_back(raw_connect(rig.port));
+    const int silent = rig.fds.emplace_back(raw_connect(rig.port, next_address().c_str()));
     // Each of the two pushed one out.
     std::string heard;
     const auto out = [&] {
@@ -912,9 +921,10 @@ TEST(TcpLobby, ANewcomerIsWeighedOnWhatTheOthersSentAndNeverPushesOutOneThatAnsw
     // The oldest still held answers right; it is not taken yet, and others keep coming until
     // every other place has changed hands.
     rig.say(held[2], " right");
-    ASSERT_TRUE(rig.reactor.wait_until([&] { return rig.shown_events == 1; }, 30000));
+    ASSERT_TRUE(rig.reactor.wait_until([&] { return rig.waiting_events == 1; }, 30000));
     std::vector<int> later;
-    for (std::size_t i = 0; i + 1 < TcpLobby::kMaxCandidates; ++i) later.push_back(asked_arrival(rig));
+    for (std::size_t i = 0; i + 1 < TcpLobby::kMaxCandidates; ++i)
+        later.push_back(asked_arrival(rig, next_address().c_str()));
     EXPECT_FALSE(ended(held[2]));
     for (std::size_t i = 3; i < held.size(); ++i) EXPECT_TRUE(ended(held[i])) << i;
     EXPECT_TRUE(ended(greeter));
@@ -927,9 +937,9 @@ TEST(TcpLobby, ANewcomerIsWeighedOnWhatTheOthersSentAndNeverPushesOutOneThatAnsw
     ASSERT_TRUE(rig.reactor.wait_until([&] { return got == "hello right"; }, 30000));
 }
 
-// With max_per_address set, a remote address that holds its share pushes out its own oldest for a
-// newcomer, never another address's, not even an older silent one; and when its own all answered
-// right, the newcomer goes instead.
+// With max_per_address set, a remote address that holds its share pushes out one of its own for a
+// newcomer (here its oldest asked), never another address's, not even an older silent one; and
+// when its own all answered right, the newcomer goes instead.
 TEST(TcpLobby, OneAddressHoldsItsShareAndPushesOutOnlyItsOwn) {
     LobbyRig rig;
     rig.lobby.make_exam = [] { return std::make_unique<FixedExam>(); };
@@ -956,6 +966,66 @@ TEST(TcpLobby, OneAddressHoldsItsShareAndPushesOutOnlyItsOwn) {
     const int other = asked_arrival(rig, "127.0.0.4");
     EXPECT_FALSE(ended(other));
     EXPECT_EQ(rig.lobby.size(), 4u);
+}
+
+// Whom a newcomer pushes out, within one remote address as in the whole pool: the oldest that has
+// not greeted, however young, then the oldest asked; never one that waits to be taken, so that
+// when only such are left the newcomer goes itself. Candidates all from one address keep that
+// order when they fill the pool and no share is set, and when they fill the share set for one
+// address.
+TEST(TcpLobby, ANewcomerPushesOutTheOldestSilentThenTheOldestAskedAndNeverOneThatWaits) {
+    struct Case {
+        const char* what;
+        std::optional<std::size_t> share;
+        std::size_t places;  // what the address fills
+    };
+    for (const Case& c : {Case{"no share set: the whole pool", std::nullopt, TcpLobby::kMaxCandidates},
+                          Case{"a share of four set", 4, 4}}) {
+        SCOPED_TRACE(c.what);
+        LobbyRig rig;
+        rig.lobby.make_exam = [] { return std::make_unique<FixedExam>(); };
+        rig.lobby.max_per_address = c.share;
+        const char* from = "127.0.0.2";
+        // Oldest first: one that waits, one asked, one silent, one asked, silent ones to the limit.
+        const int waits = asked_arrival(rig, from);
+        rig.say(waits, "right");
+        ASSERT_TRUE(rig.reactor.wait_until([&] { return rig.waiting_events == 1; }, 30000));
+        const int asked_first = asked_arrival(rig, from);
+        std::vector<int> going = {rig.arrive(from)};
+        const int asked_second = asked_arrival(rig, from);
+        while (rig.lobby.size() < c.places) going.push_back(rig.arrive(from));
+        going.push_back(asked_first);
+        going.push_back(asked_second);
+        ASSERT_EQ(rig.lobby.size(), c.places);
+
+        // Newcomers that greet push out the silent ones, oldest first, then the asked ones, the
+        // newcomers among them in the order they came; never the one that waits.
+        std::vector<int> newcomers;
+        for (std::size_t turn = 0; turn <= c.places; ++turn) {
+            SCOPED_TRACE("newcomer " + std::to_string(turn));
+            newcomers.push_back(asked_arrival(rig, from));
+            going.push_back(newcomers.back());
+            // One went, and it was the one whose turn it was.
+            const auto gone = [&] { return std::count_if(going.begin(), going.end(), ended) + (ended(waits) ? 1 : 0); };
+            ASSERT_TRUE(rig.reactor.wait_until([&] { return gone() > static_cast<long>(turn); }, 30000));
+            ASSERT_TRUE(ended(going[turn]));
+            for (std::size_t i = turn + 1; i < going.size(); ++i) EXPECT_FALSE(ended(going[i])) << i;
+            EXPECT_FALSE(ended(waits));
+            EXPECT_EQ(rig.lobby.size(), c.places);
+        }
+
+        // Every one held answers right: a newcomer finds none to push out and goes itself.
+        std::vector<int> held = {waits};
+        for (const int fd : newcomers)
+            if (!ended(fd)) held.push_back(fd);
+        ASSERT_EQ(held.size(), c.places);
+        for (std::size_t i = 1; i < held.size(); ++i) rig.say(held[i], "right");
+        ASSERT_TRUE(rig.reactor.wait_until([&] { return rig.waiting_events == static_cast<int>(c.places); }, 30000));
+        const int last = rig.fds.emplace_back(raw_connect(rig.port, from));
+        ASSERT_TRUE(rig.reactor.wait_until([&] { return ended(last); }, 30000));
+        for (const int fd : held) EXPECT_FALSE(ended(fd));
+        EXPECT_EQ(rig.lobby.size(), c.places);
+    }
 }
 
 }  // namespace
