@@ -47,14 +47,14 @@ using PutDown = void (HandPanel::*)();
 // How a player puts a card down: from the hand (the card's name and the menu entry), or a token
 // from the table's own menu (no hand card).
 struct Placement {
-    std::string card;
+    const char* card;
     PutDown how = nullptr;
 };
 
-const Placement kDrake{"Vellicor Drake", &HandPanel::PutIntoPlay_Click};
-const Placement kJarrow{"Jarrow Drake", &HandPanel::PutIntoPlay_Click};
-const Placement kGolem{"Tessel Golem", &HandPanel::PutIntoPlay_Click};
-const Placement kAutomaton{"Dovrak Automaton", &HandPanel::PutIntoPlay_Click};
+constexpr Placement kDrake{"Vellicor Drake", &HandPanel::PutIntoPlay_Click};
+constexpr Placement kJarrow{"Jarrow Drake", &HandPanel::PutIntoPlay_Click};
+constexpr Placement kGolem{"Tessel Golem", &HandPanel::PutIntoPlay_Click};
+constexpr Placement kAutomaton{"Dovrak Automaton", &HandPanel::PutIntoPlay_Click};
 
 // What a table shows of a card, wherever it lies: the picture's place and size and what is
 // painted on it, the labels, the border, and what the table records of the card apart from
@@ -162,7 +162,7 @@ struct Collision {
     Placement ann, bob;
 };
 
-const Collision kCollisions[] = {
+constexpr Collision kCollisions[] = {
     {"both face up", kDrake, kJarrow},
     {"face down, and face down sideways",
      {"Corvath's Backlash", &HandPanel::putintoplayfacedown_Click},
