@@ -31,11 +31,12 @@ void report(Tablewright& tw, const rt::RuntimeError& e, const char* procedure) {
     ReportRuntimeError(tw, e.description, rt::cstr(e.number), procedure);
 }
 
-// A card that replaces another in its slot must not leave the old card's place taken.
-void free_places_of(Tablewright& tw, int slot) {
+// Every grid place the slot holds goes to `to`: -1 frees it, as a card that replaces another in
+// its slot must not leave the old card's place taken.
+void hand_places_of(Tablewright& tw, int slot, int to) {
     for (int row = 0; row <= tw.field.FieldGrid.ubound(1); ++row)
         for (int col = 0; col <= tw.field.FieldGrid.ubound(2); ++col)
-            if (tw.field.FieldGrid(row, col) == slot) tw.field.FieldGrid(row, col) = -1;
+            if (tw.field.FieldGrid(row, col) == slot) tw.field.FieldGrid(row, col) = to;
 }
 
 // What the peer is told of the own card in slot s as it lies there, in the order a placement
@@ -179,7 +180,7 @@ std::int16_t PutCardOnField(Tablewright& tw, Card& card, std::int32_t& owner) {
     auto& picture = duel.Field.cardstencil[s];
     auto& border = duel.Field.Shape1[s];
     auto& name_label = duel.Field.Label5[s];
-    if (picture.visible()) free_places_of(tw, s);
+    if (picture.visible()) hand_places_of(tw, s, -1);
 
     const Card known = LookupCard(tw, placed.SetCode, placed.Name);
     Card& rec = tw.field.FieldCards[s];
@@ -235,10 +236,7 @@ std::int16_t MoveOwnCardToFreeSlot(Tablewright& tw, std::int16_t from) {
     Card& rec = tw.field.FieldCards[to];
     rec = tw.field.FieldCards[from];
     rec.Slot = to;
-    auto& grid = tw.field.FieldGrid;
-    for (int row = 0; row <= grid.ubound(1); ++row)
-        for (int col = 0; col <= grid.ubound(2); ++col)
-            if (grid(row, col) == from) grid(row, col) = to;
+    hand_places_of(tw, from, to);
     slots.CopyLooks(from, to);
     rec.PictureDrawn = false;
     DrawFieldCard(tw, rec);

@@ -723,6 +723,18 @@ struct HeldUpPair {
                                 });
         return ended && Seated() ? clock.now_ms() - since : -1;
     }
+    // Bob greets on the port, his table held up for `late_ms`, while `meanwhile` goes on between
+    // turns of the loops: he is seated on his one connection within 2 s of it, as if nobody else
+    // had come.
+    void ExpectLateBobSeated(int port, int late_ms, const std::function<void()>& meanwhile) {
+        BobGreets(port);
+        const std::int64_t connected = clock.now_ms();
+        HoldUpBob(late_ms, meanwhile);
+        const std::int64_t took = SeatedAfter(connected, meanwhile);
+        ASSERT_GE(took, 0) << "Bob was not seated";
+        EXPECT_LT(took, 2000);
+        ExpectBobSeatedOnce();
+    }
     // Bob was seated on the one connection he made, as if nobody else had come.
     void ExpectBobSeatedOnce() {
         EXPECT_TRUE(ann.Logged("<Game> Your Opponent is Bob"));
@@ -756,15 +768,9 @@ TEST(ConnectionPanel, StrangersThatConnectAgainAtOnceCannotPushOutALateOpponent)
         }
         EXPECT_LE(ann.duel().Connection.Candidates.size(), static_cast<std::size_t>(2 * addresses));
 
-        pair.BobGreets(port);
-        const std::int64_t connected = pair.clock.now_ms();
         const int before = strangers.made();
-        pair.HoldUpBob(200, keep);
+        pair.ExpectLateBobSeated(port, 200, keep);
         EXPECT_GE(strangers.made(), before + 40) << "they kept at it meanwhile";
-        const std::int64_t took = pair.SeatedAfter(connected, keep);
-        ASSERT_GE(took, 0) << "Bob was not seated";
-        EXPECT_LT(took, 2000);
-        pair.ExpectBobSeatedOnce();
         for (const auto& c : CommandsHeard(strangers.heard())) EXPECT_EQ(c.rfind("hs~", 0), 0u) << "our challenge only";
     }
 }
@@ -786,14 +792,8 @@ TEST(ConnectionPanel, SilentConnectionsFromTheOpponentsOwnAddressCannotPushHimOu
         ASSERT_TRUE(
             pair.ann_loop.wait_until([&] { return keep(), ann.duel().Connection.Candidates.size() == 2; }, 30000));
 
-        pair.BobGreets(port);
-        const std::int64_t connected = pair.clock.now_ms();
-        pair.HoldUpBob(late_ms, keep);
-        const std::int64_t took = pair.SeatedAfter(connected, keep);
-        ASSERT_GE(took, 0) << "Bob was not seated";
-        EXPECT_LT(took, 2000);
+        pair.ExpectLateBobSeated(port, late_ms, keep);
         EXPECT_GE(strangers.made(), 3) << "his arrival let one of them go, and it came again";
-        pair.ExpectBobSeatedOnce();
         EXPECT_EQ(strangers.heard(), "");
     }
 }
@@ -815,13 +815,7 @@ TEST(ConnectionPanel, GreetingStrangersOnEightAddressesCannotPushOutALateOpponen
         pair.ann_loop.pump(1);
     }
 
-    pair.BobGreets(port);
-    const std::int64_t connected = pair.clock.now_ms();
-    pair.HoldUpBob(200, keep);
-    const std::int64_t took = pair.SeatedAfter(connected, keep);
-    ASSERT_GE(took, 0) << "Bob was not seated";
-    EXPECT_LT(took, 2000);
-    pair.ExpectBobSeatedOnce();
+    pair.ExpectLateBobSeated(port, 200, keep);
     for (const auto& c : CommandsHeard(strangers.heard())) EXPECT_EQ(c.rfind("hs~", 0), 0u) << "our challenge only";
 }
 
