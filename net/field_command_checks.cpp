@@ -46,6 +46,12 @@ void CheckOutOfStep(Tablewright& tw) {
     }));
 }
 
+// The slot when a card lies there (its picture, labels and border loaded).
+std::optional<int> HoldsCard(Tablewright& tw, std::optional<int> slot) {
+    if (!slot || !SlotInUse(tw, *slot) || !tw.FormA().Field.CompanionsLoaded(*slot)) return std::nullopt;
+    return slot;
+}
+
 }  // namespace
 
 std::optional<std::pair<std::string_view, std::string_view>> SplitAtFirst(std::string_view text, char sep) {
@@ -65,10 +71,7 @@ std::optional<int> FieldSlotNamed(std::string_view slot_text) {
 }
 
 std::optional<int> SlotWithCard(Tablewright& tw, std::string_view slot_text) {
-    const auto slot = FieldSlotNamed(slot_text);
-    if (!slot || !SlotInUse(tw, *slot)) return std::nullopt;
-    if (!tw.FormA().Field.CompanionsLoaded(*slot)) return std::nullopt;
-    return slot;
+    return HoldsCard(tw, FieldSlotNamed(slot_text));
 }
 
 bool OwnCardIn(Tablewright& tw, int slot) { return SlotInUse(tw, slot) && IsOwnCard(tw, tw.field.FieldCards[slot]); }
@@ -76,7 +79,7 @@ bool OwnCardIn(Tablewright& tw, int slot) { return SlotInUse(tw, slot) && IsOwnC
 std::optional<int> CommandSlot(Tablewright& tw, std::string_view slot_text) {
     const auto named = FieldSlotNamed(slot_text);
     if (named && IsOutOfStep(tw, *named)) return std::nullopt;
-    const auto slot = SlotWithCard(tw, slot_text);
+    const auto slot = HoldsCard(tw, named);
     if (!slot) NoteMalformedCommand(tw);
     return slot;
 }
